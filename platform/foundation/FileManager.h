@@ -1,0 +1,33 @@
+#pragma once
+
+// File operations on the sandbox and the photo library. Failures come back as errors, never exceptions.
+#include "platform/foundation/Data.h"
+#include "platform/foundation/Error.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace Foundation {
+
+class FileManager {
+public:
+    static FileManager& defaultManager();
+
+    std::filesystem::path documentsDirectory() const;
+    std::filesystem::path cachesDirectory() const;
+    std::filesystem::path temporaryDirectory() const;
+
+    bool fileExists(const std::filesystem::path&) const;
+    std::optional<Error> removeItem(const std::filesystem::path&) const;
+    std::optional<Error> createDirectory(const std::filesystem::path&) const;
+    std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path&) const;
+
+    std::optional<Data> contents(const std::filesystem::path&) const;
+    // Writes to a temporary file beside the target and renames it over the target, so a reader
+    // sees either the old contents or the new, never a half-written file.
+    std::optional<Error> writeAtomically(const std::filesystem::path&, const Data&) const;
+    std::optional<Error> writeAtomically(const std::filesystem::path&, std::string_view) const;
+};
+
+} // namespace Foundation

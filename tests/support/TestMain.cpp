@@ -1,0 +1,26 @@
+// Every test program starts here: each test gets a sandbox of its own and the repository's resources.
+#include <cstdlib>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    auto sandbox = fs::temp_directory_path() / ("kasels-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()));
+    fs::create_directories(sandbox / "home");
+    fs::create_directories(sandbox / "photos");
+    ::setenv("KASELS_HOME", (sandbox / "home").c_str(), 1);
+    ::setenv("KASELS_PHOTO_LIBRARY", (sandbox / "photos").c_str(), 1);
+    ::setenv("KASELS_RESOURCES", KASELS_SOURCE_DIR "/resources", 1);
+    ::setenv("KASELS_TEST_SANDBOX", sandbox.c_str(), 1);
+    ::setenv("LANGUAGE", "en", 1);
+
+    testing::InitGoogleMock(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    fs::remove_all(sandbox, ignored);
+    return result;
+}
