@@ -23,13 +23,19 @@ const std::string& localizedText(std::string_view key)
 
 namespace {
 
-constexpr std::string_view keyOf(std::string_view name) { return name.ends_with('_') ? name.substr(0, name.size() - 1) : name; }
+constexpr std::string_view keyOf(std::string_view name)
+{
+    return name.ends_with('_') ? name.substr(0, name.size() - 1) : name;
+}
 
 } // namespace
 
 namespace LocalizedText {
-#define KASELS_DEFINE_TEXT(name) \
-    const std::string& name() { return localizedText(keyOf(#name)); }
+#define KASELS_DEFINE_TEXT(name)                                                                             \
+    const std::string& name()                                                                                \
+    {                                                                                                        \
+        return localizedText(keyOf(#name));                                                                  \
+    }
 KASELS_LOCALIZED_TEXTS(KASELS_DEFINE_TEXT)
 #undef KASELS_DEFINE_TEXT
 } // namespace LocalizedText

@@ -27,7 +27,10 @@ fs::path locateResources()
     return fs::current_path(error) / "resources";
 }
 
-std::string languageOf(const std::string& tag) { return tag.substr(0, tag.find_first_of("-_")); }
+std::string languageOf(const std::string& tag)
+{
+    return tag.substr(0, tag.find_first_of("-_"));
+}
 
 } // namespace
 
@@ -70,9 +73,15 @@ std::optional<std::string> Bundle::infoString(const std::string& key) const
     return it->get<std::string>();
 }
 
-std::string Bundle::bundleIdentifier() const { return infoString("CFBundleIdentifier").value_or(""); }
+std::string Bundle::bundleIdentifier() const
+{
+    return infoString("CFBundleIdentifier").value_or("");
+}
 
-std::string Bundle::developmentLocalization() const { return infoString("CFBundleDevelopmentRegion").value_or("en"); }
+std::string Bundle::developmentLocalization() const
+{
+    return infoString("CFBundleDevelopmentRegion").value_or("en");
+}
 
 std::vector<std::string> Bundle::localizations() const
 {
@@ -115,14 +124,16 @@ const StringsTable* Bundle::table(const std::string& localization, const std::st
     auto it = m_tables.find(key);
     if (it == m_tables.end()) {
         std::unique_ptr<StringsTable> parsed;
-        if (auto contents = FileManager::defaultManager().contents(m_path / (localization + ".lproj") / (name + ".strings")))
+        if (auto contents = FileManager::defaultManager().contents(
+                m_path / (localization + ".lproj") / (name + ".strings")))
             parsed = std::make_unique<StringsTable>(StringsTable::parse(*contents));
         it = m_tables.emplace(key, std::move(parsed)).first;
     }
     return it->second.get();
 }
 
-std::string Bundle::localizedString(const std::string& key, const std::string& value, const std::string& tableName) const
+std::string Bundle::localizedString(
+    const std::string& key, const std::string& value, const std::string& tableName) const
 {
     auto name = tableName.empty() ? std::string("Localizable") : tableName;
     auto search = preferredLocalizations();

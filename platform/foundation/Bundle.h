@@ -29,14 +29,16 @@ public:
 
     // Looks the key up in the table of the best localization for the user's preferred languages, then
     // in the development localization; a missing key gives `value`, or the key when `value` is empty.
-    std::string localizedString(const std::string& key, const std::string& value = "", const std::string& table = "") const;
+    std::string localizedString(
+        const std::string& key, const std::string& value = "", const std::string& table = "") const;
 
     std::vector<std::string> localizations() const;
     // The bundle's localizations the user prefers, best first; the development localization when none.
     std::vector<std::string> preferredLocalizations() const;
     std::string developmentLocalization() const;
 
-    std::optional<std::filesystem::path> pathForResource(const std::string& name, const std::string& type) const;
+    std::optional<std::filesystem::path> pathForResource(
+        const std::string& name, const std::string& type) const;
 
     explicit Bundle(std::filesystem::path);
 

@@ -7,7 +7,7 @@ namespace Foundation {
 namespace {
 std::mutex s_consoleMutex;
 ConsoleCapture* s_activeCapture = nullptr;
-}
+} // namespace
 
 void print(std::string_view line)
 {

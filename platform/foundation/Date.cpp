@@ -25,10 +25,22 @@ Date::Date()
     m_seconds = s_clock ? s_clock() : systemSeconds();
 }
 
-Date Date::fromTimeIntervalSinceReferenceDate(double seconds) { return Date(seconds); }
-Date Date::fromTimeIntervalSince1970(double seconds) { return Date(seconds - timeIntervalBetween1970AndReferenceDate); }
-Date Date::distantPast() { return Date(-63114076800.0); }
-Date Date::distantFuture() { return Date(63113904000.0); }
+Date Date::fromTimeIntervalSinceReferenceDate(double seconds)
+{
+    return Date(seconds);
+}
+Date Date::fromTimeIntervalSince1970(double seconds)
+{
+    return Date(seconds - timeIntervalBetween1970AndReferenceDate);
+}
+Date Date::distantPast()
+{
+    return Date(-63114076800.0);
+}
+Date Date::distantFuture()
+{
+    return Date(63113904000.0);
+}
 
 void Date::setClock(std::function<double()> secondsSinceReferenceDate)
 {

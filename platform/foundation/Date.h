@@ -22,7 +22,10 @@ public:
     double timeIntervalSince1970() const { return m_seconds + timeIntervalBetween1970AndReferenceDate; }
     double timeIntervalSince(const Date& other) const { return m_seconds - other.m_seconds; }
     double timeIntervalSinceNow() const { return m_seconds - now().m_seconds; }
-    Date addingTimeInterval(double seconds) const { return fromTimeIntervalSinceReferenceDate(m_seconds + seconds); }
+    Date addingTimeInterval(double seconds) const
+    {
+        return fromTimeIntervalSinceReferenceDate(m_seconds + seconds);
+    }
 
     auto operator<=>(const Date&) const = default;
 
@@ -33,8 +36,7 @@ public:
 private:
     explicit Date(double seconds)
         : m_seconds(seconds)
-    {
-    }
+    { }
     double m_seconds { 0 };
 };
 

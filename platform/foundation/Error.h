@@ -11,7 +11,10 @@ struct Error {
     std::string localizedDescription;
 
     // The text a console line shows after "...: ".
-    std::string description() const { return domain + " error " + std::to_string(code) + ": " + localizedDescription; }
+    std::string description() const
+    {
+        return domain + " error " + std::to_string(code) + ": " + localizedDescription;
+    }
 };
 
 } // namespace Foundation

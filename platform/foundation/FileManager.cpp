@@ -17,7 +17,8 @@ namespace {
 
 Error fileError(const fs::path& path, int code, const std::string& what)
 {
-    return Error { "NSCocoaErrorDomain", code, what + " \"" + path.filename().string() + "\": " + std::strerror(code) };
+    return Error { "NSCocoaErrorDomain", code,
+        what + " \"" + path.filename().string() + "\": " + std::strerror(code) };
 }
 
 } // namespace
@@ -28,9 +29,18 @@ FileManager& FileManager::defaultManager()
     return manager;
 }
 
-fs::path FileManager::documentsDirectory() const { return Sandbox::documents(); }
-fs::path FileManager::cachesDirectory() const { return Sandbox::caches(); }
-fs::path FileManager::temporaryDirectory() const { return Sandbox::temporary(); }
+fs::path FileManager::documentsDirectory() const
+{
+    return Sandbox::documents();
+}
+fs::path FileManager::cachesDirectory() const
+{
+    return Sandbox::caches();
+}
+fs::path FileManager::temporaryDirectory() const
+{
+    return Sandbox::temporary();
+}
 
 bool FileManager::fileExists(const fs::path& path) const
 {
@@ -62,7 +72,8 @@ std::vector<fs::path> FileManager::contentsOfDirectory(const fs::path& path) con
 {
     std::vector<fs::path> entries;
     std::error_code error;
-    for (auto it = fs::directory_iterator(path, error); !error && it != fs::directory_iterator(); it.increment(error))
+    for (auto it = fs::directory_iterator(path, error); !error && it != fs::directory_iterator();
+         it.increment(error))
         entries.push_back(it->path());
     return entries;
 }

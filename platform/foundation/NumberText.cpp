@@ -9,8 +9,7 @@ namespace Foundation {
 namespace {
 
 // Digits and decimal exponent of the shortest round-trip form, e.g. 48.8584 -> "488584", 1.
-template<typename Real>
-std::string formatShortest(Real value, double exponentialFrom)
+template <typename Real> std::string formatShortest(Real value, double exponentialFrom)
 {
     if (std::isnan(value))
         return "nan";
@@ -38,7 +37,8 @@ std::string formatShortest(Real value, double exponentialFrom)
         if (digits.size() > 1)
             mantissa += "." + digits.substr(1);
         char exponentText[16];
-        std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        std::snprintf(
+            exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         return sign + mantissa + exponentText;
     }
     if (exponent < 0)
@@ -51,8 +51,14 @@ std::string formatShortest(Real value, double exponentialFrom)
 
 } // namespace
 
-std::string shortestText(double value) { return formatShortest(value, 9007199254740992.0); }
-std::string shortestText(float value) { return formatShortest(value, 16777216.0); }
+std::string shortestText(double value)
+{
+    return formatShortest(value, 9007199254740992.0);
+}
+std::string shortestText(float value)
+{
+    return formatShortest(value, 16777216.0);
+}
 
 std::optional<double> parseDecimal(std::string_view text)
 {

@@ -69,11 +69,26 @@ fs::path Sandbox::home()
     return ensured(dataHome / "kasels");
 }
 
-fs::path Sandbox::documents() { return ensured(home() / "Documents"); }
-fs::path Sandbox::library() { return ensured(home() / "Library"); }
-fs::path Sandbox::preferences() { return ensured(library() / "Preferences"); }
-fs::path Sandbox::caches() { return ensured(library() / "Caches"); }
-fs::path Sandbox::temporary() { return ensured(home() / "tmp"); }
+fs::path Sandbox::documents()
+{
+    return ensured(home() / "Documents");
+}
+fs::path Sandbox::library()
+{
+    return ensured(home() / "Library");
+}
+fs::path Sandbox::preferences()
+{
+    return ensured(library() / "Preferences");
+}
+fs::path Sandbox::caches()
+{
+    return ensured(library() / "Caches");
+}
+fs::path Sandbox::temporary()
+{
+    return ensured(home() / "tmp");
+}
 
 fs::path Sandbox::photoLibrary()
 {

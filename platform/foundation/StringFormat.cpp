@@ -59,7 +59,8 @@ std::string asReal(const FormatArgument& argument, const Placeholder& placeholde
         return fmt::format("{:.{}e}", value, precision);
     if (placeholder.conversion == 'g')
         return fmt::format("{:.{}g}", value, precision);
-    return placeholder.plusSign ? fmt::format("{:+.{}f}", value, precision) : fmt::format("{:.{}f}", value, precision);
+    return placeholder.plusSign ? fmt::format("{:+.{}f}", value, precision)
+                                : fmt::format("{:.{}f}", value, precision);
 }
 
 std::string padded(std::string text, const Placeholder& placeholder)
@@ -110,7 +111,8 @@ bool readPlaceholder(std::string_view format, size_t& index, Placeholder& placeh
         ++at;
         placeholder.precision = digitsAt(at);
     }
-    while (at < format.size() && (format[at] == 'l' || format[at] == 'h' || format[at] == 'q' || format[at] == 'z'))
+    while (at < format.size()
+        && (format[at] == 'l' || format[at] == 'h' || format[at] == 'q' || format[at] == 'z'))
         ++at;
     if (at >= format.size())
         return false;
@@ -157,11 +159,17 @@ std::string formatString(std::string_view format, const std::vector<FormatArgume
         switch (placeholder.conversion) {
         case '@':
         case 's':
-        case 'c': text = asText(argument); break;
+        case 'c':
+            text = asText(argument);
+            break;
         case 'f':
         case 'e':
-        case 'g': text = asReal(argument, placeholder); break;
-        default: text = asInteger(argument, placeholder); break;
+        case 'g':
+            text = asReal(argument, placeholder);
+            break;
+        default:
+            text = asInteger(argument, placeholder);
+            break;
         }
         result += padded(std::move(text), placeholder);
     }

@@ -56,11 +56,9 @@ class Parser {
 public:
     explicit Parser(const std::string& text)
         : m_text(text)
-    {
-    }
+    { }
 
-    template<typename Callback>
-    void parse(Callback&& onEntry)
+    template <typename Callback> void parse(Callback&& onEntry)
     {
         while (true) {
             skipSpaceAndComments();
@@ -114,7 +112,9 @@ private:
         if (peek() == '"')
             return quoted();
         std::string bare;
-        while (!atEnd() && (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_' || peek() == '.' || peek() == '-'))
+        while (!atEnd()
+            && (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_' || peek() == '.'
+                || peek() == '-'))
             bare += m_text[m_position++];
         if (bare.empty())
             return std::nullopt;
@@ -137,10 +137,18 @@ private:
                 return std::nullopt;
             char escaped = m_text[m_position++];
             switch (escaped) {
-            case 'n': value += '\n'; break;
-            case 't': value += '\t'; break;
-            case 'r': value += '\r'; break;
-            case '0': value += '\0'; break;
+            case 'n':
+                value += '\n';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case '0':
+                value += '\0';
+                break;
             case 'U':
             case 'u': {
                 char32_t codePoint = 0;
@@ -152,7 +160,9 @@ private:
                 appendUTF8(value, codePoint);
                 break;
             }
-            default: value += escaped; break;
+            default:
+                value += escaped;
+                break;
             }
         }
         return std::nullopt;
@@ -168,7 +178,8 @@ StringsTable StringsTable::parse(const Data& data)
 {
     StringsTable table;
     auto text = decode(data);
-    Parser(text).parse([&](const std::string& key, const std::string& value) { table.m_entries[key] = value; });
+    Parser(text).parse(
+        [&](const std::string& key, const std::string& value) { table.m_entries[key] = value; });
     return table;
 }
 

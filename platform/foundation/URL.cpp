@@ -21,7 +21,9 @@ bool hasValidCharacters(std::string_view text)
         auto c = static_cast<unsigned char>(text[i]);
         if (!isURLCharacter(c))
             return false;
-        if (c == '%' && (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) || !std::isxdigit(static_cast<unsigned char>(text[i + 2]))))
+        if (c == '%'
+            && (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+                || !std::isxdigit(static_cast<unsigned char>(text[i + 2]))))
             return false;
     }
     return text.find('#') == text.rfind('#');
@@ -64,7 +66,8 @@ std::optional<URL> URL::fromString(std::string_view text)
         auto candidate = rest.substr(0, colon);
         bool isScheme = true;
         for (char c : candidate)
-            isScheme = isScheme && (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
+            isScheme = isScheme
+                && (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
         if (isScheme) {
             url.m_scheme = std::string(candidate);
             for (auto& c : url.m_scheme)
@@ -108,6 +111,9 @@ URL URL::fileURL(const std::filesystem::path& path)
     return url;
 }
 
-std::filesystem::path URL::filePath() const { return percentDecoded(m_path); }
+std::filesystem::path URL::filePath() const
+{
+    return percentDecoded(m_path);
+}
 
 } // namespace Foundation

@@ -6,7 +6,8 @@ namespace Foundation {
 
 UUID::UUID()
 {
-    thread_local std::mt19937_64 generator { std::random_device {}() ^ (std::random_device {}() * 0x9E3779B97F4A7C15ull) };
+    thread_local std::mt19937_64 generator { std::random_device {}()
+        ^ (std::random_device {}() * 0x9E3779B97F4A7C15ull) };
     for (size_t i = 0; i < m_bytes.size(); i += 8) {
         auto value = generator();
         for (size_t j = 0; j < 8; ++j)

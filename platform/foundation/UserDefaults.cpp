@@ -80,10 +80,22 @@ bool UserDefaults::hasValueForKey(const std::string& key) const
     return m_values.contains(key);
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) { store(key, value); }
-void UserDefaults::setInteger(const std::string& key, long long value) { store(key, value); }
-void UserDefaults::setDouble(const std::string& key, double value) { store(key, value); }
-void UserDefaults::setString(const std::string& key, const std::string& value) { store(key, value); }
+void UserDefaults::setBool(const std::string& key, bool value)
+{
+    store(key, value);
+}
+void UserDefaults::setInteger(const std::string& key, long long value)
+{
+    store(key, value);
+}
+void UserDefaults::setDouble(const std::string& key, double value)
+{
+    store(key, value);
+}
+void UserDefaults::setString(const std::string& key, const std::string& value)
+{
+    store(key, value);
+}
 
 void UserDefaults::removeObject(const std::string& key)
 {

@@ -19,8 +19,10 @@ void useFixtureBundle()
     auto& files = FileManager::defaultManager();
     files.createDirectory(root / "en.lproj");
     files.createDirectory(root / "de.lproj");
-    files.writeAtomically(root / "en.lproj" / "Localizable.strings", std::string_view("\"done\" = \"Done\";\n\"cancel\" = \"Cancel\";\n"));
-    files.writeAtomically(root / "de.lproj" / "Localizable.strings", std::string_view("\"done\" = \"Fertig\";\n\"cancel\" = \"Abbrechen\";\n"));
+    files.writeAtomically(root / "en.lproj" / "Localizable.strings",
+        std::string_view("\"done\" = \"Done\";\n\"cancel\" = \"Cancel\";\n"));
+    files.writeAtomically(root / "de.lproj" / "Localizable.strings",
+        std::string_view("\"done\" = \"Fertig\";\n\"cancel\" = \"Abbrechen\";\n"));
     ::setenv("KASELS_RESOURCES", root.c_str(), 1);
 }
 
@@ -30,9 +32,10 @@ TEST(LocalizedText, EveryEntryOfTheShippedTableIsTranslated)
 {
     auto bundle = Bundle::main();
     size_t entries = 0;
-#define KASELS_CHECK_TEXT(name)                                                               \
-    ++entries;                                                                                \
-    EXPECT_NE(LocalizedText::name(), std::string(#name).substr(0, std::string(#name).find_last_not_of('_') + 1)) \
+#define KASELS_CHECK_TEXT(name)                                                                              \
+    ++entries;                                                                                               \
+    EXPECT_NE(                                                                                               \
+        LocalizedText::name(), std::string(#name).substr(0, std::string(#name).find_last_not_of('_') + 1))   \
         << #name << " is missing from en.lproj/Localizable.strings";
     KASELS_LOCALIZED_TEXTS(KASELS_CHECK_TEXT)
 #undef KASELS_CHECK_TEXT

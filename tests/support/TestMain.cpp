@@ -9,7 +9,8 @@
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
-    auto sandbox = fs::temp_directory_path() / ("kasels-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()));
+    auto sandbox = fs::temp_directory_path()
+        / ("kasels-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()));
     fs::create_directories(sandbox / "home");
     fs::create_directories(sandbox / "photos");
     ::setenv("KASELS_HOME", (sandbox / "home").c_str(), 1);

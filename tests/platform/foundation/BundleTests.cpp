@@ -16,7 +16,9 @@ fs::path makeBundle()
     auto& files = FileManager::defaultManager();
     files.createDirectory(root / "en.lproj");
     files.createDirectory(root / "ru.lproj");
-    files.writeAtomically(root / "Info.json", std::string_view(R"({"CFBundleIdentifier": "org.example.fixture", "CFBundleShortVersionString": "2.1"})"));
+    files.writeAtomically(root / "Info.json",
+        std::string_view(
+            R"({"CFBundleIdentifier": "org.example.fixture", "CFBundleShortVersionString": "2.1"})"));
     files.writeAtomically(root / "en.lproj" / "Localizable.strings", std::string_view(R"(/* A comment */
 "done" = "Done";
 // another comment

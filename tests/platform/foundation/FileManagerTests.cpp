@@ -27,7 +27,8 @@ TEST(FileManager, MissingFilesAreReportedNotThrown)
     auto error = files.removeItem(missing);
     ASSERT_TRUE(error);
     EXPECT_NE(error->localizedDescription.find("missing.png"), std::string::npos);
-    EXPECT_TRUE(files.writeAtomically(files.documentsDirectory() / "no-such-folder" / "x", std::string_view("x")));
+    EXPECT_TRUE(
+        files.writeAtomically(files.documentsDirectory() / "no-such-folder" / "x", std::string_view("x")));
 }
 
 TEST(Console, CaptureCollectsPrintedLines)

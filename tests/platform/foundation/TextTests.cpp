@@ -37,9 +37,10 @@ TEST(NumberText, ShortestRoundTripTextsInThePlatformsForm)
         double value;
         const char* text;
     };
-    for (auto [value, text] : std::initializer_list<Case> { { 45, "45.0" }, { 48.8584, "48.8584" }, { -122.4194, "-122.4194" },
-             { 0.00001, "1e-05" }, { 0.0001, "0.0001" }, { 1e16, "1e+16" }, { 123456789012.0, "123456789012.0" },
-             { 0.1 + 0.2, "0.30000000000000004" }, { -0.0, "-0.0" }, { 2.5e-7, "2.5e-07" } })
+    for (auto [value, text] : std::initializer_list<Case> { { 45, "45.0" }, { 48.8584, "48.8584" },
+             { -122.4194, "-122.4194" }, { 0.00001, "1e-05" }, { 0.0001, "0.0001" }, { 1e16, "1e+16" },
+             { 123456789012.0, "123456789012.0" }, { 0.1 + 0.2, "0.30000000000000004" }, { -0.0, "-0.0" },
+             { 2.5e-7, "2.5e-07" } })
         EXPECT_EQ(shortestText(value), text) << value;
     EXPECT_EQ(shortestText(2.8f), "2.8");
     EXPECT_EQ(shortestText(1.0f / 3.0f), "0.33333334");
@@ -80,7 +81,8 @@ TEST(URL, DecidesLikeThePlatformWhetherATextFormsAURL)
     ASSERT_TRUE(instagram);
     EXPECT_EQ(instagram->scheme(), "instagram");
     EXPECT_EQ(instagram->host(), "library");
-    for (auto bad : { "", "https://exa mple.org", "https://example.org/%zz", "a#b#c", "https://example.org/ü" })
+    for (auto bad :
+        { "", "https://exa mple.org", "https://example.org/%zz", "a#b#c", "https://example.org/ü" })
         EXPECT_FALSE(URL::fromString(bad)) << bad;
     EXPECT_EQ(URL::fileURL("/tmp/a b.jpg").filePath(), "/tmp/a b.jpg");
 }
@@ -88,7 +90,9 @@ TEST(URL, DecidesLikeThePlatformWhetherATextFormsAURL)
 TEST(UUID, CanonicalUpperCaseTextThatReadsBack)
 {
     auto text = UUID().uuidString();
-    EXPECT_TRUE(std::regex_match(text, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"))) << text;
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+        << text;
     EXPECT_NE(text, UUID().uuidString());
     EXPECT_EQ(UUID::fromString(text)->uuidString(), text);
     EXPECT_FALSE(UUID::fromString("not-a-uuid"));
