@@ -115,9 +115,34 @@ bool columnsMatch(const std::vector<StoreFile::Column>& columns, const ObjectSch
     return true;
 }
 
-// Same version: the file must hold exactly the declared fields. Classes new to the file get tables.
-std::optional<Error> checkCurrentFile(Connection& connection, const Configuration& configuration)
+// Same version: the file must hold exactly the declared fields.
+std::optional<Error> checkCurrentFields(Connection& connection, const Configuration& configuration)
 {
+    Error error;
+    auto tables = tableNames(connection, error);
+    if (!tables)
+        return error;
+    for (auto* schema : configuration.objectTypes) {
+        if (!tables->count(schema->className()))
+            continue;
+        auto columns = StoreFile::columns(connection, schema->className(), error);
+        if (columns.empty())
+            return error;
+        if (!columnsMatch(columns, *schema)) {
+            return makeError(ErrorCode::migrationRequired,
+                "the fields of " + schema->className()
+                    + " in the file differ from the declared ones at schema version "
+                    + std::to_string(configuration.schemaVersion));
+        }
+    }
+    return std::nullopt;
+}
+
+// Same version: classes new to the file get their tables, and every index exists.
+std::optional<Error> completeCurrentFile(Connection& connection, const Configuration& configuration)
+{
+    if (auto failure = checkCurrentFields(connection, configuration))
+        return failure;
     Error error;
     auto tables = tableNames(connection, error);
     if (!tables)
@@ -126,16 +151,6 @@ std::optional<Error> checkCurrentFile(Connection& connection, const Configuratio
         if (!tables->count(schema->className())) {
             if (auto failure = connection.execute(StoreFile::createTableSQL(*schema)))
                 return failure;
-        } else {
-            auto columns = StoreFile::columns(connection, schema->className(), error);
-            if (columns.empty())
-                return error;
-            if (!columnsMatch(columns, *schema)) {
-                return makeError(ErrorCode::migrationRequired,
-                    "the fields of " + schema->className()
-                        + " in the file differ from the declared ones at schema version "
-                        + std::to_string(configuration.schemaVersion));
-            }
         }
         if (auto failure = createIndexes(connection, *schema))
             return failure;
@@ -224,7 +239,7 @@ std::optional<Error> updateInTransaction(Connection& connection, const Configura
                 + std::to_string(configuration.schemaVersion));
     }
     if (*version == configuration.schemaVersion)
-        return checkCurrentFile(connection, configuration);
+        return completeCurrentFile(connection, configuration);
     return migrateFile(connection, configuration, *version);
 }
 
@@ -296,6 +311,10 @@ std::optional<Error> StoreFile::prepare(Connection& connection, const Configurat
         return error;
     if (version && *version > configuration.schemaVersion)
         return updateInTransaction(connection, configuration);
+    if (version && *version == configuration.schemaVersion) {
+        if (auto error = checkCurrentFields(connection, configuration))
+            return error;
+    }
 
     if (auto error = connection.execute("PRAGMA journal_mode = WAL"))
         return error;
