@@ -42,20 +42,23 @@ DateComponents Calendar::dateComponents(
     // The start loses its fraction of a millisecond; the goal moves by the same amount so that the
     // distance between them stays exact.
     auto goal = toMilliseconds - (fromMilliseconds - ICUSupport::toUDate(from));
-    bool failed = false;
     for (auto component : differenceOrder) {
         if (!components.contains(component))
             continue;
         auto field = ICUSupport::fieldOf(component);
-        if (!field || failed) {
+        if (!field) {
             result.setValue(0, component);
             continue;
         }
         UErrorCode status = U_ZERO_ERROR;
+        auto position = calendar->getTime(status);
         auto difference = calendar->fieldDifference(goal, *field, status);
         if (U_FAILURE(status)) {
-            // Too far apart for this unit: the smaller units cannot be counted either.
-            failed = true;
+            // Forward across eras ICU finds no step (the era never changes), and a unit far too small
+            // for the distance overflows: that unit counts 0 and the smaller ones go on from where the
+            // calendar stood.
+            status = U_ZERO_ERROR;
+            calendar->setTime(position, status);
             difference = 0;
         }
         result.setValue(difference, component);

@@ -80,6 +80,11 @@ TEST_F(CalendarTest, DifferencesTakeEachUnitAfterTheLargerOnes)
         // Backwards, every unit counts down.
         { utc(2024, 3, 12, 9, 30), utc(2024, 1, 10, 8), { C::month, C::day, C::hour, C::minute },
             { .month = -2, .day = -2, .hour = -1, .minute = -30 } },
+        // The era stays, both ways, and does not stop the units after it.
+        { utc(2022, 1, 15), utc(2023, 12, 20), { C::era, C::year, C::month },
+            { .era = 0, .year = 1, .month = 11 } },
+        { utc(2023, 12, 20), utc(2022, 1, 15), { C::era, C::year, C::month },
+            { .era = 0, .year = -1, .month = -11 } },
         // A quarter is never counted and leaves the months to the month unit.
         { utc(2024, 1, 1), utc(2024, 8, 1), { C::quarter, C::month }, { .quarter = 0, .month = 7 } },
     };

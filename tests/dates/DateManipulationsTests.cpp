@@ -1,0 +1,89 @@
+#include "dates/Date+Manipulations.h"
+#include "dates/Int+TimeChunk.h"
+
+#include "tests/platform/dates/DatesTestSupport.h"
+
+using namespace Kasels;
+using namespace DatesTest;
+using Foundation::Date;
+
+namespace {
+
+class DateManipulationsTest : public UserSettings { };
+
+} // namespace
+
+TEST_F(DateManipulationsTest, AddingChunksFollowsTheCalendar)
+{
+    auto date = utc(2024, 1, 30, 10, 15);
+    EXPECT_EQ(addingChunk(date, weeks(2)), addingChunk(date, days(14)));
+    EXPECT_EQ(date + weeks(2), utc(2024, 2, 13, 10, 15));
+    auto mixed = TimeChunk(5, 4, 3, 2, 1, 1, 1);
+    EXPECT_EQ(subtractingChunk(date, mixed), addingChunk(date, -mixed));
+    EXPECT_EQ(date - mixed, subtractingChunk(date, mixed));
+    // Years, then months (pinned to the month's end), then days.
+    EXPECT_EQ(date + (months(1) + days(1)), utc(2024, 3, 1, 10, 15));
+    EXPECT_EQ(utc(2024, 2, 29) + years(1), utc(2025, 2, 28));
+    EXPECT_EQ(date + TimeChunk(), date);
+    auto precise = utc(2024, 1, 30, 10, 15, 0.123456);
+    EXPECT_EQ(precise + TimeChunk(), precise);
+}
+
+TEST_F(DateManipulationsTest, DaysKeepTheWallClockWhileHoursPass)
+{
+    useZone("America/New_York");
+    // Clocks go forward on 10 March 2024.
+    auto saturday = at(-5, 2024, 3, 9, 9);
+    EXPECT_EQ(saturday + days(1), at(-4, 2024, 3, 10, 9));
+    EXPECT_EQ(saturday + hours(24), at(-4, 2024, 3, 10, 10));
+}
+
+TEST_F(DateManipulationsTest, ChunksBeyondTheCalendarLeaveTheDate)
+{
+    auto date = utc(2024, 1, 30);
+    EXPECT_EQ(date + days(std::numeric_limits<std::int64_t>::max()), date);
+    EXPECT_EQ(date + weeks(std::numeric_limits<std::int64_t>::min()), date);
+    EXPECT_EQ(date - years(std::numeric_limits<std::int64_t>::min()), date);
+}
+
+TEST_F(DateManipulationsTest, StartOfUnitDropsEverythingBelowIt)
+{
+    useZone("Europe/Berlin");
+    auto date = at(1, 2024, 3, 17, 14, 25, 36.5);
+    EXPECT_EQ(startOfUnit(date, Component::year), at(1, 2024, 1, 1));
+    EXPECT_EQ(startOfUnit(date, Component::month), at(1, 2024, 3, 1));
+    EXPECT_EQ(startOfUnit(date, Component::day), at(1, 2024, 3, 17));
+    EXPECT_EQ(startOfUnit(date, Component::hour), at(1, 2024, 3, 17, 14));
+    EXPECT_EQ(startOfUnit(date, Component::minute), at(1, 2024, 3, 17, 14, 25));
+    EXPECT_EQ(startOfUnit(date, Component::second), at(1, 2024, 3, 17, 14, 25, 36));
+}
+
+TEST_F(DateManipulationsTest, EndOfUnit)
+{
+    useZone("Europe/Berlin");
+    auto date = at(1, 2024, 2, 17, 10, 15, 20.25);
+    EXPECT_EQ(endOfUnit(date, Component::year), at(1, 2024, 12, 31, 23, 59, 59));
+    EXPECT_EQ(endOfUnit(date, Component::month), at(1, 2024, 2, 29, 23, 59, 59));
+    EXPECT_EQ(endOfUnit(at(1, 1900, 2, 3), Component::month), at(1, 1900, 2, 28, 23, 59, 59));
+    EXPECT_EQ(endOfUnit(date, Component::day), at(1, 2024, 2, 17, 23, 59, 59));
+    EXPECT_EQ(endOfUnit(date, Component::hour), at(1, 2024, 2, 17, 10, 59, 59));
+    // Millisecond precision: the platform's instants below it are not calendar business.
+    EXPECT_NEAR(
+        endOfUnit(date, Component::minute).timeIntervalSince(at(1, 2024, 2, 17, 10, 15, 59.999)), 0, 1e-6);
+    EXPECT_NEAR(
+        endOfUnit(date, Component::second).timeIntervalSince(at(1, 2024, 2, 17, 10, 15, 20.999)), 0, 1e-6);
+    // The last minute of the year carries over and back again.
+    EXPECT_EQ(endOfUnit(at(1, 2024, 12, 31, 23, 59, 30), Component::month), at(1, 2024, 12, 31, 23, 59, 59));
+}
+
+TEST_F(DateManipulationsTest, DaysInMonthAndWholeSeconds)
+{
+    EXPECT_EQ(daysInMonthCount(utc(2024, 2, 10)), 29);
+    EXPECT_EQ(daysInMonthCount(utc(2023, 2, 10)), 28);
+    EXPECT_EQ(daysInMonthCount(utc(2000, 2, 10)), 29);
+    EXPECT_EQ(daysInMonthCount(utc(1900, 2, 10)), 28);
+    EXPECT_EQ(daysInMonthCount(utc(2023, 4, 10)), 30);
+    EXPECT_EQ(daysInMonthCount(utc(2023, 12, 10)), 31);
+    EXPECT_EQ(utc(2024, 1, 1) + std::int64_t(90), utc(2024, 1, 1, 0, 1, 30));
+    EXPECT_EQ(utc(2024, 1, 1) - std::int64_t(1), utc(2023, 12, 31, 23, 59, 59));
+}
