@@ -20,7 +20,8 @@ namespace {
 
 bool isValidName(const std::string& name)
 {
-    if (name.empty() || name.size() > Analytics::maximumNameLength || !std::isalpha(static_cast<unsigned char>(name[0])))
+    if (name.empty() || name.size() > Analytics::maximumNameLength
+        || !std::isalpha(static_cast<unsigned char>(name[0])))
         return false;
     for (unsigned char c : name) {
         if (!(std::isalnum(c) || c == '_'))
@@ -44,7 +45,8 @@ std::string limitedText(const std::string& text, bool& cut)
     return text;
 }
 
-std::optional<JSON> encodedValue(const std::string& event, const std::string& key, const AnalyticsValue& value)
+std::optional<JSON> encodedValue(
+    const std::string& event, const std::string& key, const AnalyticsValue& value)
 {
     bool cut = false;
     std::optional<JSON> encoded;
@@ -54,7 +56,8 @@ std::optional<JSON> encodedValue(const std::string& event, const std::string& ke
         encoded = *integer;
     } else if (auto* real = std::get_if<double>(&value)) {
         if (!std::isfinite(*real)) {
-            Foundation::print("Analytics: parameter \"" + key + "\" of event \"" + event + "\" is not a finite number and is left out");
+            Foundation::print("Analytics: parameter \"" + key + "\" of event \"" + event
+                + "\" is not a finite number and is left out");
             return std::nullopt;
         }
         encoded = *real;
@@ -66,7 +69,8 @@ std::optional<JSON> encodedValue(const std::string& event, const std::string& ke
             encoded->push_back(limitedText(item, cut));
     }
     if (cut)
-        Foundation::print("Analytics: text of parameter \"" + key + "\" of event \"" + event + "\" is cut to 100 characters");
+        Foundation::print("Analytics: text of parameter \"" + key + "\" of event \"" + event
+            + "\" is cut to 100 characters");
     return encoded;
 }
 
@@ -91,7 +95,10 @@ std::optional<AnalyticsValue> decodedValue(const JSON& value)
     return std::nullopt;
 }
 
-fs::path rotatedFile() { return Analytics::eventsFile().parent_path() / "events.1.jsonl"; }
+fs::path rotatedFile()
+{
+    return Analytics::eventsFile().parent_path() / "events.1.jsonl";
+}
 
 } // namespace
 
@@ -131,7 +138,10 @@ bool Analytics::isStarted()
     return analytics.m_started;
 }
 
-fs::path Analytics::eventsFile() { return Foundation::Sandbox::library() / "Analytics" / "events.jsonl"; }
+fs::path Analytics::eventsFile()
+{
+    return Foundation::Sandbox::library() / "Analytics" / "events.jsonl";
+}
 
 void Analytics::logEvent(const std::string& name, const AnalyticsParameters& parameters)
 {
@@ -148,11 +158,13 @@ void Analytics::logEvent(const std::string& name, const AnalyticsParameters& par
     JSON encoded = JSON::object();
     for (const auto& [key, value] : parameters) {
         if (!isValidName(key)) {
-            Foundation::print("Analytics: parameter name \"" + key + "\" of event \"" + name + "\" is not valid and is left out");
+            Foundation::print("Analytics: parameter name \"" + key + "\" of event \"" + name
+                + "\" is not valid and is left out");
             continue;
         }
         if (encoded.size() == maximumParameterCount) {
-            Foundation::print("Analytics: event \"" + name + "\" has more than 25 parameters; the rest are left out");
+            Foundation::print(
+                "Analytics: event \"" + name + "\" has more than 25 parameters; the rest are left out");
             break;
         }
         if (auto value_ = encodedValue(name, key, value))
@@ -232,7 +244,8 @@ std::vector<AnalyticsEvent> Analytics::loggedEvents()
             if (!line.is_object() || !line.contains("name") || !line["name"].is_string())
                 continue;
             AnalyticsEvent event { line["name"].get<std::string>(), {}, line.value("timestamp", 0.0) };
-            if (auto parameters = line.find("parameters"); parameters != line.end() && parameters->is_object()) {
+            if (auto parameters = line.find("parameters");
+                parameters != line.end() && parameters->is_object()) {
                 for (const auto& [key, value] : parameters->items()) {
                     if (auto decoded = decodedValue(value))
                         event.parameters[key] = std::move(*decoded);

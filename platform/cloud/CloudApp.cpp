@@ -30,7 +30,8 @@ void CloudApp::configure()
     if (s_configuration)
         return;
     auto bundle = Foundation::Bundle::main();
-    auto file = bundle->pathForResource("CloudServices", "json").value_or(bundle->bundlePath() / "CloudServices.json");
+    auto file = bundle->pathForResource("CloudServices", "json")
+                    .value_or(bundle->bundlePath() / "CloudServices.json");
     s_configuration = CloudConfiguration::load(file);
 
     Analytics::start(s_configuration->analyticsEnabled);

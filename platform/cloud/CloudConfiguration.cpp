@@ -34,18 +34,23 @@ std::optional<std::string> environment(const char* name)
     return std::nullopt;
 }
 
-bool isLoopback(const std::string& host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1"; }
+bool isLoopback(const std::string& host)
+{
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
 
 // The endpoint's text is never printed: a webhook-style address may carry a secret in its path.
 std::optional<Foundation::URL> acceptedEndpoint(const std::string& text, const char* serviceName)
 {
     auto url = Foundation::URL::fromString(text);
     if (!url || url->host().empty() || (url->scheme() != "https" && url->scheme() != "http")) {
-        Foundation::print(std::string("CloudServices: the ") + serviceName + " endpoint is not a valid http(s) URL; the service stays off");
+        Foundation::print(std::string("CloudServices: the ") + serviceName
+            + " endpoint is not a valid http(s) URL; the service stays off");
         return std::nullopt;
     }
     if (url->scheme() == "http" && !isLoopback(url->host())) {
-        Foundation::print(std::string("CloudServices: the ") + serviceName + " endpoint must use https; the service stays off");
+        Foundation::print(std::string("CloudServices: the ") + serviceName
+            + " endpoint must use https; the service stays off");
         return std::nullopt;
     }
     return url;

@@ -47,7 +47,10 @@ void writeText(int descriptor, const char* text, std::size_t length)
     }
 }
 
-void writeText(int descriptor, const char* text) { writeText(descriptor, text, std::strlen(text)); }
+void writeText(int descriptor, const char* text)
+{
+    writeText(descriptor, text, std::strlen(text));
+}
 
 void writeNumber(int descriptor, unsigned long long value, int base = 10)
 {
@@ -118,7 +121,7 @@ void handleFatalSignal(int signal, siginfo_t* info, void*)
         writeText(descriptor, "End of report\n");
         ::fsync(descriptor);
     }
-    struct sigaction defaultAction {};
+    struct sigaction defaultAction { };
     defaultAction.sa_handler = SIG_DFL;
     ::sigemptyset(&defaultAction.sa_mask);
     ::sigaction(signal, &defaultAction, nullptr);
@@ -127,7 +130,10 @@ void handleFatalSignal(int signal, siginfo_t* info, void*)
     ::raise(signal);
 }
 
-bool isReportFile(const fs::path& path) { return path.extension() == ".crash"; }
+bool isReportFile(const fs::path& path)
+{
+    return path.extension() == ".crash";
+}
 
 // Moves the files of earlier runs aside: empty ones (runs that ended normally) are removed, the others
 // become pending. A file still locked belongs to a run that is alive and stays where it is.
@@ -158,7 +164,10 @@ void collectEarlierRuns(const fs::path& directory)
 
 } // namespace
 
-fs::path CrashReporter::defaultDirectory() { return Foundation::Sandbox::library() / "CrashReports"; }
+fs::path CrashReporter::defaultDirectory()
+{
+    return Foundation::Sandbox::library() / "CrashReports";
+}
 
 bool CrashReporter::isInstalled()
 {
@@ -176,9 +185,11 @@ bool CrashReporter::install(const fs::path& directory, const std::string& applic
     collectEarlierRuns(directory);
 
     auto name = "run-" + std::to_string(::time(nullptr)) + "-" + std::to_string(::getpid()) + ".crash";
-    int descriptor = ::open((directory / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    int descriptor
+        = ::open((directory / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        Foundation::print("CrashReporter: cannot open a report file in " + directory.string() + ": " + std::strerror(errno));
+        Foundation::print("CrashReporter: cannot open a report file in " + directory.string() + ": "
+            + std::strerror(errno));
         return false;
     }
     ::flock(descriptor, LOCK_EX | LOCK_NB);
@@ -198,7 +209,7 @@ bool CrashReporter::install(const fs::path& directory, const std::string& applic
     alternate.ss_size = sizeof s_alternateStack;
     ::sigaltstack(&alternate, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = handleFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     ::sigemptyset(&action.sa_mask);
@@ -227,7 +238,8 @@ std::vector<fs::path> CrashReporter::pendingReports(const fs::path& directory)
     return reports;
 }
 
-void CrashReporter::sendPendingReports(const fs::path& directory, const std::optional<ServiceEndpoint>& endpoint,
+void CrashReporter::sendPendingReports(const fs::path& directory,
+    const std::optional<ServiceEndpoint>& endpoint,
     std::function<void(int delivered, int remaining)> completion)
 {
     auto reports = pendingReports(directory);
@@ -262,26 +274,30 @@ void CrashReporter::sendPendingReports(const fs::path& directory, const std::opt
         request.setValue("text/plain; charset=utf-8", "Content-Type");
         if (endpoint->accessToken)
             request.setValue("Bearer " + *endpoint->accessToken, "Authorization");
-        session->uploadTask(request, std::move(body), [progress, report](auto, auto response, auto error) {
-            bool accepted = !error && response && response->statusCode >= 200 && response->statusCode < 300;
-            if (accepted) {
-                std::error_code ignored;
-                fs::remove(report, ignored);
-            }
-            std::function<void(int, int)> finished;
-            int delivered = 0, remaining = 0;
-            {
-                std::lock_guard lock(progress->mutex);
-                (accepted ? progress->delivered : progress->remaining)++;
-                if (--progress->outstanding == 0) {
-                    finished = std::move(progress->completion);
-                    delivered = progress->delivered;
-                    remaining = progress->remaining;
-                }
-            }
-            if (finished)
-                finished(delivered, remaining);
-        })->resume();
+        session
+            ->uploadTask(request, std::move(body),
+                [progress, report](auto, auto response, auto error) {
+                    bool accepted
+                        = !error && response && response->statusCode >= 200 && response->statusCode < 300;
+                    if (accepted) {
+                        std::error_code ignored;
+                        fs::remove(report, ignored);
+                    }
+                    std::function<void(int, int)> finished;
+                    int delivered = 0, remaining = 0;
+                    {
+                        std::lock_guard lock(progress->mutex);
+                        (accepted ? progress->delivered : progress->remaining)++;
+                        if (--progress->outstanding == 0) {
+                            finished = std::move(progress->completion);
+                            delivered = progress->delivered;
+                            remaining = progress->remaining;
+                        }
+                    }
+                    if (finished)
+                        finished(delivered, remaining);
+                })
+            ->resume();
     }
 }
 

@@ -35,7 +35,8 @@ public:
     // (status 2xx); the others wait for the next start. Without an endpoint the reports stay. The
     // completion gets the number delivered and the number still pending, on a session thread (or at
     // once, on the caller's, when nothing is sent).
-    static void sendPendingReports(const std::filesystem::path& directory, const std::optional<ServiceEndpoint>& endpoint,
+    static void sendPendingReports(const std::filesystem::path& directory,
+        const std::optional<ServiceEndpoint>& endpoint,
         std::function<void(int delivered, int remaining)> completion = nullptr);
 
     // The oldest pending reports beyond this many are deleted, so the folder stays small.

@@ -41,9 +41,11 @@ std::optional<Foundation::URL> queryURL(const Foundation::URL& endpoint, const Q
     auto text = base + "/collections/" + percentEncoded(query.collectionName()) + "/documents";
     std::string parameters;
     if (query.orderField())
-        parameters += "orderBy=" + percentEncoded(*query.orderField()) + "&direction=" + (query.isDescending() ? "desc" : "asc");
+        parameters += "orderBy=" + percentEncoded(*query.orderField())
+            + "&direction=" + (query.isDescending() ? "desc" : "asc");
     if (query.limitCount())
-        parameters += (parameters.empty() ? "" : "&") + std::string("limit=") + std::to_string(*query.limitCount());
+        parameters
+            += (parameters.empty() ? "" : "&") + std::string("limit=") + std::to_string(*query.limitCount());
     if (!parameters.empty())
         text += "?" + parameters;
     return Foundation::URL::fromString(text);
@@ -85,7 +87,8 @@ void applyOrderAndLimit(QuerySnapshot& snapshot, const Query& query)
     auto& documents = snapshot.documents;
     if (auto field = query.orderField()) {
         // As the store does: ordering by a field leaves out the documents that lack it.
-        std::erase_if(documents, [&](const QueryDocumentSnapshot& document) { return !document.fields.contains(*field); });
+        std::erase_if(documents,
+            [&](const QueryDocumentSnapshot& document) { return !document.fields.contains(*field); });
         std::stable_sort(documents.begin(), documents.end(), [&](const auto& a, const auto& b) {
             auto order = FieldValue::compare(a.fields.at(*field), b.fields.at(*field));
             return query.isDescending() ? order > 0 : order < 0;
@@ -95,12 +98,15 @@ void applyOrderAndLimit(QuerySnapshot& snapshot, const Query& query)
         documents.resize(*limit);
 }
 
-void deliver(Query::Completion completion, std::optional<QuerySnapshot> snapshot, std::optional<Foundation::Error> error)
+void deliver(Query::Completion completion, std::optional<QuerySnapshot> snapshot,
+    std::optional<Foundation::Error> error)
 {
     if (!completion)
         return;
-    Foundation::DispatchQueue::main().async([completion = std::move(completion), snapshot = std::move(snapshot),
-                                                error = std::move(error)] { completion(snapshot, error); });
+    Foundation::DispatchQueue::main().async(
+        [completion = std::move(completion), snapshot = std::move(snapshot), error = std::move(error)] {
+            completion(snapshot, error);
+        });
 }
 
 } // namespace
@@ -118,8 +124,7 @@ std::shared_ptr<DocumentStore> DocumentStore::create(std::optional<ServiceEndpoi
 
 DocumentStore::DocumentStore(std::optional<ServiceEndpoint> endpoint)
     : m_endpoint(std::move(endpoint))
-{
-}
+{ }
 
 void DocumentStore::setEndpoint(std::optional<ServiceEndpoint> endpoint)
 {
@@ -127,7 +132,10 @@ void DocumentStore::setEndpoint(std::optional<ServiceEndpoint> endpoint)
     m_endpoint = std::move(endpoint);
 }
 
-Query DocumentStore::collection(const std::string& name) { return Query(shared_from_this(), name); }
+Query DocumentStore::collection(const std::string& name)
+{
+    return Query(shared_from_this(), name);
+}
 
 void DocumentStore::run(const Query& query, Query::Completion completion)
 {
@@ -141,29 +149,37 @@ void DocumentStore::run(const Query& query, Query::Completion completion)
         session = m_session;
     }
     if (!endpoint)
-        return deliver(std::move(completion), std::nullopt, storeError(DocumentStoreError::notConfigured, "No document store endpoint is configured."));
+        return deliver(std::move(completion), std::nullopt,
+            storeError(DocumentStoreError::notConfigured, "No document store endpoint is configured."));
     auto url = queryURL(endpoint->url, query);
     if (!url || query.collectionName().empty())
-        return deliver(std::move(completion), std::nullopt, storeError(DocumentStoreError::invalidResponse, "The query names no valid collection."));
+        return deliver(std::move(completion), std::nullopt,
+            storeError(DocumentStoreError::invalidResponse, "The query names no valid collection."));
 
     URLRequest request(*url, 60);
     request.setValue("application/json", "Accept");
     request.setValue("no-cache", "Cache-Control");
     if (endpoint->accessToken)
         request.setValue("Bearer " + *endpoint->accessToken, "Authorization");
-    session->dataTask(request, [query, completion = std::move(completion)](auto data, auto response, auto error) mutable {
-        if (error)
-            return deliver(std::move(completion), std::nullopt, std::move(error));
-        if (!response || response->statusCode != 200)
-            return deliver(std::move(completion), std::nullopt,
-                storeError(DocumentStoreError::serverError,
-                    "The document store answered with HTTP status " + std::to_string(response ? response->statusCode : 0) + "."));
-        auto snapshot = decodedSnapshot(data.value_or(Foundation::Data {}));
-        if (!snapshot)
-            return deliver(std::move(completion), std::nullopt, storeError(DocumentStoreError::invalidResponse, "The document store's answer could not be read."));
-        applyOrderAndLimit(*snapshot, query);
-        deliver(std::move(completion), std::move(snapshot), std::nullopt);
-    })->resume();
+    session
+        ->dataTask(request,
+            [query, completion = std::move(completion)](auto data, auto response, auto error) mutable {
+                if (error)
+                    return deliver(std::move(completion), std::nullopt, std::move(error));
+                if (!response || response->statusCode != 200)
+                    return deliver(std::move(completion), std::nullopt,
+                        storeError(DocumentStoreError::serverError,
+                            "The document store answered with HTTP status "
+                                + std::to_string(response ? response->statusCode : 0) + "."));
+                auto snapshot = decodedSnapshot(data.value_or(Foundation::Data {}));
+                if (!snapshot)
+                    return deliver(std::move(completion), std::nullopt,
+                        storeError(DocumentStoreError::invalidResponse,
+                            "The document store's answer could not be read."));
+                applyOrderAndLimit(*snapshot, query);
+                deliver(std::move(completion), std::move(snapshot), std::nullopt);
+            })
+        ->resume();
 }
 
 } // namespace Cloud

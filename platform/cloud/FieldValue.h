@@ -4,10 +4,10 @@
 #include "platform/cloud/Timestamp.h"
 #include "platform/foundation/JSON.h"
 
+#include <compare>
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <compare>
 #include <string>
 #include <variant>
 
@@ -19,36 +19,28 @@ public:
 
     FieldValue()
         : m_value(nullptr)
-    {
-    }
+    { }
     FieldValue(bool value)
         : m_value(value)
-    {
-    }
+    { }
     FieldValue(long long value)
         : m_value(value)
-    {
-    }
+    { }
     FieldValue(int value)
         : m_value(static_cast<long long>(value))
-    {
-    }
+    { }
     FieldValue(double value)
         : m_value(value)
-    {
-    }
+    { }
     FieldValue(std::string value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     FieldValue(const char* value)
         : m_value(std::string(value))
-    {
-    }
+    { }
     FieldValue(Timestamp value)
         : m_value(value)
-    {
-    }
+    { }
 
     bool isNull() const { return std::holds_alternative<std::nullptr_t>(m_value); }
     std::optional<bool> boolValue() const;

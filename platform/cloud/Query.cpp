@@ -19,6 +19,9 @@ Query Query::limit(std::size_t count) const
     return query;
 }
 
-void Query::getDocuments(Source, Completion completion) const { m_store->run(*this, std::move(completion)); }
+void Query::getDocuments(Source, Completion completion) const
+{
+    m_store->run(*this, std::move(completion));
+}
 
 } // namespace Cloud

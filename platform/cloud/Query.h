@@ -37,8 +37,7 @@ private:
     Query(std::shared_ptr<DocumentStore> store, std::string collection)
         : m_store(std::move(store))
         , m_collection(std::move(collection))
-    {
-    }
+    { }
 
     std::shared_ptr<DocumentStore> m_store;
     std::string m_collection;

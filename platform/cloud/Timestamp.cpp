@@ -37,9 +37,10 @@ bool readCharacter(std::string_view& text, char expected)
 std::optional<Timestamp> Timestamp::fromRFC3339(std::string_view text)
 {
     int year, month, day, hour, minute, second;
-    if (!readDigits(text, 4, year) || !readCharacter(text, '-') || !readDigits(text, 2, month) || !readCharacter(text, '-')
-        || !readDigits(text, 2, day) || !readCharacter(text, 'T') || !readDigits(text, 2, hour) || !readCharacter(text, ':')
-        || !readDigits(text, 2, minute) || !readCharacter(text, ':') || !readDigits(text, 2, second))
+    if (!readDigits(text, 4, year) || !readCharacter(text, '-') || !readDigits(text, 2, month)
+        || !readCharacter(text, '-') || !readDigits(text, 2, day) || !readCharacter(text, 'T')
+        || !readDigits(text, 2, hour) || !readCharacter(text, ':') || !readDigits(text, 2, minute)
+        || !readCharacter(text, ':') || !readDigits(text, 2, second))
         return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
@@ -63,7 +64,8 @@ std::optional<Timestamp> Timestamp::fromRFC3339(std::string_view text)
         int sign = text.front() == '-' ? -1 : 1;
         text.remove_prefix(1);
         int offsetHours, offsetMinutes;
-        if (!readDigits(text, 2, offsetHours) || !readCharacter(text, ':') || !readDigits(text, 2, offsetMinutes))
+        if (!readDigits(text, 2, offsetHours) || !readCharacter(text, ':')
+            || !readDigits(text, 2, offsetMinutes))
             return std::nullopt;
         offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
     } else {
@@ -97,8 +99,8 @@ std::string Timestamp::rfc3339() const
     std::tm fields {};
     ::gmtime_r(&time, &fields);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", fields.tm_year + 1900, fields.tm_mon + 1,
-        fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", fields.tm_year + 1900,
+        fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
     std::string result = text;
     if (nanoseconds != 0) {
         std::snprintf(text, sizeof text, ".%09d", nanoseconds);

@@ -15,8 +15,7 @@ struct URLRequest {
     explicit URLRequest(Foundation::URL url, double timeoutInterval = 60)
         : url(std::move(url))
         , timeoutInterval(timeoutInterval)
-    {
-    }
+    { }
 
     // Sets a header field, replacing an earlier value of the same (case-insensitive) name.
     void setValue(const std::string& value, const std::string& field);

@@ -12,8 +12,7 @@ std::shared_ptr<URLSession> URLSession::create(URLSessionConfiguration configura
 URLSession::URLSession(URLSessionConfiguration configuration)
     : m_configuration(configuration)
     , m_engine(URLSessionEngine::start(configuration))
-{
-}
+{ }
 
 URLSession::~URLSession()
 {
@@ -21,13 +20,15 @@ URLSession::~URLSession()
     m_engine->stop();
 }
 
-std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, URLSessionTask::CompletionHandler completion)
+std::shared_ptr<URLSessionDataTask> URLSession::dataTask(
+    URLRequest request, URLSessionTask::CompletionHandler completion)
 {
-    return std::make_shared<URLSessionTask>(shared_from_this(), std::move(request), std::move(completion), m_nextTaskIdentifier++);
+    return std::make_shared<URLSessionTask>(
+        shared_from_this(), std::move(request), std::move(completion), m_nextTaskIdentifier++);
 }
 
-std::shared_ptr<URLSessionUploadTask> URLSession::uploadTask(URLRequest request, Foundation::Data body,
-    URLSessionTask::CompletionHandler completion)
+std::shared_ptr<URLSessionUploadTask> URLSession::uploadTask(
+    URLRequest request, Foundation::Data body, URLSessionTask::CompletionHandler completion)
 {
     request.httpBody = std::move(body);
     return dataTask(std::move(request), std::move(completion));

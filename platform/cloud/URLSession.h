@@ -22,7 +22,8 @@ public:
     // The request's own body is sent (for methods other than GET and HEAD).
     std::shared_ptr<URLSessionDataTask> dataTask(URLRequest, URLSessionTask::CompletionHandler);
     // `body` replaces the request's own body.
-    std::shared_ptr<URLSessionUploadTask> uploadTask(URLRequest, Foundation::Data body, URLSessionTask::CompletionHandler);
+    std::shared_ptr<URLSessionUploadTask> uploadTask(
+        URLRequest, Foundation::Data body, URLSessionTask::CompletionHandler);
 
     explicit URLSession(URLSessionConfiguration);
 

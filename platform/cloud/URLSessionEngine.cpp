@@ -41,7 +41,8 @@ bool isToken(const std::string& text)
     if (text.empty())
         return false;
     for (unsigned char c : text) {
-        if (c <= 32 || c >= 127 || std::string_view("()<>@,;:\\\"/[]?={}").find(static_cast<char>(c)) != std::string_view::npos)
+        if (c <= 32 || c >= 127
+            || std::string_view("()<>@,;:\\\"/[]?={}").find(static_cast<char>(c)) != std::string_view::npos)
             return false;
     }
     return true;
@@ -103,7 +104,8 @@ Foundation::Error errorForCurlResult(CURLcode result)
         return URLError::make(URLError::timedOut, "The request timed out.");
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return URLError::make(URLError::cannotFindHost, "A server with the specified hostname could not be found.");
+        return URLError::make(
+            URLError::cannotFindHost, "A server with the specified hostname could not be found.");
     case CURLE_COULDNT_CONNECT:
         return URLError::make(URLError::cannotConnectToHost, "Could not connect to the server.");
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -118,7 +120,8 @@ Foundation::Error errorForCurlResult(CURLcode result)
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-        return URLError::make(URLError::serverCertificateUntrusted, "The certificate for this server is invalid.");
+        return URLError::make(
+            URLError::serverCertificateUntrusted, "The certificate for this server is invalid.");
     case CURLE_SSL_CONNECT_ERROR:
         return URLError::make(URLError::secureConnectionFailed,
             "An SSL error has occurred and a secure connection to the server cannot be made.");
@@ -129,7 +132,8 @@ Foundation::Error errorForCurlResult(CURLcode result)
         return URLError::make(URLError::networkConnectionLost, "The network connection was lost.");
     default:
         // curl's own texts name the failure without the URL, so nothing secret reaches a log line.
-        return URLError::make(URLError::unknown, std::string("An unknown error occurred (") + curl_easy_strerror(result) + ").");
+        return URLError::make(URLError::unknown,
+            std::string("An unknown error occurred (") + curl_easy_strerror(result) + ").");
     }
 }
 
@@ -148,8 +152,7 @@ std::shared_ptr<URLSessionEngine> URLSessionEngine::start(URLSessionConfiguratio
 URLSessionEngine::URLSessionEngine(URLSessionConfiguration configuration)
     : m_configuration(configuration)
     , m_multi(curl_multi_init())
-{
-}
+{ }
 
 URLSessionEngine::~URLSessionEngine()
 {
@@ -265,8 +268,10 @@ void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionTask> task)
     // The platform's timeout is an idle time: a transfer that moves nothing for that long has failed.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(timeout))));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_configuration.timeoutIntervalForResource * 1000));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_configuration.maximumResponseLength));
+    curl_easy_setopt(
+        easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_configuration.timeoutIntervalForResource * 1000));
+    curl_easy_setopt(
+        easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_configuration.maximumResponseLength));
 
     const auto& method = request.httpMethod;
     bool sendsBody = method != "GET" && method != "HEAD" && request.httpBody;
@@ -277,7 +282,8 @@ void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionTask> task)
     } else if (method == "POST" || sendsBody) {
         transfer->requestBody = request.httpBody.value_or(Foundation::Data {});
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
+        curl_easy_setopt(
+            easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
         if (method != "POST")
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -307,8 +313,9 @@ void URLSessionEngine::finishTransfer(CURL* easy, int curlResult)
 
     auto result = static_cast<CURLcode>(curlResult);
     if (result != CURLE_OK) {
-        auto error = transfer->tooLarge ? URLError::make(URLError::dataLengthExceedsMaximum, "resource exceeds maximum size")
-                                        : errorForCurlResult(result);
+        auto error = transfer->tooLarge
+            ? URLError::make(URLError::dataLengthExceedsMaximum, "resource exceeds maximum size")
+            : errorForCurlResult(result);
         transfer->task->complete(std::nullopt, std::nullopt, std::move(error));
         return;
     }

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <vector>
 
-
 namespace Cloud {
 
 class URLSessionTask;
@@ -33,7 +32,6 @@ public:
     struct Transfer;
 
 private:
-
     void run();
     void startTransfer(std::shared_ptr<URLSessionTask>);
     void finishTransfer(CURL*, int curlResult);

@@ -5,14 +5,13 @@
 
 namespace Cloud {
 
-URLSessionTask::URLSessionTask(std::shared_ptr<URLSession> session, URLRequest request, CompletionHandler completion,
-    std::uint64_t identifier)
+URLSessionTask::URLSessionTask(std::shared_ptr<URLSession> session, URLRequest request,
+    CompletionHandler completion, std::uint64_t identifier)
     : m_session(std::move(session))
     , m_request(std::move(request))
     , m_identifier(identifier)
     , m_completionHandler(std::move(completion))
-{
-}
+{ }
 
 void URLSessionTask::resume()
 {

@@ -43,7 +43,8 @@ public:
 private:
     friend class URLSessionEngine;
     // Called by the engine; returns false when the task had already completed.
-    bool complete(std::optional<Foundation::Data>, std::optional<HTTPURLResponse>, std::optional<Foundation::Error>);
+    bool complete(
+        std::optional<Foundation::Data>, std::optional<HTTPURLResponse>, std::optional<Foundation::Error>);
     bool isCancelRequested() const;
 
     std::shared_ptr<URLSession> m_session;

@@ -30,7 +30,8 @@ TEST(Analytics, EventsAreAppendedAsJSONLinesWithTheirValueTypes)
     Analytics::logEvent("split_grid_gridname", { { "gridname", "3 x 1" }, { "is_portrait", true } });
     Analytics::logEvent("split_photo_time", { { "time", 4.25 }, { "has_edits", false } });
     Analytics::logEvent("kasels_total_count", { { "kasels_total_count", 7LL } });
-    Analytics::logEvent("export_edit_fields", { { "fields_edited", std::vector<std::string> { "title", "body" } } });
+    Analytics::logEvent(
+        "export_edit_fields", { { "fields_edited", std::vector<std::string> { "title", "body" } } });
     Analytics::logEvent("settings_howto");
 
     auto lines = fileLines();
@@ -39,9 +40,11 @@ TEST(Analytics, EventsAreAppendedAsJSONLinesWithTheirValueTypes)
     EXPECT_EQ(first["name"], "split_grid_gridname");
     EXPECT_EQ(first["parameters"], Foundation::JSON::parse(R"({"gridname":"3 x 1","is_portrait":true})"));
     EXPECT_GT(first["timestamp"].get<double>(), 1.6e9);
-    EXPECT_NE(lines[1].find(R"("parameters":{"has_edits":false,"time":4.25})"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(R"("parameters":{"has_edits":false,"time":4.25})"), std::string::npos)
+        << lines[1];
     EXPECT_NE(lines[2].find(R"("parameters":{"kasels_total_count":7})"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find(R"("parameters":{"fields_edited":["title","body"]})"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(R"("parameters":{"fields_edited":["title","body"]})"), std::string::npos)
+        << lines[3];
     EXPECT_NE(lines[4].find(R"("parameters":{})"), std::string::npos) << lines[4];
 
     auto events = Analytics::loggedEvents();
@@ -55,15 +58,18 @@ TEST(Analytics, BadNamesAndValuesAreLeftOutWithOneLineEach)
 {
     Analytics::start(true);
     Foundation::ConsoleCapture capture;
-    for (const auto& name : std::vector<std::string> { "", "1st_event", "has space", "émoji", std::string(41, 'a') })
+    for (const auto& name :
+        std::vector<std::string> { "", "1st_event", "has space", "émoji", std::string(41, 'a') })
         Analytics::logEvent(name, { { "ok", true } });
     AnalyticsParameters parameters { { "bad-key", 1LL }, { "nan", std::numeric_limits<double>::quiet_NaN() },
-        { "long_text", std::string(150, 'x') }, { "accents", [] {
-             std::string text;
-             for (int i = 0; i < 150; ++i)
-                 text += "é";
-             return text;
-         }() },
+        { "long_text", std::string(150, 'x') },
+        { "accents",
+            [] {
+                std::string text;
+                for (int i = 0; i < 150; ++i)
+                    text += "é";
+                return text;
+            }() },
         { "kept", "yes" } };
     Analytics::logEvent(std::string(40, 'e'), parameters);
 
@@ -74,7 +80,8 @@ TEST(Analytics, BadNamesAndValuesAreLeftOutWithOneLineEach)
     EXPECT_FALSE(logged.contains("bad-key"));
     EXPECT_FALSE(logged.contains("nan"));
     EXPECT_EQ(std::get<std::string>(logged.at("long_text")), std::string(100, 'x'));
-    EXPECT_EQ(std::get<std::string>(logged.at("accents")).size(), 200u); // 100 two-byte characters, none split
+    EXPECT_EQ(
+        std::get<std::string>(logged.at("accents")).size(), 200u); // 100 two-byte characters, none split
     EXPECT_EQ(std::get<std::string>(logged.at("kept")), "yes");
     EXPECT_EQ(capture.lines().size(), 5u + 4u);
 }
@@ -99,7 +106,8 @@ TEST(Analytics, EventsFromManyThreadsStayWholeLines)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 250; ++i)
-                Analytics::logEvent("thread_event", { { "thread", static_cast<long long>(t) }, { "index", static_cast<long long>(i) } });
+                Analytics::logEvent("thread_event",
+                    { { "thread", static_cast<long long>(t) }, { "index", static_cast<long long>(i) } });
         });
     }
     for (auto& thread : threads)
@@ -111,6 +119,7 @@ TEST(Analytics, EventsFromManyThreadsStayWholeLines)
         auto event = Foundation::JSON::parse(line, nullptr, false);
         ASSERT_TRUE(event.is_object()) << line;
         auto thread = event["parameters"]["thread"].get<int>();
-        EXPECT_EQ(event["parameters"]["index"].get<int>(), next[thread]++); // each thread's events in its order
+        EXPECT_EQ(
+            event["parameters"]["index"].get<int>(), next[thread]++); // each thread's events in its order
     }
 }

@@ -17,7 +17,8 @@ using CloudTest::TestHTTPServer;
 TEST(CloudApp, OneCallStartsEveryServiceAndASecondChangesNothing)
 {
     TestHTTPServer server([](const HTTPRequest& request) {
-        return request.method == "POST" ? HTTPResponse { 200, {}, "" } : HTTPResponse { 200, {}, R"({"documents":[]})" };
+        return request.method == "POST" ? HTTPResponse { 200, {}, "" }
+                                        : HTTPResponse { 200, {}, R"({"documents":[]})" };
     });
     ::setenv("KASELS_CLOUD_CONFIG", "/nonexistent/CloudServices.json", 1);
     ::setenv("KASELS_DOCUMENT_STORE_ENDPOINT", (server.baseURL() + "/store").c_str(), 1);
@@ -39,8 +40,12 @@ TEST(CloudApp, OneCallStartsEveryServiceAndASecondChangesNothing)
     EXPECT_EQ(Analytics::loggedEvents().size(), 1u);
 
     bool answered = false;
-    DocumentStore::shared()->collection("app-version").order("datetime", true).limit(1).getDocuments(Query::Source::server,
-        [&](auto snapshot, auto error) { answered = snapshot && !error; });
+    DocumentStore::shared()
+        ->collection("app-version")
+        .order("datetime", true)
+        .limit(1)
+        .getDocuments(
+            Query::Source::server, [&](auto snapshot, auto error) { answered = snapshot && !error; });
     ASSERT_TRUE(Foundation::RunLoop::main().runUntil([&] { return answered; }, 10));
 
     ASSERT_TRUE(server.waitForRequests(2));
@@ -51,5 +56,6 @@ TEST(CloudApp, OneCallStartsEveryServiceAndASecondChangesNothing)
     }
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(gets, 1);
-    ASSERT_TRUE(Foundation::RunLoop::main().runUntil([&] { return CrashReporter::pendingReports(CrashReporter::defaultDirectory()).empty(); }, 10));
+    ASSERT_TRUE(Foundation::RunLoop::main().runUntil(
+        [&] { return CrashReporter::pendingReports(CrashReporter::defaultDirectory()).empty(); }, 10));
 }

@@ -18,8 +18,8 @@ protected:
         folder = fs::path(std::getenv("KASELS_TEST_SANDBOX")) / "configuration";
         fs::create_directories(folder);
         ::setenv("KASELS_CLOUD_CONFIG", (folder / "user.json").c_str(), 1);
-        for (const char* name : { "KASELS_DOCUMENT_STORE_ENDPOINT", "KASELS_DOCUMENT_STORE_TOKEN", "KASELS_CRASH_REPORT_ENDPOINT",
-                 "KASELS_CRASH_REPORT_TOKEN" })
+        for (const char* name : { "KASELS_DOCUMENT_STORE_ENDPOINT", "KASELS_DOCUMENT_STORE_TOKEN",
+                 "KASELS_CRASH_REPORT_ENDPOINT", "KASELS_CRASH_REPORT_TOKEN" })
             ::unsetenv(name);
     }
 

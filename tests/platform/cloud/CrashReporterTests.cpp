@@ -33,13 +33,17 @@ std::string contentsOf(const fs::path& file)
     return text.str();
 }
 
-void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+void writeFile(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file) << text;
+}
 
 [[noreturn]] void crashOnPurpose(int signal)
 {
     if (signal == SIGSEGV) {
         // A write to a page that allows nothing: a real fault, which no optimiser can reason away.
-        auto* page = static_cast<volatile int*>(::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        auto* page = static_cast<volatile int*>(
+            ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         *page = 1;
     }
     std::abort();
@@ -68,7 +72,8 @@ struct Delivery {
 
 ServiceEndpoint endpointOf(const TestHTTPServer& server)
 {
-    return ServiceEndpoint { *Foundation::URL::fromString(server.baseURL() + "/crashes"), std::string("crash-token") };
+    return ServiceEndpoint { *Foundation::URL::fromString(server.baseURL() + "/crashes"),
+        std::string("crash-token") };
 }
 
 } // namespace
@@ -79,7 +84,8 @@ TEST(CrashReporter, AChildThatCrashesLeavesAReportAndStillDiesOfTheSignal)
         int signal;
         const char* expected;
     };
-    for (const auto& c : { Case { SIGSEGV, "Signal: SIGSEGV (11)\nFault address: 0x" }, Case { SIGABRT, "Signal: SIGABRT (6)\n" } }) {
+    for (const auto& c : { Case { SIGSEGV, "Signal: SIGSEGV (11)\nFault address: 0x" },
+             Case { SIGABRT, "Signal: SIGABRT (6)\n" } }) {
         auto folder = testFolder("reports-" + std::to_string(c.signal));
         EXPECT_EXIT(
             {
@@ -98,7 +104,8 @@ TEST(CrashReporter, AChildThatCrashesLeavesAReportAndStillDiesOfTheSignal)
         EXPECT_NE(report.find(c.expected), std::string::npos) << report;
         auto backtrace = report.find("Backtrace:\n");
         ASSERT_NE(backtrace, std::string::npos) << report;
-        EXPECT_NE(report.find("platform_cloud_tests", backtrace), std::string::npos) << report; // at least one frame
+        EXPECT_NE(report.find("platform_cloud_tests", backtrace), std::string::npos)
+            << report; // at least one frame
         EXPECT_TRUE(report.ends_with("End of report\n")) << report;
     }
 }

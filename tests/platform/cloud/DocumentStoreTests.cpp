@@ -22,24 +22,29 @@ struct Result {
 Result newestOf(const std::shared_ptr<DocumentStore>& store, const std::string& collection)
 {
     Result result;
-    store->collection(collection).order("datetime", true).limit(1).getDocuments(Query::Source::server, [&](auto snapshot, auto error) {
-        result.called = true;
-        result.onMainThread = Foundation::DispatchQueue::isMainThread();
-        result.snapshot = std::move(snapshot);
-        result.error = std::move(error);
-    });
+    store->collection(collection)
+        .order("datetime", true)
+        .limit(1)
+        .getDocuments(Query::Source::server, [&](auto snapshot, auto error) {
+            result.called = true;
+            result.onMainThread = Foundation::DispatchQueue::isMainThread();
+            result.snapshot = std::move(snapshot);
+            result.error = std::move(error);
+        });
     Foundation::RunLoop::main().runUntil([&] { return result.called; }, 10);
     return result;
 }
 
-ServiceEndpoint endpointOf(const TestHTTPServer& server, std::string path = "/store", std::optional<std::string> token = std::nullopt)
+ServiceEndpoint endpointOf(const TestHTTPServer& server, std::string path = "/store",
+    std::optional<std::string> token = std::nullopt)
 {
     return ServiceEndpoint { *Foundation::URL::fromString(server.baseURL() + path), std::move(token) };
 }
 
 std::string document(const std::string& id, const std::string& datetime, const std::string& extraFields = "")
 {
-    return R"({"id":")" + id + R"(","fields":{"datetime":{"timestampValue":")" + datetime + "\"}" + extraFields + "}}";
+    return R"({"id":")" + id + R"(","fields":{"datetime":{"timestampValue":")" + datetime + "\"}"
+        + extraFields + "}}";
 }
 
 } // namespace
@@ -48,8 +53,9 @@ TEST(DocumentStore, NewestDocumentIsReadFromTheServerWithTypedFields)
 {
     TestHTTPServer server([](const HTTPRequest&) {
         return HTTPResponse { 200, { { "Content-Type", "application/json" } },
-            R"({"documents":[)" + document("b", "2024-05-01T10:00:00.250Z",
-                R"(,"version":{"stringValue":"2.1"},"force-update":{"booleanValue":true},"build":{"integerValue":"42"},"ratio":{"doubleValue":0.5},"note":{"nullValue":null},"future":{"geoPointValue":{}})")
+            R"({"documents":[)"
+                + document("b", "2024-05-01T10:00:00.250Z",
+                    R"(,"version":{"stringValue":"2.1"},"force-update":{"booleanValue":true},"build":{"integerValue":"42"},"ratio":{"doubleValue":0.5},"note":{"nullValue":null},"future":{"geoPointValue":{}})")
                 + "]}" };
     });
     auto store = DocumentStore::create(endpointOf(server, "/v1/projects/kasels/", "s3cret"));
@@ -76,7 +82,8 @@ TEST(DocumentStore, NewestDocumentIsReadFromTheServerWithTypedFields)
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].target, "/v1/projects/kasels/collections/app-version-beta/documents?orderBy=datetime&direction=desc&limit=1");
+    EXPECT_EQ(requests[0].target,
+        "/v1/projects/kasels/collections/app-version-beta/documents?orderBy=datetime&direction=desc&limit=1");
     EXPECT_EQ(requests[0].header("authorization"), "Bearer s3cret");
     EXPECT_EQ(requests[0].header("cache-control"), "no-cache");
 }
@@ -85,7 +92,8 @@ TEST(DocumentStore, OrderAndLimitHoldEvenWhenTheServerIgnoresThem)
 {
     TestHTTPServer server([](const HTTPRequest&) {
         return HTTPResponse { 200, {},
-            R"({"documents":[)" + document("old", "2023-01-01T00:00:00Z") + "," + document("newest", "2024-03-01T00:00:00+01:00") + ","
+            R"({"documents":[)" + document("old", "2023-01-01T00:00:00Z") + ","
+                + document("newest", "2024-03-01T00:00:00+01:00") + ","
                 + document("middle", "2023-06-01T00:00:00Z") + R"(,{"id":"undated","fields":{}}]})" };
     });
     auto result = newestOf(DocumentStore::create(endpointOf(server)), "app-version");
@@ -107,9 +115,15 @@ TEST(DocumentStore, AnEmptyCollectionIsNoError)
 
 TEST(DocumentStore, FailuresReachTheCompletionAsErrorsOnTheMainQueue)
 {
-    TestHTTPServer unavailable([](const HTTPRequest&) { return HTTPResponse { 503, {}, R"({"documents":[]})" }; });
-    TestHTTPServer garbled([](const HTTPRequest&) { return HTTPResponse { 200, {}, "<html>not json</html>" }; });
-    TestHTTPServer wrongShape([](const HTTPRequest&) { return HTTPResponse { 200, {}, R"({"documents":{"a":1}})" }; });
+    TestHTTPServer unavailable([](const HTTPRequest&) {
+        return HTTPResponse { 503, {}, R"({"documents":[]})" };
+    });
+    TestHTTPServer garbled([](const HTTPRequest&) {
+        return HTTPResponse { 200, {}, "<html>not json</html>" };
+    });
+    TestHTTPServer wrongShape([](const HTTPRequest&) {
+        return HTTPResponse { 200, {}, R"({"documents":{"a":1}})" };
+    });
     int closedPort = 0;
     {
         TestHTTPServer closed(nullptr);
@@ -124,8 +138,10 @@ TEST(DocumentStore, FailuresReachTheCompletionAsErrorsOnTheMainQueue)
         { DocumentStore::create(std::nullopt), "DocumentStore", DocumentStoreError::notConfigured },
         { DocumentStore::create(endpointOf(unavailable)), "DocumentStore", DocumentStoreError::serverError },
         { DocumentStore::create(endpointOf(garbled)), "DocumentStore", DocumentStoreError::invalidResponse },
-        { DocumentStore::create(endpointOf(wrongShape)), "DocumentStore", DocumentStoreError::invalidResponse },
-        { DocumentStore::create(ServiceEndpoint { *Foundation::URL::fromString("http://127.0.0.1:" + std::to_string(closedPort)), {} }),
+        { DocumentStore::create(endpointOf(wrongShape)), "DocumentStore",
+            DocumentStoreError::invalidResponse },
+        { DocumentStore::create(ServiceEndpoint {
+              *Foundation::URL::fromString("http://127.0.0.1:" + std::to_string(closedPort)), {} }),
             "URLError", -1004 },
     };
     for (const auto& c : cases) {
@@ -141,11 +157,12 @@ TEST(DocumentStore, FailuresReachTheCompletionAsErrorsOnTheMainQueue)
 
 TEST(FieldValue, WireFormRoundTripsAndBadValuesAreRefused)
 {
-    for (const auto& value : { FieldValue(), FieldValue(true), FieldValue(9007199254740993LL), FieldValue(2.5), FieldValue("1.4"),
-             FieldValue(Timestamp { 1714557600, 5 }) })
+    for (const auto& value : { FieldValue(), FieldValue(true), FieldValue(9007199254740993LL),
+             FieldValue(2.5), FieldValue("1.4"), FieldValue(Timestamp { 1714557600, 5 }) })
         EXPECT_EQ(FieldValue::fromJSON(value.toJSON()), value) << value.toJSON().dump();
-    for (const char* bad : { R"({"booleanValue":"yes"})", R"({"integerValue":"12abc"})", R"({"timestampValue":"yesterday"})",
-             R"({"stringValue":"a","booleanValue":true})", R"("plain")" })
+    for (const char* bad :
+        { R"({"booleanValue":"yes"})", R"({"integerValue":"12abc"})", R"({"timestampValue":"yesterday"})",
+            R"({"stringValue":"a","booleanValue":true})", R"("plain")" })
         EXPECT_FALSE(FieldValue::fromJSON(Foundation::JSON::parse(bad))) << bad;
 }
 

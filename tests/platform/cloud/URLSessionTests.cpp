@@ -60,13 +60,18 @@ URLRequest requestFor(const std::string& text, double timeout = 60)
     return URLRequest(*url, timeout);
 }
 
-Foundation::Data bytes(std::string_view text) { return Foundation::Data(text.begin(), text.end()); }
+Foundation::Data bytes(std::string_view text)
+{
+    return Foundation::Data(text.begin(), text.end());
+}
 
 } // namespace
 
 TEST(URLSession, UploadTaskPostsBodyAndHeadersAndCompletesOnTheSessionThread)
 {
-    TestHTTPServer server([](const HTTPRequest&) { return HTTPResponse { 200, { { "X-Answer", "yes" } }, "ok" }; });
+    TestHTTPServer server([](const HTTPRequest&) {
+        return HTTPResponse { 200, { { "X-Answer", "yes" } }, "ok" };
+    });
     auto session = URLSession::create(URLSessionConfiguration::ephemeral());
     auto request = requestFor(server.baseURL() + "/hooks/abc", 60);
     request.httpMethod = "POST";
@@ -250,8 +255,8 @@ TEST(URLSession, AServerWithAnUntrustedCertificateIsRefused)
 {
     std::string folder = std::getenv("KASELS_TEST_SANDBOX");
     std::string key = folder + "/key.pem", certificate = folder + "/certificate.pem";
-    if (runQuietly({ "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-            "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", certificate })
+    if (runQuietly({ "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+            "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", certificate })
         != 0)
         GTEST_SKIP() << "openssl is not available to make a self-signed certificate";
     int port = 0;
@@ -260,8 +265,8 @@ TEST(URLSession, AServerWithAnUntrustedCertificateIsRefused)
         port = probe.port();
     }
     pid_t serverProcess = 0;
-    ASSERT_EQ(runQuietly({ "openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert", certificate,
-                  "-key", key, "-www", "-quiet" },
+    ASSERT_EQ(runQuietly({ "openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+                             certificate, "-key", key, "-www", "-quiet" },
                   &serverProcess),
         0);
     for (int attempt = 0; attempt < 100 && !canConnect(port); ++attempt)
@@ -269,12 +274,14 @@ TEST(URLSession, AServerWithAnUntrustedCertificateIsRefused)
 
     auto session = URLSession::create();
     Outcome outcome;
-    session->dataTask(requestFor("https://127.0.0.1:" + std::to_string(port) + "/"), outcome.handler())->resume();
+    session->dataTask(requestFor("https://127.0.0.1:" + std::to_string(port) + "/"), outcome.handler())
+        ->resume();
     bool finished = outcome.wait();
     ::kill(serverProcess, SIGTERM);
     ::waitpid(serverProcess, nullptr, 0);
     ASSERT_TRUE(finished);
     ASSERT_TRUE(outcome.error);
-    EXPECT_EQ(outcome.error->code, URLError::serverCertificateUntrusted) << outcome.error->localizedDescription;
+    EXPECT_EQ(outcome.error->code, URLError::serverCertificateUntrusted)
+        << outcome.error->localizedDescription;
     EXPECT_FALSE(outcome.response);
 }

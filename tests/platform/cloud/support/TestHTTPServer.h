@@ -95,7 +95,8 @@ public:
         return m_requests;
     }
 
-    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
+    bool waitForRequests(
+        std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
     {
         std::unique_lock lock(m_mutex);
         return m_received.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
@@ -185,7 +186,8 @@ private:
         while (lineEnd != std::string::npos) {
             auto start = lineEnd + 2;
             lineEnd = head.find("\r\n", start);
-            std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+            std::string line
+                = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             auto colon = line.find(':');
             if (colon == std::string::npos)
                 continue;
