@@ -1,0 +1,101 @@
+#include "platform/uikit/UIFont.h"
+
+#include <array>
+#include <cmath>
+
+namespace UIKit {
+
+namespace {
+
+struct WeightInfo {
+    const char* name;
+    int value;
+};
+
+WeightInfo weightInfo(UIFont::Weight weight)
+{
+    static constexpr std::array<WeightInfo, 9> table { {
+        { "Ultralight", 100 },
+        { "Thin", 200 },
+        { "Light", 300 },
+        { "Regular", 400 },
+        { "Medium", 500 },
+        { "Semibold", 600 },
+        { "Bold", 700 },
+        { "Heavy", 800 },
+        { "Black", 900 },
+    } };
+    return table[static_cast<std::size_t>(weight)];
+}
+
+} // namespace
+
+UIFont::UIFont(
+    std::string fontName, std::string familyName, FontFace face, CGFloat pointSize, bool isSystemFont)
+    : m_fontName(std::move(fontName))
+    , m_familyName(std::move(familyName))
+    , m_face(std::move(face))
+    , m_pointSize(pointSize)
+    , m_isSystemFont(isSystemFont)
+{
+    measure();
+}
+
+std::shared_ptr<UIFont> UIFont::systemFont(CGFloat size, Weight weight)
+{
+    auto info = weightInfo(weight);
+    return std::make_shared<UIFont>(std::string(".SFUI-") + info.name, ".AppleSystemUIFont",
+        FontFace { FontRegistry::systemFamily(), info.value, false }, size, true);
+}
+
+std::shared_ptr<UIFont> UIFont::boldSystemFont(CGFloat size)
+{
+    return systemFont(size, Weight::bold);
+}
+
+std::shared_ptr<UIFont> UIFont::create(const std::string& name, CGFloat size)
+{
+    auto face = FontRegistry::faceNamed(name);
+    if (!face)
+        return nullptr;
+    auto dash = name.find('-');
+    return std::make_shared<UIFont>(
+        name, dash == std::string::npos ? name : name.substr(0, dash), *face, size, false);
+}
+
+std::shared_ptr<UIFont> UIFont::withSize(CGFloat size) const
+{
+    return std::make_shared<UIFont>(m_fontName, m_familyName, m_face, size, m_isSystemFont);
+}
+
+PangoFontDescription* UIFont::createPangoDescription() const
+{
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, m_face.family.c_str());
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(m_face.weight));
+    pango_font_description_set_style(description, m_face.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(description, std::max(m_pointSize, 0.0) * PANGO_SCALE);
+    return description;
+}
+
+void UIFont::measure()
+{
+    PangoFontDescription* description = createPangoDescription();
+    PangoContext* context = FontRegistry::context();
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+    m_ascender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+    m_descender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+    m_lineHeight = m_ascender - m_descender;
+    // Cap height is not in pango's metrics; the ink of "H" gives it.
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, "H", -1);
+    PangoRectangle ink {};
+    pango_layout_get_extents(layout, &ink, nullptr);
+    m_capHeight = ink.height / double(PANGO_SCALE);
+    g_object_unref(layout);
+    pango_font_metrics_unref(metrics);
+    pango_font_description_free(description);
+}
+
+} // namespace UIKit

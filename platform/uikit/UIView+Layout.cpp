@@ -1,0 +1,115 @@
+// Layout passes, sizing and the springs-and-struts resizing of subviews.
+#include "platform/uikit/UIView.h"
+
+#include <array>
+
+namespace UIKit {
+
+void UIView::layoutSubviews()
+{ }
+
+void UIView::layoutIfNeeded()
+{
+    UIView* top = this;
+    while (top->m_superview && top->m_superview->m_needsLayout)
+        top = top->m_superview;
+    top->layoutSubtree();
+}
+
+void UIView::layoutSubtree()
+{
+    // Keep this view alive, and walk a copy: layout code may rearrange the tree.
+    auto keep = weak_from_this().lock();
+    if (m_needsLayout) {
+        m_needsLayout = false;
+        layoutSubviews();
+    }
+    auto subviews = m_subviews;
+    for (auto& subview : subviews)
+        subview->layoutSubtree();
+}
+
+CGSize UIView::sizeThatFits(CGSize) const
+{
+    return bounds().size;
+}
+
+void UIView::sizeToFit()
+{
+    CGRect rect = frame();
+    rect.size = sizeThatFits(bounds().size);
+    setFrame(rect);
+}
+
+CGSize UIView::intrinsicContentSize() const
+{
+    return { noIntrinsicMetric, noIntrinsicMetric };
+}
+
+void UIView::invalidateIntrinsicContentSize()
+{
+    setNeedsLayout();
+    if (m_superview)
+        m_superview->setNeedsLayout();
+}
+
+void UIView::boundsSizeChanged(CGSize oldSize)
+{
+    CGSize newSize = bounds().size;
+    if (oldSize == newSize)
+        return;
+    setNeedsLayout();
+    if (contentMode == UIViewContentMode::redraw)
+        setNeedsDisplay();
+    if (!autoresizesSubviews)
+        return;
+    auto subviews = m_subviews;
+    for (auto& subview : subviews) {
+        if (subview->translatesAutoresizingMaskIntoConstraints
+            && subview->autoresizingMask != UIViewAutoresizing::none)
+            autoresizeSubview(*subview, oldSize, newSize);
+    }
+}
+
+namespace {
+
+// Shares `delta` among the flexible parts of one axis (margin before, size, margin after) in
+// proportion to their current lengths, or equally when they are all zero.
+std::array<CGFloat, 3> distribute(std::array<CGFloat, 3> parts, std::array<bool, 3> flexible, CGFloat delta)
+{
+    CGFloat total = 0;
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (flexible[i]) {
+            total += parts[i];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return parts;
+    for (int i = 0; i < 3; ++i) {
+        if (flexible[i])
+            parts[i] += total != 0 ? delta * parts[i] / total : delta / count;
+    }
+    return parts;
+}
+
+} // namespace
+
+void UIView::autoresizeSubview(UIView& subview, CGSize oldSize, CGSize newSize)
+{
+    unsigned mask = subview.autoresizingMask;
+    CGRect frame = subview.frame();
+    auto horizontal = distribute({ frame.origin.x, frame.size.width, oldSize.width - frame.maxX() },
+        { bool(mask & UIViewAutoresizing::flexibleLeftMargin), bool(mask & UIViewAutoresizing::flexibleWidth),
+            bool(mask & UIViewAutoresizing::flexibleRightMargin) },
+        newSize.width - oldSize.width);
+    auto vertical = distribute({ frame.origin.y, frame.size.height, oldSize.height - frame.maxY() },
+        { bool(mask & UIViewAutoresizing::flexibleTopMargin), bool(mask & UIViewAutoresizing::flexibleHeight),
+            bool(mask & UIViewAutoresizing::flexibleBottomMargin) },
+        newSize.height - oldSize.height);
+    subview.setFrame(
+        { horizontal[0], vertical[0], std::max(horizontal[1], 0.0), std::max(vertical[1], 0.0) });
+}
+
+} // namespace UIKit

@@ -1,0 +1,220 @@
+#include "platform/uikit/ViewRenderer.h"
+
+#include "platform/coregraphics/PixelBuffer.h"
+#include "platform/uikit/CairoSupport.h"
+#include "platform/uikit/ShadowBlur.h"
+#include "platform/uikit/UIView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace UIKit {
+
+namespace {
+
+bool hasShadow(const CALayerProperties& p)
+{
+    return p.shadowColor && p.shadowOpacity > 0 && p.shadowColor->alpha > 0;
+}
+
+// The layer's background, own content, sublayers (clipped when it masks to its bounds) and border,
+// in its bounds space.
+void drawBody(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
+{
+    const CGRect& b = p.bounds;
+    if (p.backgroundColor && p.backgroundColor->alpha > 0) {
+        cairo_new_path(cr);
+        appendRoundedRect(cr, b, p.cornerRadius, p.maskedCorners);
+        setSourceColor(cr, *p.backgroundColor);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    if (layer.masksToBounds()) {
+        cairo_new_path(cr);
+        appendRoundedRect(cr, b, p.cornerRadius, p.maskedCorners);
+        cairo_clip(cr);
+    }
+    layer.drawContents(cr);
+    auto sublayers = layer.sublayers();
+    for (auto& sublayer : sublayers)
+        ViewRenderer::renderLayer(cr, *sublayer);
+    cairo_restore(cr);
+    if (p.borderWidth > 0 && p.borderColor.alpha > 0) {
+        CGFloat width = std::min(p.borderWidth, std::min(b.width(), b.height()) / 2);
+        cairo_new_path(cr);
+        appendRoundedRect(cr, b, p.cornerRadius, p.maskedCorners);
+        appendRoundedRect(
+            cr, b.insetBy(width, width), std::max(p.cornerRadius - width, 0.0), p.maskedCorners);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        setSourceColor(cr, p.borderColor);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+}
+
+// The shadow: the alpha of the shadow path (or of everything the layer draws), blurred, offset and
+// painted in the shadow colour, below the layer.
+void drawShadow(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
+{
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    double deviceScale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+    double sigma = p.shadowRadius / 2 * deviceScale;
+    double offsetX = p.shadowOffset.width, offsetY = p.shadowOffset.height;
+    cairo_user_to_device_distance(cr, &offsetX, &offsetY);
+    // The shadow lands inside the clip; its source may lie outside it by the offset and the blur.
+    double margin = std::ceil(3 * sigma) + 1;
+    int left = static_cast<int>(std::floor(std::min(x1, x2) - std::fabs(offsetX) - margin));
+    int top = static_cast<int>(std::floor(std::min(y1, y2) - std::fabs(offsetY) - margin));
+    int right = static_cast<int>(std::ceil(std::max(x1, x2) + std::fabs(offsetX) + margin));
+    int bottom = static_cast<int>(std::ceil(std::max(y1, y2) + std::fabs(offsetY) + margin));
+    int width = right - left, height = bottom - top;
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return;
+
+    cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(alpha) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(alpha);
+        return;
+    }
+    cairo_t* shape = cairo_create(alpha);
+    cairo_matrix_t shifted = ctm;
+    shifted.x0 -= left;
+    shifted.y0 -= top;
+    cairo_set_matrix(shape, &shifted);
+    if (p.shadowPath) {
+        appendPath(shape, *p.shadowPath);
+        cairo_set_source_rgba(shape, 0, 0, 0, 1);
+        cairo_fill(shape);
+    } else {
+        drawBody(shape, layer, p);
+    }
+    cairo_destroy(shape);
+    cairo_surface_flush(alpha);
+    blurAlpha(
+        cairo_image_surface_get_data(alpha), width, height, cairo_image_surface_get_stride(alpha), sigma);
+    cairo_surface_mark_dirty(alpha);
+
+    cairo_save(cr);
+    if (layer.masksToBounds()) {
+        // A layer that clips to its bounds clips its shadow too.
+        cairo_new_path(cr);
+        appendRoundedRect(cr, p.bounds, p.cornerRadius, p.maskedCorners);
+        cairo_clip(cr);
+    }
+    cairo_identity_matrix(cr);
+    auto color = *p.shadowColor;
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * p.shadowOpacity);
+    cairo_mask_surface(cr, alpha, left + offsetX, top + offsetY);
+    cairo_restore(cr);
+    cairo_surface_destroy(alpha);
+}
+
+cairo_pattern_t* renderMask(cairo_t* cr, CALayer& mask)
+{
+    cairo_push_group(cr);
+    ViewRenderer::renderLayer(cr, mask);
+    return cairo_pop_group(cr);
+}
+
+void renderWithTransform(cairo_t* cr, CALayer& layer, const CGAffineTransform& toParent)
+{
+    const CALayerProperties& p = layer.presentation();
+    if (p.isHidden || p.opacity <= 0)
+        return;
+    cairo_save(cr);
+    cairo_matrix_t matrix = cairoMatrix(toParent);
+    cairo_transform(cr, &matrix);
+    bool translucent = p.opacity < 1;
+    auto mask = layer.mask();
+    if (translucent || mask)
+        cairo_push_group(cr);
+    if (hasShadow(p))
+        drawShadow(cr, layer, p);
+    drawBody(cr, layer, p);
+    if (translucent || mask) {
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        cairo_set_source(cr, content);
+        if (mask) {
+            cairo_pattern_t* alpha = renderMask(cr, *mask);
+            if (translucent)
+                cairo_push_group(cr);
+            cairo_set_source(cr, content);
+            cairo_mask(cr, alpha);
+            if (translucent) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, p.opacity);
+            }
+            cairo_pattern_destroy(alpha);
+        } else {
+            cairo_paint_with_alpha(cr, p.opacity);
+        }
+        cairo_pattern_destroy(content);
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+void ViewRenderer::renderLayer(cairo_t* cr, CALayer& layer)
+{
+    renderWithTransform(cr, layer, CALayer::transformToSuperlayer(layer.presentation()));
+}
+
+void ViewRenderer::renderRoot(cairo_t* cr, CALayer& layer)
+{
+    CGPoint origin = layer.presentation().bounds.origin;
+    renderWithTransform(cr, layer, CGAffineTransform::translation(-origin.x, -origin.y));
+}
+
+std::shared_ptr<CoreGraphics::CGImage> ViewRenderer::render(UIView& view, CGFloat scale)
+{
+    view.layoutIfNeeded();
+    return render(*view.layer(), scale);
+}
+
+std::shared_ptr<CoreGraphics::CGImage> ViewRenderer::render(CALayer& layer, CGFloat scale)
+{
+    CGSize size = layer.presentation().bounds.size;
+    auto width = static_cast<std::size_t>(std::ceil(size.width * scale - 1e-9));
+    auto height = static_cast<std::size_t>(std::ceil(size.height * scale - 1e-9));
+    if (scale <= 0 || width == 0 || height == 0 || width > CoreGraphics::CGImage::maximumCairoSide
+        || height > CoreGraphics::CGImage::maximumCairoSide)
+        return nullptr;
+    auto pixels = CoreGraphics::PixelBuffer::allocate(width, height, true);
+    if (!pixels)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels->bytes(), CAIRO_FORMAT_ARGB32,
+        static_cast<int>(width), static_cast<int>(height), static_cast<int>(pixels->bytesPerRow()));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    renderRoot(cr, layer);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return CoreGraphics::CGImage::create(std::move(pixels));
+}
+
+std::optional<Foundation::Error> ViewRenderer::writePNG(
+    const CoreGraphics::CGImage& image, const std::filesystem::path& path)
+{
+    cairo_surface_t* surface = image.createCairoSurface();
+    if (!surface)
+        return Foundation::Error { "UIKit", 1, "the image is too large to write as PNG" };
+    cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return Foundation::Error { "UIKit", 2,
+            std::string("could not write ") + path.string() + ": " + cairo_status_to_string(status) };
+    return std::nullopt;
+}
+
+} // namespace UIKit
