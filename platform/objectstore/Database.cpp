@@ -351,6 +351,23 @@ std::shared_ptr<Record> Database::record(Table& table, std::int64_t id)
     return record;
 }
 
+std::shared_ptr<Record> Database::record(Table& table, std::int64_t id, const Statement& row, int firstColumn)
+{
+    auto found = table.live.find(id);
+    if (found != table.live.end()) {
+        if (auto record = found->second.lock())
+            return record;
+    }
+    auto record = table.schema->makeRecord();
+    record->m_id = id;
+    auto& properties = table.schema->properties();
+    for (std::size_t i = 0; i < properties.size(); ++i)
+        record->m_values[i] = row.value(firstColumn + static_cast<int>(i), properties[i].type);
+    record->m_database = shared_from_this();
+    remember(table, record);
+    return record;
+}
+
 bool Database::reload(Table& table, Record& record)
 {
     Error error;

@@ -24,6 +24,7 @@ class ObjectSchema;
 class Predicate;
 class Query;
 class Record;
+class Statement;
 template <typename T> class Results;
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -105,6 +106,8 @@ private:
     // The managed record of a row: the one already alive on this instance, or a new one read from
     // the file; nullptr when the row is gone.
     std::shared_ptr<Record> record(Table&, std::int64_t id);
+    // The same, with the row's fields already read by a statement, from column `firstColumn` on.
+    std::shared_ptr<Record> record(Table&, std::int64_t id, const Statement& row, int firstColumn);
     void remember(Table&, const std::shared_ptr<Record>&);
     bool reload(Table&, Record&);
     void reloadLiveRecords();

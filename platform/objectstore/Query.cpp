@@ -137,18 +137,33 @@ std::shared_ptr<Record> Query::at(std::size_t index) const
     return table ? m_database->record(*table, m_ids[index]) : nullptr;
 }
 
+// One pass over the matching rows, rather than one read per record.
 std::vector<std::shared_ptr<Record>> Query::all() const
 {
     evaluate();
+    if (!m_database || m_error)
+        return {};
+    auto* table = m_database->table(m_schema->className());
+    Foundation::Error error;
+    auto statement
+        = table ? m_database->m_connection->prepare(selectSQL(idAndFields()), error) : std::nullopt;
+    if (!statement)
+        return {};
+    for (std::size_t i = 0; i < m_arguments.size(); ++i)
+        statement->bind(static_cast<int>(i + 1), m_arguments[i]);
     std::vector<std::shared_ptr<Record>> records;
     records.reserve(m_ids.size());
-    auto ids = m_ids;
-    for (auto id : ids) {
-        auto* table = m_database->table(m_schema->className());
-        if (auto record = table ? m_database->record(*table, id) : nullptr)
-            records.push_back(std::move(record));
-    }
+    while (statement->step())
+        records.push_back(m_database->record(*table, statement->integer(0), *statement, 1));
     return records;
+}
+
+std::string Query::idAndFields() const
+{
+    std::string columns = "_id";
+    for (auto& property : m_schema->properties())
+        columns += ", " + Connection::quoted(property.name);
+    return columns;
 }
 
 std::optional<std::vector<Query::Row>> Query::rows(Foundation::Error& error) const
@@ -165,10 +180,7 @@ std::optional<std::vector<Query::Row>> Query::rows(Foundation::Error& error) con
         error = makeError(ErrorCode::wrongThread, "results are observed on a thread they do not belong to");
         return std::nullopt;
     }
-    std::string columns = "_id";
-    for (auto& property : m_schema->properties())
-        columns += ", " + Connection::quoted(property.name);
-    auto statement = m_database->m_connection->prepare(selectSQL(columns), error);
+    auto statement = m_database->m_connection->prepare(selectSQL(idAndFields()), error);
     if (!statement)
         return std::nullopt;
     for (std::size_t i = 0; i < m_arguments.size(); ++i)

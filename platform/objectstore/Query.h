@@ -51,6 +51,7 @@ public:
 private:
     void evaluate() const;
     std::string selectSQL(const std::string& columns) const;
+    std::string idAndFields() const;
 
     std::shared_ptr<Database> m_database;
     const ObjectSchema* m_schema { nullptr };
