@@ -1,0 +1,77 @@
+#pragma once
+
+// The memory behind bitmaps: 4 bytes per pixel, premultiplied alpha, each pixel one native-endian
+// 32-bit word 0xAARRGGBB (cairo's ARGB32), rows `bytesPerRow` apart, top row first.
+// Allocation is bounded by a process-wide pixel limit, so a huge photo is refused instead of
+// exhausting memory.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace CoreGraphics {
+
+class PixelBuffer {
+public:
+    // Byte offsets of the channels inside a pixel as it lies in memory.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    static constexpr int blueByte = 0, greenByte = 1, redByte = 2, alphaByte = 3;
+#else
+    static constexpr int alphaByte = 0, redByte = 1, greenByte = 2, blueByte = 3;
+#endif
+    static constexpr std::size_t bytesPerPixel = 4;
+
+    // Null when a side is 0, the pixel count is above the limit, or memory runs out. `zeroed`
+    // gives fully transparent pixels; otherwise the contents are undefined.
+    static std::shared_ptr<PixelBuffer> allocate(std::size_t width, std::size_t height, bool zeroed);
+
+    // The most pixels one bitmap may hold. Defaults to 256 megapixels (1 GiB), or the value of the
+    // environment variable KASELS_MAX_IMAGE_PIXELS when it is set.
+    static std::size_t maximumPixelCount();
+    static void setMaximumPixelCount(std::size_t);
+    // "12000 x 30000 pixels is more than the limit of 256 megapixels", for refusals.
+    static std::string limitMessage(std::size_t width, std::size_t height);
+
+    ~PixelBuffer();
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+
+    std::size_t width() const
+    {
+        return m_width;
+    }
+    std::size_t height() const
+    {
+        return m_height;
+    }
+    std::size_t bytesPerRow() const
+    {
+        return m_bytesPerRow;
+    }
+    std::uint8_t* bytes()
+    {
+        return m_bytes;
+    }
+    const std::uint8_t* bytes() const
+    {
+        return m_bytes;
+    }
+    std::uint8_t* row(std::size_t y)
+    {
+        return m_bytes + y * m_bytesPerRow;
+    }
+    const std::uint8_t* row(std::size_t y) const
+    {
+        return m_bytes + y * m_bytesPerRow;
+    }
+
+private:
+    PixelBuffer(std::uint8_t* bytes, std::size_t width, std::size_t height, std::size_t bytesPerRow);
+
+    std::uint8_t* m_bytes { nullptr };
+    std::size_t m_width { 0 };
+    std::size_t m_height { 0 };
+    std::size_t m_bytesPerRow { 0 };
+};
+
+} // namespace CoreGraphics

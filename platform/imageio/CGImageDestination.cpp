@@ -1,0 +1,155 @@
+#include "platform/imageio/CGImageDestination.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/imageio/ImageIOError.h"
+#include "platform/imageio/ImageMetadata.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/JPEGCodec.h"
+
+#include <fmt/format.h>
+
+namespace ImageIO {
+
+namespace {
+
+double compressionQuality(const std::optional<PropertyDictionary>& properties)
+{
+    if (properties) {
+        if (auto* quality = properties->find(kCGImageDestinationLossyCompressionQuality);
+            quality && quality->numberValue())
+            return *quality->numberValue();
+    }
+    return 1.0;
+}
+
+// The metadata to write and whether keys missing from the dictionary are removals.
+std::shared_ptr<ImageMetadata> metadataToWrite(const std::optional<PropertyDictionary>& properties,
+    const std::shared_ptr<const ImageMetadata>& own, std::size_t width, std::size_t height)
+{
+    if (!properties)
+        return (own ? own : ImageMetadata::empty())->forImage(width, height);
+    if (auto& origin = properties->metadataOrigin())
+        return origin->applying(*properties, true, width, height);
+    return (own ? own : ImageMetadata::empty())->applying(*properties, false, width, height);
+}
+
+} // namespace
+
+std::shared_ptr<CGImageDestination> CGImageDestination::createWithData(
+    std::string_view type, std::size_t count)
+{
+    if (type != kUTTypeJPEG || count == 0)
+        return nullptr;
+    return std::shared_ptr<CGImageDestination>(new CGImageDestination(std::nullopt, count));
+}
+
+std::shared_ptr<CGImageDestination> CGImageDestination::createWithURL(
+    const std::filesystem::path& path, std::string_view type, std::size_t count)
+{
+    if (type != kUTTypeJPEG || count == 0)
+        return nullptr;
+    return std::shared_ptr<CGImageDestination>(new CGImageDestination(path, count));
+}
+
+CGImageDestination::CGImageDestination(std::optional<std::filesystem::path> path, std::size_t count)
+    : m_path(std::move(path))
+    , m_capacity(count)
+{ }
+
+void CGImageDestination::addImage(
+    std::shared_ptr<const CoreGraphics::CGImage> image, std::optional<PropertyDictionary> properties)
+{
+    ++m_added;
+    if (m_added > 1)
+        return;
+    m_image = std::move(image);
+    m_properties = std::move(properties);
+}
+
+void CGImageDestination::addImageFromSource(std::shared_ptr<const CGImageSource> source, std::size_t index,
+    std::optional<PropertyDictionary> properties)
+{
+    ++m_added;
+    if (m_added > 1)
+        return;
+    m_source = std::move(source);
+    m_sourceIndex = index;
+    m_properties = std::move(properties);
+}
+
+std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* error) const
+{
+    ImageMetadata::prepareExiv2();
+    std::shared_ptr<const CoreGraphics::CGImage> image = m_image;
+    std::shared_ptr<const ImageMetadata> own;
+    if (m_source) {
+        if (m_source->getCount() == 0 || m_sourceIndex != 0) {
+            if (m_source->getStatus() && error)
+                *error = *m_source->getStatus();
+            else
+                report(error, ImageIOErrorCode::badIndex,
+                    fmt::format("the image source has no image at index {}", m_sourceIndex));
+            return std::nullopt;
+        }
+        own = m_source->metadata();
+        if (auto& layout = m_source->jpegLayout()) {
+            // The compressed picture is kept as it is; only the metadata segments are new.
+            auto metadata = metadataToWrite(m_properties, own, layout->width(), layout->height());
+            bool ownProfile = own && own->hasICCProfile();
+            if (ownProfile)
+                metadata->iccProfile.clear();
+            auto& bytes = m_source->data();
+            return layout->splicing(bytes.data(), bytes.size(), metadata->jpegSegments(), !ownProfile);
+        }
+        image = m_source->createImageAtIndex(m_sourceIndex, error);
+    }
+    if (!image) {
+        if (!m_source)
+            report(error, ImageIOErrorCode::writeFailed, "there is no image to write");
+        return std::nullopt;
+    }
+    auto encoded = JPEGCodec::encode(*image, compressionQuality(m_properties), error);
+    if (!encoded)
+        return std::nullopt;
+    std::string reason;
+    auto layout = JPEGLayout::parse(encoded->bytes(), encoded->size(), &reason);
+    if (!layout) {
+        report(error, ImageIOErrorCode::writeFailed, "the encoded JPEG stream is unreadable: " + reason);
+        return std::nullopt;
+    }
+    auto metadata = metadataToWrite(m_properties, own, image->width(), image->height());
+    return layout->splicing(encoded->bytes(), encoded->size(), metadata->jpegSegments(), true);
+}
+
+bool CGImageDestination::finalize(Foundation::Error* error)
+{
+    if (m_finalized) {
+        report(error, ImageIOErrorCode::writeFailed, "the image destination was already finalized");
+        return false;
+    }
+    m_finalized = true;
+    if (m_added == 0) {
+        report(error, ImageIOErrorCode::writeFailed, "no image was added to the image destination");
+        return false;
+    }
+    if (m_added > m_capacity || m_added > 1) {
+        report(error, ImageIOErrorCode::unsupported,
+            fmt::format("{} images were added; a JPEG file holds one", m_added));
+        return false;
+    }
+    auto output = encode(error);
+    if (!output)
+        return false;
+    if (m_path) {
+        if (auto failure = Foundation::FileManager::defaultManager().writeAtomically(*m_path, *output)) {
+            report(error, ImageIOErrorCode::writeFailed,
+                fmt::format(
+                    "the file {} cannot be written: {}", m_path->string(), failure->localizedDescription));
+            return false;
+        }
+    }
+    m_output = std::move(*output);
+    return true;
+}
+
+} // namespace ImageIO

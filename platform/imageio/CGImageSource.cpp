@@ -1,0 +1,242 @@
+#include "platform/imageio/CGImageSource.h"
+
+#include "platform/coregraphics/CGContext.h"
+#include "platform/imageio/HEIFCodec.h"
+#include "platform/imageio/ImageIOError.h"
+#include "platform/imageio/ImageOrientation.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/JPEGCodec.h"
+#include "platform/imageio/PNGCodec.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <fstream>
+
+namespace ImageIO {
+
+using CoreGraphics::CGContext;
+using CoreGraphics::CGImage;
+
+namespace {
+
+constexpr std::uintmax_t largestFile = 1ull << 30;
+
+// The resolution in dots per inch a JPEG states, from its JFIF header or its Exif resolution.
+std::optional<std::pair<double, double>> jpegResolution(
+    const JPEGLayout& layout, const PropertyDictionary& groups)
+{
+    for (auto& segment : layout.segments()) {
+        if (segment.marker == JPEGLayout::APP0 && segment.startsWith({ "JFIF\0", 5 })
+            && segment.payloadLength >= 12) {
+            auto units = segment.payload[7];
+            double x = (segment.payload[8] << 8) | segment.payload[9];
+            double y = (segment.payload[10] << 8) | segment.payload[11];
+            if (units == 1 && x > 0 && y > 0)
+                return std::pair { x, y };
+            if (units == 2 && x > 0 && y > 0)
+                return std::pair { x * 2.54, y * 2.54 };
+        }
+    }
+    if (auto* tiff = groups.dictionary(kCGImagePropertyTIFFDictionary)) {
+        auto* x = tiff->find(kCGImagePropertyTIFFXResolution);
+        auto* y = tiff->find(kCGImagePropertyTIFFYResolution);
+        auto* unit = tiff->find(kCGImagePropertyTIFFResolutionUnit);
+        auto factor = unit && unit->integerValue() == 3 ? 2.54 : 1.0;
+        if (x && y && x->numberValue() && y->numberValue() && *x->numberValue() > 0 && *y->numberValue() > 0)
+            return std::pair { *x->numberValue() * factor, *y->numberValue() * factor };
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::shared_ptr<CGImageSource> CGImageSource::createWithData(std::shared_ptr<const Foundation::Data> data)
+{
+    if (!data)
+        data = std::make_shared<const Foundation::Data>();
+    auto source = std::shared_ptr<CGImageSource>(new CGImageSource(std::move(data)));
+    source->inspect();
+    return source;
+}
+
+std::shared_ptr<CGImageSource> CGImageSource::createWithData(Foundation::Data data)
+{
+    return createWithData(std::make_shared<const Foundation::Data>(std::move(data)));
+}
+
+std::shared_ptr<CGImageSource> CGImageSource::createWithURL(
+    const std::filesystem::path& path, Foundation::Error* error)
+{
+    std::error_code failure;
+    auto size = std::filesystem::file_size(path, failure);
+    if (failure) {
+        report(error, ImageIOErrorCode::unreadable,
+            fmt::format("the file {} cannot be read: {}", path.string(), failure.message()));
+        return nullptr;
+    }
+    if (size > largestFile) {
+        report(error, ImageIOErrorCode::tooLarge,
+            fmt::format("the file {} is too large to open ({} bytes)", path.string(), size));
+        return nullptr;
+    }
+    Foundation::Data data(static_cast<std::size_t>(size));
+    std::ifstream file(path, std::ios::binary);
+    if (!file
+        || !file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+        report(error, ImageIOErrorCode::unreadable, fmt::format("the file {} cannot be read", path.string()));
+        return nullptr;
+    }
+    return createWithData(std::move(data));
+}
+
+CGImageSource::CGImageSource(std::shared_ptr<const Foundation::Data> data)
+    : m_data(std::move(data))
+{ }
+
+void CGImageSource::inspect()
+{
+    auto* bytes = m_data->data();
+    auto size = m_data->size();
+    auto fail = [&](ImageIOErrorCode code, std::string reason) {
+        m_status = makeImageIOError(code, std::move(reason));
+    };
+    if (size == 0)
+        return fail(ImageIOErrorCode::unknownFormat, "the file is empty");
+
+    PropertyDictionary properties;
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        m_type = kUTTypeJPEG;
+        std::string reason;
+        m_layout = JPEGLayout::parse(bytes, size, &reason);
+        if (!m_layout)
+            return fail(ImageIOErrorCode::damaged, reason);
+        m_width = m_layout->width();
+        m_height = m_layout->height();
+        m_metadata = ImageMetadata::fromJPEG(*m_layout);
+        properties = m_metadata->properties();
+        auto components = m_layout->components();
+        properties.set(kCGImagePropertyColorModel,
+            components == 1       ? kCGImagePropertyColorModelGray
+                : components == 4 ? kCGImagePropertyColorModelCMYK
+                                  : kCGImagePropertyColorModelRGB);
+        if (auto resolution = jpegResolution(*m_layout, properties)) {
+            properties.set(kCGImagePropertyDPIWidth, resolution->first);
+            properties.set(kCGImagePropertyDPIHeight, resolution->second);
+        }
+    } else if (PNGCodec::looksLikePNG(bytes, size)) {
+        m_type = kUTTypePNG;
+        std::string reason;
+        auto header = PNGCodec::readHeader(bytes, size, &reason);
+        if (!header)
+            return fail(ImageIOErrorCode::damaged, reason);
+        m_width = header->width;
+        m_height = header->height;
+        m_metadata = ImageMetadata::fromFile(bytes, size);
+        properties = m_metadata->properties();
+        properties.set(kCGImagePropertyColorModel,
+            header->isGray ? kCGImagePropertyColorModelGray : kCGImagePropertyColorModelRGB);
+        properties.set(kCGImagePropertyHasAlpha, header->hasAlpha);
+    } else if (HEIFCodec::looksLikeHEIF(bytes, size)) {
+        m_type = kUTTypeHEIC;
+        std::string reason;
+        auto header = HEIFCodec::readHeader(bytes, size, &reason);
+        if (!header)
+            return fail(ImageIOErrorCode::damaged, reason);
+        m_width = header->width;
+        m_height = header->height;
+        m_metadata = header->metadata;
+        properties = m_metadata->properties();
+        properties.set(kCGImagePropertyColorModel, kCGImagePropertyColorModelRGB);
+        if (header->hasAlpha)
+            properties.set(kCGImagePropertyHasAlpha, true);
+    } else {
+        return fail(ImageIOErrorCode::unknownFormat, "the data is not a JPEG, PNG or HEIF image");
+    }
+    if (m_width == 0 || m_height == 0)
+        return fail(ImageIOErrorCode::damaged, "the image has no pixels");
+    properties.set(kCGImagePropertyPixelWidth, m_width);
+    properties.set(kCGImagePropertyPixelHeight, m_height);
+    properties.set(kCGImagePropertyDepth, 8);
+    properties.setMetadataOrigin(m_metadata);
+    m_properties = std::move(properties);
+}
+
+bool CGImageSource::checkIndex(std::size_t index, Foundation::Error* error) const
+{
+    if (m_status) {
+        if (error)
+            *error = *m_status;
+        return false;
+    }
+    if (index != 0) {
+        report(error, ImageIOErrorCode::badIndex,
+            fmt::format("the file holds one image; there is no image at index {}", index));
+        return false;
+    }
+    return true;
+}
+
+std::optional<PropertyDictionary> CGImageSource::copyPropertiesAtIndex(std::size_t index) const
+{
+    if (!checkIndex(index, nullptr))
+        return std::nullopt;
+    return m_properties;
+}
+
+std::shared_ptr<CGImage> CGImageSource::decode(
+    std::optional<std::size_t> longSide, Foundation::Error* error) const
+{
+    auto* bytes = m_data->data();
+    auto size = m_data->size();
+    if (m_type == kUTTypeJPEG)
+        return JPEGCodec::decode(bytes, size, *m_layout, longSide, error);
+    if (m_type == kUTTypePNG)
+        return PNGCodec::decode(bytes, size, error);
+    return HEIFCodec::decode(bytes, size, error);
+}
+
+std::shared_ptr<CGImage> CGImageSource::createImageAtIndex(std::size_t index, Foundation::Error* error) const
+{
+    if (!checkIndex(index, error))
+        return nullptr;
+    return decode(std::nullopt, error);
+}
+
+std::shared_ptr<CGImage> CGImageSource::createThumbnailAtIndex(
+    std::size_t index, const CGImageSourceThumbnailOptions& options, Foundation::Error* error) const
+{
+    if (!checkIndex(index, error))
+        return nullptr;
+    auto image = decode(options.maxPixelSize, error);
+    if (!image)
+        return nullptr;
+    auto longer = std::max(image->width(), image->height());
+    if (options.maxPixelSize && *options.maxPixelSize > 0 && longer > *options.maxPixelSize) {
+        auto scale = static_cast<double>(*options.maxPixelSize) / static_cast<double>(longer);
+        auto width = std::max<std::size_t>(
+            1, static_cast<std::size_t>(std::lround(static_cast<double>(image->width()) * scale)));
+        auto height = std::max<std::size_t>(
+            1, static_cast<std::size_t>(std::lround(static_cast<double>(image->height()) * scale)));
+        auto alphaInfo = image->isOpaque() ? CoreGraphics::CGImageAlphaInfo::noneSkipLast
+                                           : CoreGraphics::CGImageAlphaInfo::premultipliedLast;
+        auto context
+            = CGContext::create(width, height, 8, 0, CoreGraphics::CGColorSpace::deviceRGB, alphaInfo);
+        if (!context) {
+            report(error, ImageIOErrorCode::outOfMemory,
+                fmt::format("there is not enough memory for a {} x {} thumbnail", width, height));
+            return nullptr;
+        }
+        context->draw(
+            *image, CoreGraphics::CGRect(0, 0, static_cast<double>(width), static_cast<double>(height)));
+        image = context->makeImage();
+    }
+    if (options.createThumbnailWithTransform && m_metadata) {
+        image = ImageOrientation::upright(image, m_metadata->orientation().value_or(1));
+        if (!image)
+            report(error, ImageIOErrorCode::outOfMemory,
+                "there is not enough memory to turn the picture upright");
+    }
+    return image;
+}
+
+} // namespace ImageIO

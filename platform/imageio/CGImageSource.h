@@ -1,0 +1,80 @@
+#pragma once
+
+// An image file's data, read for its properties and its pixels: JPEG, PNG and HEIF. A source is
+// immutable once made; every operation may be called from any thread.
+#include "platform/coregraphics/CGImage.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/Error.h"
+#include "platform/imageio/ImageMetadata.h"
+#include "platform/imageio/JPEGLayout.h"
+#include "platform/imageio/PropertyValue.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ImageIO {
+
+struct CGImageSourceThumbnailOptions {
+    // The longest side of the thumbnail; none keeps the picture's own size. Never enlarges.
+    std::optional<std::size_t> maxPixelSize;
+    // Turns the picture upright as its orientation property says.
+    bool createThumbnailWithTransform { true };
+};
+
+class CGImageSource {
+public:
+    // Over bytes in memory; the shared bytes are read, never copied or changed.
+    static std::shared_ptr<CGImageSource> createWithData(std::shared_ptr<const Foundation::Data>);
+    static std::shared_ptr<CGImageSource> createWithData(Foundation::Data);
+    // Reads the file; null with an error when it cannot be read or is larger than 1 GiB.
+    static std::shared_ptr<CGImageSource> createWithURL(
+        const std::filesystem::path&, Foundation::Error* error = nullptr);
+
+    // The type identifier ("public.jpeg", "public.png", "public.heic"); empty when unknown.
+    const std::string& getType() const { return m_type; }
+    // 1 for a readable picture, 0 otherwise.
+    std::size_t getCount() const { return m_status ? 0 : 1; }
+    // Why the data cannot be read; none when it can.
+    const std::optional<Foundation::Error>& getStatus() const { return m_status; }
+
+    // PixelWidth, PixelHeight, Depth, ColorModel, HasAlpha (PNG), DPIWidth and DPIHeight when known,
+    // Orientation when the file states one, and the {TIFF}, {Exif}, {GPS} and {IPTC} groups present
+    // in the file. None for a bad index or unreadable data.
+    std::optional<PropertyDictionary> copyPropertiesAtIndex(std::size_t index) const;
+    // The pixels as stored (not turned by their orientation). Null with an error for damaged or
+    // cut-short data and for pictures larger than the pixel limit (see CoreGraphics::PixelBuffer).
+    std::shared_ptr<CoreGraphics::CGImage> createImageAtIndex(
+        std::size_t index, Foundation::Error* error = nullptr) const;
+    // A smaller picture: JPEG files are decoded at the smallest scale that still covers the
+    // requested size, then scaled down with good interpolation.
+    std::shared_ptr<CoreGraphics::CGImage> createThumbnailAtIndex(
+        std::size_t index, const CGImageSourceThumbnailOptions&, Foundation::Error* error = nullptr) const;
+
+    const Foundation::Data& data() const { return *m_data; }
+    const std::shared_ptr<const Foundation::Data>& sharedData() const { return m_data; }
+    // For image destinations: the stream's layout (JPEG only) and the file's metadata.
+    const std::optional<JPEGLayout>& jpegLayout() const { return m_layout; }
+    const std::shared_ptr<const ImageMetadata>& metadata() const { return m_metadata; }
+    std::size_t pixelWidth() const { return m_width; }
+    std::size_t pixelHeight() const { return m_height; }
+
+private:
+    explicit CGImageSource(std::shared_ptr<const Foundation::Data>);
+    void inspect();
+    std::shared_ptr<CoreGraphics::CGImage> decode(
+        std::optional<std::size_t> longSide, Foundation::Error*) const;
+    bool checkIndex(std::size_t index, Foundation::Error*) const;
+
+    std::shared_ptr<const Foundation::Data> m_data;
+    std::string m_type;
+    std::optional<Foundation::Error> m_status;
+    std::optional<JPEGLayout> m_layout;
+    std::shared_ptr<const ImageMetadata> m_metadata;
+    PropertyDictionary m_properties;
+    std::size_t m_width { 0 };
+    std::size_t m_height { 0 };
+};
+
+} // namespace ImageIO

@@ -1,0 +1,136 @@
+#include "platform/imageio/JPEGLayout.h"
+
+#include <cstring>
+
+namespace ImageIO {
+
+namespace {
+
+bool isFrameMarker(std::uint8_t marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool isStandalone(std::uint8_t marker)
+{
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+} // namespace
+
+bool JPEGLayout::Segment::startsWith(std::string_view signature) const
+{
+    return payloadLength >= signature.size() && std::memcmp(payload, signature.data(), signature.size()) == 0;
+}
+
+std::optional<JPEGLayout> JPEGLayout::parse(const std::uint8_t* bytes, std::size_t size, std::string* reason)
+{
+    auto fail = [&](const char* why) -> std::optional<JPEGLayout> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return fail("the data does not start like a JPEG file");
+    JPEGLayout layout;
+    std::size_t position = 2;
+    bool sawFrame = false;
+    while (true) {
+        if (position >= size || bytes[position] != 0xFF)
+            return fail("the JPEG file is damaged or cut short before its image data");
+        while (position < size && bytes[position] == 0xFF)
+            ++position;
+        if (position >= size)
+            return fail("the JPEG file is cut short before its image data");
+        auto marker = bytes[position];
+        auto markerOffset = position - 1;
+        ++position;
+        if (isStandalone(marker))
+            continue;
+        if (marker == 0xD9)
+            return fail("the JPEG file ends before its image data");
+        if (position + 2 > size)
+            return fail("the JPEG file is cut short before its image data");
+        std::size_t length = (std::size_t(bytes[position]) << 8) | bytes[position + 1];
+        if (length < 2 || position + length > size)
+            return fail("the JPEG file is damaged or cut short before its image data");
+        if (marker == 0xDA) {
+            if (!sawFrame)
+                return fail("the JPEG file has image data but no frame header");
+            layout.m_scanOffset = markerOffset;
+            return layout;
+        }
+        Segment segment { marker, markerOffset, position + length - markerOffset, bytes + position + 2,
+            length - 2 };
+        if (isFrameMarker(marker)) {
+            if (segment.payloadLength < 6)
+                return fail("the JPEG frame header is damaged");
+            layout.m_height = (std::size_t(segment.payload[1]) << 8) | segment.payload[2];
+            layout.m_width = (std::size_t(segment.payload[3]) << 8) | segment.payload[4];
+            layout.m_components = segment.payload[5];
+            if (layout.m_width == 0 || layout.m_height == 0)
+                return fail("the JPEG frame header gives an empty image");
+            sawFrame = true;
+        }
+        layout.m_segments.push_back(segment);
+        position += length;
+    }
+}
+
+bool JPEGLayout::isAdobe() const
+{
+    for (auto& segment : m_segments) {
+        if (segment.marker == APP14 && segment.startsWith("Adobe"))
+            return true;
+    }
+    return false;
+}
+
+Foundation::Data JPEGLayout::splicing(const std::uint8_t* bytes, std::size_t size,
+    const std::vector<NewSegment>& inserted, bool replaceProfile) const
+{
+    auto replaced = [&](const Segment& segment) {
+        switch (segment.marker) {
+        case APP1:
+        case APP13:
+        case COM:
+            return true;
+        case APP2:
+            return replaceProfile && segment.startsWith(iccSignature);
+        default:
+            return false;
+        }
+    };
+    std::size_t total = 2 + (size - m_scanOffset);
+    for (auto& segment : m_segments)
+        total += replaced(segment) ? 0 : segment.length;
+    for (auto& segment : inserted)
+        total += 4 + segment.payload.size();
+
+    Foundation::Data output;
+    output.reserve(total);
+    output.push_back(0xFF);
+    output.push_back(0xD8);
+    auto append = [&](const std::uint8_t* from, std::size_t count) {
+        output.insert(output.end(), from, from + count);
+    };
+    std::size_t index = 0;
+    if (!m_segments.empty() && m_segments[0].marker == APP0 && m_segments[0].startsWith({ "JFIF\0", 5 })) {
+        append(bytes + m_segments[0].offset, m_segments[0].length);
+        index = 1;
+    }
+    for (auto& segment : inserted) {
+        auto length = segment.payload.size() + 2;
+        output.insert(
+            output.end(), { 0xFF, segment.marker, std::uint8_t(length >> 8), std::uint8_t(length & 0xFF) });
+        append(segment.payload.data(), segment.payload.size());
+    }
+    for (; index < m_segments.size(); ++index) {
+        if (!replaced(m_segments[index]))
+            append(bytes + m_segments[index].offset, m_segments[index].length);
+    }
+    append(bytes + m_scanOffset, size - m_scanOffset);
+    return output;
+}
+
+} // namespace ImageIO
