@@ -1,3 +1,4 @@
+#include "core/Services/AppVersion.h"
 #include "core/Services/CloudStoreWrapper.h"
 #include "platform/cloud/CloudApp.h"
 #include "platform/cloud/DocumentStore.h"
@@ -238,4 +239,17 @@ TEST_F(ReleaseCheck, AnEmptyCollectionDoesNothing)
     EXPECT_EQ(store.server().requests().size(), 1u);
     EXPECT_EQ(delivery.calls, 0);
     EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(AppVersion, DecodingNeedsBothKeysWithTheirTypesAndEncodingRoundTrips)
+{
+    using Cloud::FieldValue;
+    AppVersion release { "2.1", true };
+    EXPECT_EQ(AppVersion::decode(release.encode()), release);
+    EXPECT_EQ(release.encode().at("force-update"), FieldValue(true));
+    for (const auto& document : std::vector<Cloud::DocumentData> { { { "version", FieldValue("2.1") } },
+             { { "force-update", FieldValue(false) } },
+             { { "version", FieldValue(2LL) }, { "force-update", FieldValue(false) } },
+             { { "version", FieldValue("2.1") }, { "force-update", FieldValue("yes") } } })
+        EXPECT_FALSE(AppVersion::decode(document));
 }
