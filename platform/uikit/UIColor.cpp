@@ -1,5 +1,7 @@
 #include "platform/uikit/UIColor.h"
 
+#include "platform/uikit/UIGraphicsContext.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 
@@ -72,6 +74,24 @@ UIKIT_SHARED_COLOR(systemGroupedBackground, dynamic(rgb(242, 242, 247), create(0
 std::shared_ptr<UIColor> UIColor::withAlphaComponent(CGFloat alpha) const
 {
     return create(m_color.copy(alpha));
+}
+
+void UIColor::setFill() const
+{
+    if (auto* context = UIGraphicsGetCurrentContext())
+        context->setFillColor(cgColor());
+}
+
+void UIColor::setStroke() const
+{
+    if (auto* context = UIGraphicsGetCurrentContext())
+        context->setStrokeColor(cgColor());
+}
+
+void UIColor::set() const
+{
+    setFill();
+    setStroke();
 }
 
 CoreGraphics::CGColor UIColor::cgColor() const

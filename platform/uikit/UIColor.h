@@ -50,6 +50,10 @@ public:
     CGFloat alpha() const { return m_color.alpha; }
 
     std::shared_ptr<UIColor> withAlphaComponent(CGFloat alpha) const;
+    // Make this the current graphics context's fill colour, stroke colour, or both.
+    void setFill() const;
+    void setStroke() const;
+    void set() const;
     // Components clamped to 0...1.
     CoreGraphics::CGColor cgColor() const;
     // "UIColor(r g b a)" with three decimals, for messages and test output.

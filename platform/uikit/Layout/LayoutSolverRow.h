@@ -1,0 +1,58 @@
+#pragma once
+
+// One row of the layout solver's tableau: a constant plus coefficients of symbols, kept sorted by symbol
+// so that rows merge in one pass. Read as `basic = constant + Σ coefficient·symbol` once a row is solved
+// for its basic symbol, and as `0 = constant + Σ coefficient·symbol` before that.
+#include <cstdint>
+#include <vector>
+
+namespace UIKit {
+
+using LayoutSymbol = uint32_t;
+
+// Coefficients and constants closer to zero than this are noise from earlier pivots.
+constexpr double layoutSolverEpsilon = 1e-8;
+
+inline bool layoutNearZero(double value)
+{
+    return value < layoutSolverEpsilon && value > -layoutSolverEpsilon;
+}
+
+class LayoutSolverRow {
+public:
+    struct Cell {
+        LayoutSymbol symbol { 0 };
+        double coefficient { 0 };
+    };
+
+    LayoutSolverRow() = default;
+    explicit LayoutSolverRow(double constant)
+        : m_constant(constant)
+    {
+    }
+
+    double constant() const { return m_constant; }
+    void addToConstant(double delta) { m_constant += delta; }
+    const std::vector<Cell>& cells() const { return m_cells; }
+    double coefficientFor(LayoutSymbol) const;
+
+    // Adds `coefficient·symbol`; a sum that falls to (near) zero removes the symbol.
+    void insert(LayoutSymbol, double coefficient);
+    // Adds `coefficient·other`, constant included.
+    void insert(const LayoutSolverRow& other, double coefficient);
+    void remove(LayoutSymbol);
+    void reverseSign();
+
+    // Turns `0 = row` into `symbol = row'`; the symbol must be in the row.
+    void solveFor(LayoutSymbol);
+    // Turns `lhs = row` into `rhs = row'`; rhs must be in the row.
+    void solveFor(LayoutSymbol lhs, LayoutSymbol rhs);
+    // Replaces the symbol by the row that defines it; false when the symbol was not there.
+    bool substitute(LayoutSymbol, const LayoutSolverRow& definition);
+
+private:
+    double m_constant { 0 };
+    std::vector<Cell> m_cells;
+};
+
+} // namespace UIKit

@@ -1,0 +1,519 @@
+#include "platform/uikit/Layout/LayoutSolverTableau.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace UIKit {
+
+namespace {
+
+// A generous bound on the pivots of one optimisation: reaching it means the numbers went bad (cycling
+// on noise), not that the problem is large.
+size_t pivotLimit(size_t rowCount)
+{
+    return 10000 + rowCount * 50;
+}
+
+bool lexicographicallyLess(const std::vector<double>& lhs, const std::vector<double>& rhs)
+{
+    for (size_t index = 0; index < lhs.size(); ++index) {
+        if (lhs[index] < rhs[index] - layoutSolverEpsilon)
+            return true;
+        if (lhs[index] > rhs[index] + layoutSolverEpsilon)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+LayoutSymbol LayoutSolverTableau::newSymbol(SymbolKind kind)
+{
+    m_kinds.push_back(kind);
+    m_rowIndex.push_back(-1);
+    return static_cast<LayoutSymbol>(m_kinds.size() - 1);
+}
+
+LayoutSolverRow* LayoutSolverTableau::rowFor(LayoutSymbol symbol)
+{
+    int32_t index = m_rowIndex[symbol];
+    return index < 0 ? nullptr : &m_rows[static_cast<size_t>(index)].row;
+}
+
+const LayoutSolverRow* LayoutSolverTableau::rowFor(LayoutSymbol symbol) const
+{
+    int32_t index = m_rowIndex[symbol];
+    return index < 0 ? nullptr : &m_rows[static_cast<size_t>(index)].row;
+}
+
+void LayoutSolverTableau::insertRow(LayoutSymbol basic, LayoutSolverRow row)
+{
+    m_rowIndex[basic] = static_cast<int32_t>(m_rows.size());
+    m_rows.push_back(BasicRow { basic, std::move(row) });
+}
+
+LayoutSolverRow LayoutSolverTableau::takeRow(LayoutSymbol basic)
+{
+    auto index = static_cast<size_t>(m_rowIndex[basic]);
+    LayoutSolverRow row = std::move(m_rows[index].row);
+    if (index + 1 != m_rows.size()) {
+        m_rows[index] = std::move(m_rows.back());
+        m_rowIndex[m_rows[index].basic] = static_cast<int32_t>(index);
+    }
+    m_rows.pop_back();
+    m_rowIndex[basic] = -1;
+    return row;
+}
+
+void LayoutSolverTableau::removeColumn(LayoutSymbol symbol)
+{
+    for (auto& entry : m_rows)
+        entry.row.remove(symbol);
+    for (auto& level : m_levels)
+        level.objective.remove(symbol);
+    if (m_artificial)
+        m_artificial->remove(symbol);
+}
+
+LayoutSolverTableau::Level* LayoutSolverTableau::findLevel(double priority)
+{
+    for (auto& level : m_levels) {
+        if (level.priority == priority)
+            return &level;
+    }
+    return nullptr;
+}
+
+LayoutSolverTableau::Level& LayoutSolverTableau::levelFor(double priority)
+{
+    if (auto* level = findLevel(priority))
+        return *level;
+    auto position = std::find_if(m_levels.begin(), m_levels.end(),
+        [&](const Level& level) { return level.priority < priority; });
+    return *m_levels.insert(position, Level { priority, LayoutSolverRow {}, 0 });
+}
+
+void LayoutSolverTableau::releaseLevel(double priority)
+{
+    auto level = std::find_if(
+        m_levels.begin(), m_levels.end(), [&](const Level& each) { return each.priority == priority; });
+    if (level != m_levels.end() && --level->constraintCount == 0)
+        m_levels.erase(level);
+}
+
+std::vector<LayoutSolverRow*> LayoutSolverTableau::objectiveRows()
+{
+    std::vector<LayoutSolverRow*> rows;
+    rows.reserve(m_levels.size());
+    for (auto& level : m_levels)
+        rows.push_back(&level.objective);
+    return rows;
+}
+
+LayoutSymbol LayoutSolverTableau::chooseSubject(const LayoutSolverRow& row, const Tag& tag) const
+{
+    for (const auto& cell : row.cells()) {
+        if (kindOf(cell.symbol) == SymbolKind::external)
+            return cell.symbol;
+    }
+    // A slack or error symbol with a negative coefficient can be basic with a non-negative value,
+    // because the row's constant is non-negative.
+    for (LayoutSymbol candidate : { tag.marker, tag.other }) {
+        if (!candidate)
+            continue;
+        auto kind = kindOf(candidate);
+        if ((kind == SymbolKind::slack || kind == SymbolKind::error) && row.coefficientFor(candidate) < 0.0)
+            return candidate;
+    }
+    return 0;
+}
+
+bool LayoutSolverTableau::allDummies(const LayoutSolverRow& row) const
+{
+    return std::all_of(row.cells().begin(), row.cells().end(),
+        [&](const LayoutSolverRow::Cell& cell) { return kindOf(cell.symbol) == SymbolKind::dummy; });
+}
+
+LayoutSolverTableau::Outcome LayoutSolverTableau::addConstraint(
+    const std::vector<std::pair<LayoutSymbol, double>>& terms, double constant, LayoutRelation relation,
+    double priority, Tag& tag)
+{
+    bool required = priority >= layoutPriorityRequired;
+    tag = Tag {};
+    tag.priority = required ? layoutPriorityRequired : priority;
+
+    LayoutSolverRow row(constant);
+    for (const auto& [symbol, coefficient] : terms) {
+        if (const auto* definition = rowFor(symbol))
+            row.insert(*definition, coefficient);
+        else
+            row.insert(symbol, coefficient);
+    }
+
+    Level* level = nullptr;
+    if (!required) {
+        level = &levelFor(priority);
+        ++level->constraintCount;
+    }
+    if (relation == LayoutRelation::equal) {
+        if (required) {
+            tag.marker = newSymbol(SymbolKind::dummy);
+            tag.markerCoefficient = 1.0;
+            row.insert(tag.marker, 1.0);
+        } else {
+            tag.marker = newSymbol(SymbolKind::error);
+            tag.other = newSymbol(SymbolKind::error);
+            tag.markerCoefficient = -1.0;
+            row.insert(tag.marker, -1.0);
+            row.insert(tag.other, 1.0);
+            level->objective.insert(tag.marker, 1.0);
+            level->objective.insert(tag.other, 1.0);
+        }
+    } else {
+        double coefficient = relation == LayoutRelation::lessThanOrEqual ? 1.0 : -1.0;
+        tag.marker = newSymbol(SymbolKind::slack);
+        tag.markerCoefficient = coefficient;
+        row.insert(tag.marker, coefficient);
+        if (!required) {
+            tag.other = newSymbol(SymbolKind::error);
+            row.insert(tag.other, -coefficient);
+            level->objective.insert(tag.other, 1.0);
+        }
+    }
+    if (row.constant() < 0.0)
+        row.reverseSign();
+
+    LayoutSymbol subject = chooseSubject(row, tag);
+    if (!subject && allDummies(row)) {
+        // Only required equalities that restate others end up here: redundant when the constants agree.
+        if (!layoutNearZero(row.constant()))
+            return Outcome::unsatisfiable;
+        subject = tag.marker;
+    }
+    if (subject) {
+        row.solveFor(subject);
+        substitute(subject, row);
+        insertRow(subject, std::move(row));
+    } else {
+        auto outcome = addWithArtificialVariable(row);
+        if (outcome != Outcome::done)
+            return outcome;
+    }
+    return optimizeObjective() && dualOptimize() ? Outcome::done : Outcome::failed;
+}
+
+LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(const LayoutSolverRow& row)
+{
+    // Phase one: minimise an artificial variable equal to the row; the constraint can hold exactly
+    // when the minimum is zero.
+    LayoutSymbol artificial = newSymbol(SymbolKind::slack);
+    insertRow(artificial, row);
+    m_artificial = row;
+    bool optimized = optimize({ &*m_artificial });
+    bool satisfiable = optimized && layoutNearZero(m_artificial->constant());
+    m_artificial.reset();
+
+    if (!satisfiable) {
+        // Forget the row that carries the new constraint; what remains is the system as it was.
+        if (!rowFor(artificial)) {
+            if (auto leaving = markerLeavingRow(artificial)) {
+                LayoutSolverRow definition = takeRow(*leaving);
+                definition.solveFor(*leaving, artificial);
+                substitute(artificial, definition);
+            }
+            removeColumn(artificial);
+        } else {
+            takeRow(artificial);
+        }
+        if (!optimized)
+            return Outcome::failed;
+        return optimizeObjective() && dualOptimize() ? Outcome::unsatisfiable : Outcome::failed;
+    }
+
+    if (rowFor(artificial)) {
+        LayoutSolverRow definition = takeRow(artificial);
+        if (!definition.cells().empty()) {
+            LayoutSymbol entering = 0;
+            for (auto wanted : { SymbolKind::slack, SymbolKind::error, SymbolKind::external, SymbolKind::dummy }) {
+                for (const auto& cell : definition.cells()) {
+                    if (kindOf(cell.symbol) == wanted) {
+                        entering = cell.symbol;
+                        break;
+                    }
+                }
+                if (entering)
+                    break;
+            }
+            definition.solveFor(artificial, entering);
+            substitute(entering, definition);
+            insertRow(entering, std::move(definition));
+        }
+    }
+    removeColumn(artificial);
+    return Outcome::done;
+}
+
+std::optional<LayoutSymbol> LayoutSolverTableau::markerLeavingRow(LayoutSymbol marker) const
+{
+    // Prefer the restricted row that keeps every other row feasible, then any restricted row, then an
+    // unrestricted one; ties go to the lowest symbol so that results never depend on storage order.
+    constexpr double unbounded = std::numeric_limits<double>::max();
+    double firstRatio = unbounded;
+    double secondRatio = unbounded;
+    LayoutSymbol first = 0;
+    LayoutSymbol second = 0;
+    LayoutSymbol third = 0;
+    auto better = [](double ratio, LayoutSymbol basic, double bestRatio, LayoutSymbol best) {
+        if (!best || ratio < bestRatio - layoutSolverEpsilon)
+            return true;
+        return ratio <= bestRatio + layoutSolverEpsilon && basic < best;
+    };
+    for (const auto& entry : m_rows) {
+        double coefficient = entry.row.coefficientFor(marker);
+        if (coefficient == 0.0)
+            continue;
+        if (!isRestricted(entry.basic)) {
+            if (!third || entry.basic < third)
+                third = entry.basic;
+        } else if (coefficient < 0.0) {
+            double ratio = -entry.row.constant() / coefficient;
+            if (better(ratio, entry.basic, firstRatio, first)) {
+                firstRatio = ratio;
+                first = entry.basic;
+            }
+        } else {
+            double ratio = entry.row.constant() / coefficient;
+            if (better(ratio, entry.basic, secondRatio, second)) {
+                secondRatio = ratio;
+                second = entry.basic;
+            }
+        }
+    }
+    for (LayoutSymbol found : { first, second, third }) {
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+LayoutSolverTableau::Outcome LayoutSolverTableau::removeConstraint(const Tag& tag)
+{
+    bool required = tag.priority >= layoutPriorityRequired;
+    if (!required) {
+        if (auto* level = findLevel(tag.priority)) {
+            for (LayoutSymbol error : { tag.marker, tag.other }) {
+                if (!error || kindOf(error) != SymbolKind::error)
+                    continue;
+                if (const auto* definition = rowFor(error))
+                    level->objective.insert(*definition, -1.0);
+                else
+                    level->objective.insert(error, -1.0);
+            }
+        }
+    }
+
+    // The marker is in this constraint's row only: make it basic, then that row is the constraint.
+    if (rowFor(tag.marker)) {
+        takeRow(tag.marker);
+    } else if (auto leaving = markerLeavingRow(tag.marker)) {
+        LayoutSolverRow definition = takeRow(*leaving);
+        definition.solveFor(*leaving, tag.marker);
+        substitute(tag.marker, definition);
+    }
+    // In exact arithmetic nothing of the constraint is left; clear what rounding may have left behind.
+    for (LayoutSymbol symbol : { tag.marker, tag.other }) {
+        if (!symbol)
+            continue;
+        if (rowFor(symbol))
+            takeRow(symbol);
+        removeColumn(symbol);
+    }
+    if (!required)
+        releaseLevel(tag.priority);
+    return optimizeObjective() && dualOptimize() ? Outcome::done : Outcome::failed;
+}
+
+bool LayoutSolverTableau::applyConstantDelta(const Tag& tag, double delta)
+{
+    // Every row is a combination of original constraint rows; the marker's coefficient in a row says
+    // how much of this constraint's row it holds, and so how far its constant moves.
+    bool consistent = true;
+    auto move = [&](LayoutSymbol basic, LayoutSolverRow& row, double change) {
+        row.addToConstant(change);
+        switch (kindOf(basic)) {
+        case SymbolKind::external:
+            break;
+        case SymbolKind::dummy:
+            if (!layoutNearZero(row.constant()))
+                consistent = false;
+            break;
+        default:
+            if (row.constant() < -layoutSolverEpsilon)
+                m_infeasible.push_back(basic);
+        }
+    };
+    if (auto* row = rowFor(tag.marker)) {
+        move(tag.marker, *row, -delta / tag.markerCoefficient);
+        return consistent;
+    }
+    for (auto& entry : m_rows) {
+        double coefficient = entry.row.coefficientFor(tag.marker);
+        if (coefficient != 0.0)
+            move(entry.basic, entry.row, coefficient * delta / tag.markerCoefficient);
+    }
+    return consistent;
+}
+
+LayoutSolverTableau::Outcome LayoutSolverTableau::changeConstant(const Tag& tag, double delta)
+{
+    if (applyConstantDelta(tag, delta) && dualOptimize())
+        return Outcome::done;
+    applyConstantDelta(tag, -delta);
+    m_infeasible.clear();
+    for (const auto& entry : m_rows) {
+        if (isRestricted(entry.basic) && entry.row.constant() < -layoutSolverEpsilon)
+            m_infeasible.push_back(entry.basic);
+    }
+    return dualOptimize() ? Outcome::unsatisfiable : Outcome::failed;
+}
+
+void LayoutSolverTableau::forgetSymbol(LayoutSymbol symbol)
+{
+    if (rowFor(symbol))
+        takeRow(symbol);
+    removeColumn(symbol);
+}
+
+double LayoutSolverTableau::valueOf(LayoutSymbol symbol) const
+{
+    const auto* row = rowFor(symbol);
+    return row ? row->constant() : 0.0;
+}
+
+void LayoutSolverTableau::substitute(LayoutSymbol symbol, const LayoutSolverRow& definition)
+{
+    for (auto& entry : m_rows) {
+        if (entry.row.substitute(symbol, definition) && isRestricted(entry.basic)
+            && entry.row.constant() < -layoutSolverEpsilon)
+            m_infeasible.push_back(entry.basic);
+    }
+    for (auto& level : m_levels)
+        level.objective.substitute(symbol, definition);
+    if (m_artificial)
+        m_artificial->substitute(symbol, definition);
+}
+
+void LayoutSolverTableau::pivot(LayoutSymbol leaving, LayoutSymbol entering)
+{
+    LayoutSolverRow row = takeRow(leaving);
+    row.solveFor(leaving, entering);
+    substitute(entering, row);
+    insertRow(entering, std::move(row));
+}
+
+bool LayoutSolverTableau::optimizeObjective()
+{
+    return optimize(objectiveRows());
+}
+
+bool LayoutSolverTableau::optimize(const std::vector<LayoutSolverRow*>& objectives)
+{
+    size_t limit = pivotLimit(m_rows.size());
+    for (size_t iteration = 0; iteration <= limit; ++iteration) {
+        // Entering: the lowest symbol whose cost is lexicographically negative in the direction it may
+        // move (restricted symbols only grow; external ones move either way). Lowest-first avoids cycling.
+        LayoutSymbol entering = 0;
+        double direction = 1.0;
+        for (size_t level = 0; level < objectives.size(); ++level) {
+            for (const auto& cell : objectives[level]->cells()) {
+                if (entering && cell.symbol >= entering)
+                    break;
+                auto kind = kindOf(cell.symbol);
+                if (kind == SymbolKind::dummy || layoutNearZero(cell.coefficient))
+                    continue;
+                if (kind != SymbolKind::external && cell.coefficient > 0.0)
+                    continue;
+                bool decidedAbove = false;
+                for (size_t above = 0; above < level && !decidedAbove; ++above)
+                    decidedAbove = !layoutNearZero(objectives[above]->coefficientFor(cell.symbol));
+                if (decidedAbove)
+                    continue;
+                entering = cell.symbol;
+                direction = cell.coefficient < 0.0 ? 1.0 : -1.0;
+                break;
+            }
+        }
+        if (!entering)
+            return true;
+
+        LayoutSymbol leaving = 0;
+        double bestRatio = std::numeric_limits<double>::max();
+        for (const auto& entry : m_rows) {
+            if (!isRestricted(entry.basic))
+                continue;
+            double coefficient = entry.row.coefficientFor(entering) * direction;
+            if (coefficient >= 0.0)
+                continue;
+            double ratio = -entry.row.constant() / coefficient;
+            if (!leaving || ratio < bestRatio - layoutSolverEpsilon
+                || (ratio <= bestRatio + layoutSolverEpsilon && entry.basic < leaving)) {
+                bestRatio = ratio;
+                leaving = entry.basic;
+            }
+        }
+        // The objective is a sum of non-negative errors, so it cannot fall without bound.
+        if (!leaving)
+            return false;
+        pivot(leaving, entering);
+    }
+    return false;
+}
+
+bool LayoutSolverTableau::dualOptimize()
+{
+    auto objectives = objectiveRows();
+    std::vector<double> ratios(objectives.size());
+    std::vector<double> bestRatios(objectives.size());
+    size_t limit = pivotLimit(m_rows.size());
+    size_t pivots = 0;
+    while (!m_infeasible.empty()) {
+        LayoutSymbol leaving = m_infeasible.back();
+        m_infeasible.pop_back();
+        const auto* row = rowFor(leaving);
+        if (!row || !isRestricted(leaving) || row->constant() >= -layoutSolverEpsilon)
+            continue;
+
+        // Entering: the symbol that lifts this row to zero at the lexicographically smallest cost.
+        LayoutSymbol entering = 0;
+        for (const auto& cell : row->cells()) {
+            auto kind = kindOf(cell.symbol);
+            if (kind == SymbolKind::dummy)
+                continue;
+            double coefficient = cell.coefficient;
+            if (kind == SymbolKind::external) {
+                if (layoutNearZero(coefficient))
+                    continue;
+                for (size_t level = 0; level < objectives.size(); ++level)
+                    ratios[level] = std::fabs(objectives[level]->coefficientFor(cell.symbol) / coefficient);
+            } else {
+                if (coefficient <= layoutSolverEpsilon)
+                    continue;
+                for (size_t level = 0; level < objectives.size(); ++level)
+                    ratios[level] = objectives[level]->coefficientFor(cell.symbol) / coefficient;
+            }
+            if (!entering || lexicographicallyLess(ratios, bestRatios)) {
+                entering = cell.symbol;
+                bestRatios = ratios;
+            }
+        }
+        if (!entering || ++pivots > limit) {
+            m_infeasible.clear();
+            return false;
+        }
+        pivot(leaving, entering);
+    }
+    return true;
+}
+
+} // namespace UIKit
