@@ -23,6 +23,7 @@ void onMainQueue(std::function<void()> work)
 
 void deliverToAll()
 {
+    Database::refreshThreadInstances();
     std::vector<std::shared_ptr<CollectionObserver>> observers;
     {
         std::lock_guard lock(s_mutex);
@@ -134,7 +135,7 @@ void CollectionObserver::didCommit()
 {
     {
         std::lock_guard lock(s_mutex);
-        if (s_deliveryScheduled || s_observers.empty())
+        if (s_deliveryScheduled)
             return;
         s_deliveryScheduled = true;
     }

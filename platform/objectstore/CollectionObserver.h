@@ -41,7 +41,8 @@ public:
     // Called on the main queue after commits.
     void check();
 
-    // Tells every observer that a write was committed to some file; delivery follows on the main queue.
+    // Tells every observer that a write was committed to some file: on the main queue, the main
+    // thread's instances are refreshed and the observers' changes delivered.
     static void didCommit();
 
 private:

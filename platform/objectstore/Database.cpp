@@ -417,6 +417,12 @@ void Database::refresh()
     refreshIfChanged();
 }
 
+void Database::refreshThreadInstances()
+{
+    for (auto& [path, database] : t_instances)
+        database->refresh();
+}
+
 void Database::refreshIfChanged()
 {
     auto current = dataVersion();

@@ -67,9 +67,12 @@ public:
     template <typename T> std::optional<Foundation::Error> deleteObjects(const Results<T>& results);
 
     // Brings this instance to the latest committed state, so its records and results see what other
-    // threads and processes wrote. Happens by itself when a query is made, a write begins and before
-    // change notifications are delivered.
+    // threads and processes wrote. Happens by itself when a query is made and when a write begins, and
+    // on the main thread after every commit of this process.
     void refresh();
+    // Refreshes every instance of the calling thread; the main queue does this after each commit,
+    // so the main thread's records and results follow other threads' writes.
+    static void refreshThreadInstances();
 
     bool isOwnerThread() const { return std::this_thread::get_id() == m_thread; }
 

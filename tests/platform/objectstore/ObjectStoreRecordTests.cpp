@@ -1,6 +1,7 @@
 #include "TestRecords.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/objectstore/ObjectStoreError.h"
 
 #include <gtest/gtest.h>
@@ -202,4 +203,23 @@ TEST(ObjectStoreRecord, RecordsSeeWritesOfOtherThreadsAfterRefresh)
     }).join();
     database->refresh();
     EXPECT_TRUE(note->isInvalidated());
+}
+
+TEST(ObjectStoreRecord, MainThreadFollowsOtherThreadsCommitsOnTheMainQueue)
+{
+    auto database = openNotes();
+    auto notes = database->objects<Note>();
+    auto note = Note::create("watched");
+    database->write([&] { database->add(note); });
+    EXPECT_EQ(notes.count(), 1u);
+    std::thread([] {
+        auto other = Database::open(noteConfiguration());
+        other->write([&] {
+            other->objects<Note>().first()->setTitle("changed elsewhere");
+            other->add(Note::create("new"));
+        });
+    }).join();
+    Foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(notes.count(), 2u);
+    EXPECT_EQ(note->title(), "changed elsewhere");
 }
