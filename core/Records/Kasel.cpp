@@ -78,7 +78,7 @@ std::optional<std::string> Kasel::copyrightText() const
     return name + "\n" + notice;
 }
 
-std::optional<Kasel::Coordinate> Kasel::geoLocation() const
+std::optional<Location::CLLocation> Kasel::geoLocation() const
 {
     auto text = location();
     auto comma = text.find(',');
@@ -88,7 +88,7 @@ std::optional<Kasel::Coordinate> Kasel::geoLocation() const
     auto longitude = Foundation::parseDecimal(std::string_view(text).substr(comma + 1));
     if (!latitude || !longitude)
         return std::nullopt;
-    return Coordinate { *latitude, *longitude };
+    return Location::CLLocation(*latitude, *longitude);
 }
 
 std::shared_ptr<Kasel> kaselWithLocalIdentifier(const std::string& localIdentifier)

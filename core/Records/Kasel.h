@@ -3,6 +3,7 @@
 // The database record of one split: the source photo's details as shown and edited on the split
 // screen, the watermark, and the identifiers that tie it to its saved photos.
 #include "core/Records/EditCopyrightPosition.h"
+#include "platform/location/CLLocation.h"
 #include "platform/objectstore/Record.h"
 #include "platform/objectstore/Results.h"
 
@@ -72,12 +73,8 @@ public:
     // The name, the notice, or both on two lines; nothing without either.
     std::optional<std::string> copyrightText() const;
 
-    struct Coordinate {
-        double latitude { 0 };
-        double longitude { 0 };
-    };
-    // `location` read as exactly two decimal numbers joined with ","; nothing otherwise.
-    std::optional<Coordinate> geoLocation() const;
+    // `location` read as exactly two decimal numbers joined with ",", latitude first; nothing otherwise.
+    std::optional<Location::CLLocation> geoLocation() const;
 
 private:
     Kasel();

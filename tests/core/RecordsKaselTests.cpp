@@ -81,8 +81,8 @@ TEST(RecordsKasel, GeoLocationReadsExactlyTwoNumbers)
     kasel->setLocation("48.8584,2.2945");
     auto location = kasel->geoLocation();
     ASSERT_TRUE(location);
-    EXPECT_DOUBLE_EQ(location->latitude, 48.8584);
-    EXPECT_DOUBLE_EQ(location->longitude, 2.2945);
+    EXPECT_EQ(location->coordinate.latitude, 48.8584);
+    EXPECT_EQ(location->coordinate.longitude, 2.2945);
     for (auto text : { "48.8584", "1,2,3", "north,east", "", "48.8584, 2.2945", "48.8584,", ",2.2945" }) {
         kasel->setLocation(text);
         EXPECT_FALSE(kasel->geoLocation()) << text;
