@@ -9,19 +9,16 @@ namespace UIKit {
 
 LayoutExpression::LayoutExpression(double constant)
     : constant(constant)
-{
-}
+{ }
 
 LayoutExpression::LayoutExpression(LayoutVariable variable, double coefficient)
     : terms { LayoutTerm { std::move(variable), coefficient } }
-{
-}
+{ }
 
 LayoutExpression::LayoutExpression(std::vector<LayoutTerm> terms, double constant)
     : terms(std::move(terms))
     , constant(constant)
-{
-}
+{ }
 
 double LayoutExpression::value() const
 {

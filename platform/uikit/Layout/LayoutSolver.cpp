@@ -46,8 +46,7 @@ struct LayoutSolver::Storage {
 
 LayoutSolver::LayoutSolver()
     : m_storage(std::make_unique<Storage>())
-{
-}
+{ }
 
 LayoutSolver::~LayoutSolver() = default;
 
@@ -70,7 +69,8 @@ LayoutSolver::AddResult LayoutSolver::addToTableau(const std::shared_ptr<LayoutS
     if (outcome == LayoutSolverTableau::Outcome::done) {
         for (const auto& term : expression.terms)
             ++storage.variables[term.variable].uses;
-        storage.constraints.emplace(constraint.get(), Storage::ConstraintRecord { constraint, tag, storage.nextOrder++ });
+        storage.constraints.emplace(
+            constraint.get(), Storage::ConstraintRecord { constraint, tag, storage.nextOrder++ });
         return AddResult::added;
     }
     // Variables first seen in a constraint that did not go in are not the solver's to keep.
@@ -81,13 +81,16 @@ LayoutSolver::AddResult LayoutSolver::addToTableau(const std::shared_ptr<LayoutS
             storage.variables.erase(record);
         }
     }
-    return outcome == LayoutSolverTableau::Outcome::unsatisfiable ? AddResult::unsatisfiable : AddResult::failed;
+    return outcome == LayoutSolverTableau::Outcome::unsatisfiable ? AddResult::unsatisfiable
+                                                                  : AddResult::failed;
 }
 
-std::optional<Foundation::Error> LayoutSolver::addConstraint(const std::shared_ptr<LayoutSolverConstraint>& constraint)
+std::optional<Foundation::Error> LayoutSolver::addConstraint(
+    const std::shared_ptr<LayoutSolverConstraint>& constraint)
 {
     if (!constraint)
-        return makeError(LayoutSolverErrorCode::invalidConstraint, "No constraint to add to the layout engine");
+        return makeError(
+            LayoutSolverErrorCode::invalidConstraint, "No constraint to add to the layout engine");
     if (m_storage->constraints.contains(constraint.get()))
         return makeError(LayoutSolverErrorCode::duplicateConstraint,
             "The constraint " + constraint->description() + " is already in the layout engine");
@@ -98,7 +101,8 @@ std::optional<Foundation::Error> LayoutSolver::addConstraint(const std::shared_p
                 + " has a priority outside 1...1000 and was not added");
     if (!isUsable(*constraint))
         return makeError(LayoutSolverErrorCode::invalidConstraint,
-            "The constraint " + constraint->description() + " has a number that is not finite and was not added");
+            "The constraint " + constraint->description()
+                + " has a number that is not finite and was not added");
 
     switch (addToTableau(constraint)) {
     case AddResult::added:
@@ -112,8 +116,7 @@ std::optional<Foundation::Error> LayoutSolver::addConstraint(const std::shared_p
     }
     rebuild();
     return makeError(LayoutSolverErrorCode::internalFailure,
-        "The layout engine could not place the constraint " + constraint->description()
-            + " and left it out");
+        "The layout engine could not place the constraint " + constraint->description() + " and left it out");
 }
 
 void LayoutSolver::releaseVariables(const LayoutSolverConstraint& constraint)
@@ -128,7 +131,8 @@ void LayoutSolver::releaseVariables(const LayoutSolverConstraint& constraint)
     }
 }
 
-std::optional<Foundation::Error> LayoutSolver::removeConstraint(const std::shared_ptr<LayoutSolverConstraint>& constraint)
+std::optional<Foundation::Error> LayoutSolver::removeConstraint(
+    const std::shared_ptr<LayoutSolverConstraint>& constraint)
 {
     auto& storage = *m_storage;
     auto record = constraint ? storage.constraints.find(constraint.get()) : storage.constraints.end();
@@ -182,7 +186,8 @@ std::optional<Foundation::Error> LayoutSolver::setConstant(
         "The layout engine could not move the constant of " + constraint->description());
 }
 
-std::optional<Foundation::Error> LayoutSolver::addEditVariable(const LayoutVariable& variable, double priority)
+std::optional<Foundation::Error> LayoutSolver::addEditVariable(
+    const LayoutVariable& variable, double priority)
 {
     if (m_storage->edits.contains(variable))
         return makeError(LayoutSolverErrorCode::duplicateEditVariable,
@@ -191,7 +196,8 @@ std::optional<Foundation::Error> LayoutSolver::addEditVariable(const LayoutVaria
         return makeError(LayoutSolverErrorCode::invalidConstraint,
             "An edit of " + variable.name() + " needs an optional priority (below 1000), not "
                 + layoutNumberText(priority));
-    auto constraint = LayoutSolverConstraint::create(variable, LayoutRelation::equal, variable.value(), priority);
+    auto constraint
+        = LayoutSolverConstraint::create(variable, LayoutRelation::equal, variable.value(), priority);
     if (auto error = addConstraint(constraint))
         return error;
     m_storage->edits.emplace(variable, std::move(constraint));
@@ -252,7 +258,8 @@ void LayoutSolver::rebuild()
     storage.variables.clear();
     for (const auto& record : records)
         addToTableau(record.constraint);
-    std::erase_if(storage.edits, [&](const auto& edit) { return !storage.constraints.contains(edit.second.get()); });
+    std::erase_if(
+        storage.edits, [&](const auto& edit) { return !storage.constraints.contains(edit.second.get()); });
 }
 
 } // namespace UIKit

@@ -65,7 +65,8 @@ public:
     std::optional<Foundation::Error> removeConstraint(const std::shared_ptr<LayoutSolverConstraint>&);
     bool hasConstraint(const std::shared_ptr<LayoutSolverConstraint>&) const;
     // Sets the constant of the constraint's expression (lhs − rhs); the constraint stays in place.
-    std::optional<Foundation::Error> setConstant(const std::shared_ptr<LayoutSolverConstraint>&, double constant);
+    std::optional<Foundation::Error> setConstant(
+        const std::shared_ptr<LayoutSolverConstraint>&, double constant);
 
     // An edit pulls a variable towards suggested values at an optional priority (drags, animations).
     // It starts at the variable's current value.

@@ -9,12 +9,12 @@ std::shared_ptr<LayoutSolverConstraint> LayoutSolverConstraint::create(
         new LayoutSolverConstraint((lhs - rhs).simplified(), relation, priority));
 }
 
-LayoutSolverConstraint::LayoutSolverConstraint(LayoutExpression expression, LayoutRelation relation, double priority)
+LayoutSolverConstraint::LayoutSolverConstraint(
+    LayoutExpression expression, LayoutRelation relation, double priority)
     : m_expression(std::move(expression))
     , m_relation(relation)
     , m_priority(priority)
-{
-}
+{ }
 
 std::string LayoutSolverConstraint::description() const
 {

@@ -28,8 +28,7 @@ public:
     LayoutSolverRow() = default;
     explicit LayoutSolverRow(double constant)
         : m_constant(constant)
-    {
-    }
+    { }
 
     double constant() const { return m_constant; }
     void addToConstant(double delta) { m_constant += delta; }

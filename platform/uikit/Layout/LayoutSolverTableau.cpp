@@ -89,8 +89,8 @@ LayoutSolverTableau::Level& LayoutSolverTableau::levelFor(double priority)
 {
     if (auto* level = findLevel(priority))
         return *level;
-    auto position = std::find_if(m_levels.begin(), m_levels.end(),
-        [&](const Level& level) { return level.priority < priority; });
+    auto position = std::find_if(
+        m_levels.begin(), m_levels.end(), [&](const Level& level) { return level.priority < priority; });
     return *m_levels.insert(position, Level { priority, LayoutSolverRow {}, 0 });
 }
 
@@ -235,7 +235,8 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(cons
         LayoutSolverRow definition = takeRow(artificial);
         if (!definition.cells().empty()) {
             LayoutSymbol entering = 0;
-            for (auto wanted : { SymbolKind::slack, SymbolKind::error, SymbolKind::external, SymbolKind::dummy }) {
+            for (auto wanted :
+                { SymbolKind::slack, SymbolKind::error, SymbolKind::external, SymbolKind::dummy }) {
                 for (const auto& cell : definition.cells()) {
                     if (kindOf(cell.symbol) == wanted) {
                         entering = cell.symbol;

@@ -16,8 +16,7 @@ std::string nextAnonymousName()
 
 LayoutVariable::LayoutVariable()
     : LayoutVariable(std::string {})
-{
-}
+{ }
 
 LayoutVariable::LayoutVariable(std::string name)
     : m_state(std::make_shared<State>())

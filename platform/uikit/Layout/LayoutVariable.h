@@ -35,7 +35,6 @@ private:
 
 } // namespace UIKit
 
-template<>
-struct std::hash<UIKit::LayoutVariable> {
+template <> struct std::hash<UIKit::LayoutVariable> {
     size_t operator()(const UIKit::LayoutVariable& variable) const { return variable.hash(); }
 };

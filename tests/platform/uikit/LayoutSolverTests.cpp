@@ -40,8 +40,7 @@ struct Frame {
         , top(name + ".top")
         , width(name + ".width")
         , height(name + ".height")
-    {
-    }
+    { }
     LayoutExpression right() const { return left + width; }
     LayoutExpression bottom() const { return top + height; }
 
@@ -87,7 +86,8 @@ TEST_F(LayoutSolverTest, EqualPrioritiesInConflictKeepTheEarlierOneAndLeaveTheRe
         LayoutSolver fresh;
         LayoutVariable x("x");
         for (auto [target, priority] : each.pulls)
-            EXPECT_FALSE(fresh.addConstraint(LayoutSolverConstraint::create(x, Relation::equal, target, priority)));
+            EXPECT_FALSE(
+                fresh.addConstraint(LayoutSolverConstraint::create(x, Relation::equal, target, priority)));
         fresh.updateVariables();
         EXPECT_DOUBLE_EQ(x.value(), each.expected) << "case ending at " << each.expected;
     }
@@ -111,7 +111,8 @@ TEST_F(LayoutSolverTest, IntrinsicSizeHuggingAndCompressionResistance)
         LayoutSolver fresh;
         LayoutVariable width("label.width");
         auto add = [&](Relation relation, double value, double priority) {
-            EXPECT_FALSE(fresh.addConstraint(LayoutSolverConstraint::create(width, relation, value, priority)));
+            EXPECT_FALSE(
+                fresh.addConstraint(LayoutSolverConstraint::create(width, relation, value, priority)));
         };
         add(Relation::lessThanOrEqual, 120, layoutPriorityDefaultLow);
         add(Relation::greaterThanOrEqual, 120, layoutPriorityDefaultHigh);
@@ -159,7 +160,15 @@ TEST_F(LayoutSolverTest, ConstantChangesMatchAFreshSolve)
     std::vector<double> constants { 16, 100, 8, 20, 60, 400 };
     auto made = build(solver, constants);
     const std::vector<std::pair<size_t, double>> changes {
-        { 0, 30 }, { 1, 140 }, { 2, 12 }, { 3, 90 }, { 4, 40 }, { 5, 150 }, { 5, 1000 }, { 1, 10 }, { 0, -5 },
+        { 0, 30 },
+        { 1, 140 },
+        { 2, 12 },
+        { 3, 90 },
+        { 4, 40 },
+        { 5, 150 },
+        { 5, 1000 },
+        { 1, 10 },
+        { 0, -5 },
     };
     for (auto [index, constant] : changes) {
         constants[index] = constant;
@@ -180,6 +189,7 @@ TEST_F(LayoutSolverTest, UnsatisfiableRequiredConstraintIsReportedAndDropped)
     require(y, Relation::equal, z + 10);
     require(z, Relation::greaterThanOrEqual, 5);
     require(x, Relation::lessThanOrEqual, 100, 750);
+    require(z, Relation::equal, 0, 1);
     EXPECT_DOUBLE_EQ(solved(x), 15);
 
     // Each conflicts with the required set through a different path of the tableau.
@@ -282,7 +292,11 @@ TEST_F(LayoutSolverTest, EditsFollowSuggestionsWithinStrongerConstraints)
     EXPECT_EQ(duplicate->code, static_cast<int>(LayoutSolverErrorCode::duplicateEditVariable));
 
     const std::vector<std::pair<double, double>> drags {
-        { 50, 50 }, { 169, 169 }, { 400, 170 }, { -20, 0 }, { 120.5, 120.5 },
+        { 50, 50 },
+        { 169, 169 },
+        { 400, 170 },
+        { -20, 0 },
+        { 120.5, 120.5 },
     };
     for (auto [suggested, expected] : drags) {
         EXPECT_FALSE(solver.suggestValue(thumb.left, suggested));
