@@ -1,0 +1,264 @@
+// Building the index from the package's JSON files.
+#include "platform/location/GazetteerIndex.h"
+
+#include "platform/foundation/JSON.h"
+#include "platform/location/PlaceText.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <unordered_map>
+
+namespace Location {
+
+namespace {
+
+// The values of one entry for the keys a reader asks for, in the order it asks; empty when absent.
+using Entry = std::vector<std::string>;
+
+class EntryReader : public nlohmann::json_sax<Foundation::JSON> {
+public:
+    EntryReader(std::vector<std::string> keys, std::function<void(Entry&)> entryCallback)
+        : m_keys(std::move(keys))
+        , m_entryCallback(std::move(entryCallback))
+    {
+        m_entry.resize(m_keys.size());
+    }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t value) override { return keep(std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return keep(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t& text) override { return keep(text); }
+    bool string(string_t& value) override { return keep(value); }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        ++m_depth;
+        if (m_depth == 2) {
+            for (auto& value : m_entry)
+                value.clear();
+        }
+        return true;
+    }
+    bool key(string_t& key) override
+    {
+        m_slot = m_keys.size();
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_keys[i] == key)
+                m_slot = i;
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        if (m_depth == 2)
+            m_entryCallback(m_entry);
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        ++m_depth;
+        if (m_depth == 1)
+            m_sawArray = true;
+        return true;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override
+    {
+        m_errorPosition = position;
+        return false;
+    }
+
+    bool sawArray() const { return m_sawArray; }
+    std::size_t errorPosition() const { return m_errorPosition; }
+
+private:
+    bool keep(std::string value)
+    {
+        // Only the values of an entry's own keys; nested values are not part of this format.
+        if (m_depth == 2 && m_slot < m_entry.size())
+            m_entry[m_slot] = std::move(value);
+        return true;
+    }
+
+    std::vector<std::string> m_keys;
+    std::function<void(Entry&)> m_entryCallback;
+    Entry m_entry;
+    size_t m_slot { 0 };
+    int m_depth { 0 };
+    bool m_sawArray { false };
+    std::size_t m_errorPosition { 0 };
+};
+
+Foundation::Error dataError(int code, std::string description)
+{
+    return Foundation::Error { "KaselsPlaceData", code, std::move(description) };
+}
+
+std::optional<Foundation::Error> readEntries(const std::filesystem::path& file, std::vector<std::string> keys,
+    std::function<void(Entry&)> callback, std::function<void(size_t)> sizeCallback = {})
+{
+    std::ifstream stream(file, std::ios::binary | std::ios::ate);
+    if (!stream)
+        return dataError(1,
+            "The place data is not installed: " + file.string() + " is missing (scripts/setup installs it)");
+    auto size = size_t(std::max<std::streamoff>(0, stream.tellg()));
+    if (sizeCallback)
+        sizeCallback(size);
+    // Left uninitialised: the read fills it, and clearing the places file first costs a visible pause.
+    std::unique_ptr<char[]> contents(new char[size]);
+    stream.seekg(0);
+    if (!stream.read(contents.get(), std::streamsize(size)))
+        return dataError(2, "The place data could not be read: " + file.string());
+    EntryReader reader(std::move(keys), std::move(callback));
+    bool parsed = false;
+    try {
+        parsed = Foundation::JSON::sax_parse(contents.get(), contents.get() + size, &reader);
+    } catch (const std::exception&) {
+        parsed = false;
+    }
+    if (!parsed || !reader.sawArray()) {
+        return dataError(3,
+            "The place data is damaged: " + file.string() + " is not a list of places (at byte "
+                + std::to_string(reader.errorPosition()) + ")");
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> degrees(const std::string& text, double limit)
+{
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)
+        || std::fabs(value) > limit)
+        return std::nullopt;
+    return int32_t(std::lround(value * 1e5));
+}
+
+bool isCountryCode(const std::string& code)
+{
+    return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
+}
+
+// Whether a place's folded name names the division: "Kyiv" of "Kyiv City", "Berlin" of "State of
+// Berlin", "Prague" of "Prague".
+bool namesDivision(std::string_view place, std::string_view division)
+{
+    if (place.empty())
+        return false;
+    std::string name(place);
+    return division == name || division == name + " city" || division == "city of " + name
+        || division == "state of " + name;
+}
+
+} // namespace
+
+std::variant<std::shared_ptr<GazetteerIndex>, Foundation::Error> GazetteerIndex::build(
+    const std::filesystem::path& packageFolder)
+{
+    auto index = std::make_shared<GazetteerIndex>();
+    index->m_texts.assign(1, '\0');
+    auto store = [&](const std::string& text) -> uint32_t {
+        if (text.empty())
+            return 0;
+        auto offset = uint32_t(index->m_texts.size());
+        index->m_texts += text;
+        index->m_texts.push_back('\0');
+        return offset;
+    };
+    // Division names repeat for every place in the division: stored once.
+    std::unordered_map<std::string, uint32_t> sharedOffsets;
+    auto storeShared = [&](const std::string& text) -> uint32_t {
+        auto [found, inserted] = sharedOffsets.emplace(text, 0);
+        if (inserted)
+            found->second = store(text);
+        return found->second;
+    };
+
+    std::unordered_map<std::string, std::string> regionNames;
+    // District names with their folded form, which tells whether a place is the district's seat.
+    std::unordered_map<std::string, std::pair<std::string, std::string>> districtNames;
+    auto collectRegion = [&](Entry& entry) {
+        if (!entry[0].empty() && entry[1].find('\0') == std::string::npos)
+            regionNames[entry[0]] = entry[1];
+    };
+    auto collectDistrict = [&](Entry& entry) {
+        if (!entry[0].empty() && entry[1].find('\0') == std::string::npos)
+            districtNames[entry[0]] = { entry[1], PlaceText::folded(entry[1]) };
+    };
+    if (auto error = readEntries(packageFolder / regionsFile, { "code", "name" }, collectRegion))
+        return *error;
+    if (auto error = readEntries(packageFolder / districtsFile, { "code", "name" }, collectDistrict))
+        return *error;
+
+    index->m_regions.push_back({ 0, 0, 0 });
+    std::unordered_map<std::string, uint32_t> regionIndexes;
+    auto regionIndex = [&](const std::string& country, const std::string& code) -> uint32_t {
+        if (code.empty())
+            return 0;
+        std::string key = country + "." + code;
+        if (auto found = regionIndexes.find(key); found != regionIndexes.end())
+            return found->second;
+        auto name = regionNames.find(key);
+        std::string regionName = name == regionNames.end() ? std::string() : name->second;
+        uint32_t identifier = uint32_t(index->m_regions.size());
+        index->m_regions.push_back(
+            { storeShared(regionName), storeShared(code), storeShared(PlaceText::folded(regionName)) });
+        regionIndexes.emplace(key, identifier);
+        return identifier;
+    };
+
+    auto addPlace = [&](Entry& entry) {
+        const auto& name = entry[0];
+        const auto& country = entry[1];
+        auto latitude = degrees(entry[2], 90);
+        auto longitude = degrees(entry[3], 180);
+        if (name.empty() || name.find('\0') != std::string::npos || !isCountryCode(country) || !latitude
+            || !longitude)
+            return;
+        const auto& admin1 = entry[4];
+        const auto& admin2 = entry[5];
+        std::string foldedName = PlaceText::folded(name);
+        Record record {};
+        record.latitude = *latitude;
+        record.longitude = *longitude;
+        record.name = store(name);
+        record.foldedName = store(foldedName);
+        record.region = admin1.find('\0') == std::string::npos ? regionIndex(country, admin1) : 0;
+        const std::pair<std::string, std::string>* district = nullptr;
+        if (!admin2.empty()) {
+            if (auto found = districtNames.find(country + "." + admin1 + "." + admin2);
+                found != districtNames.end())
+                district = &found->second;
+        }
+        record.district = district ? storeShared(district->first) : 0;
+        record.country[0] = country[0];
+        record.country[1] = country[1];
+        if (namesDivision(foldedName, index->text(index->m_regions[record.region].foldedName)))
+            record.flags |= seatOfRegion;
+        if (district && !district->second.empty() && foldedName == district->second)
+            record.flags |= seatOfDistrict;
+        index->m_records.push_back(record);
+    };
+    if (auto error = readEntries(packageFolder / placesFile,
+            { "name", "country", "lat", "lng", "admin1", "admin2" }, addPlace, [&](size_t size) {
+                // About 100 bytes of JSON per place, of which the names keep a quarter.
+                index->m_records.reserve(size / 90);
+                index->m_texts.reserve(index->m_texts.size() + size / 4);
+            }))
+        return *error;
+    if (index->m_records.empty())
+        return dataError(
+            3, "The place data is damaged: " + (packageFolder / placesFile).string() + " lists no places");
+
+    index->arrangeAsTree();
+    return index;
+}
+
+} // namespace Location
