@@ -19,9 +19,12 @@ PropertyDictionary::PropertyDictionary()
 { }
 
 PropertyDictionary::PropertyDictionary(
-    std::initializer_list<std::pair<const std::string, PropertyValue>> entries)
-    : m_entries(std::make_unique<Storage>(entries))
-{ }
+    std::initializer_list<std::pair<std::string_view, PropertyValue>> entries)
+    : m_entries(std::make_unique<Storage>())
+{
+    for (auto& [key, value] : entries)
+        set(key, value);
+}
 
 PropertyDictionary::PropertyDictionary(const PropertyDictionary& other)
     : m_entries(std::make_unique<Storage>(other.m_entries ? *other.m_entries : emptyStorage()))

@@ -24,7 +24,7 @@ public:
     using Storage = std::map<std::string, PropertyValue, std::less<>>;
 
     PropertyDictionary();
-    PropertyDictionary(std::initializer_list<std::pair<const std::string, PropertyValue>>);
+    PropertyDictionary(std::initializer_list<std::pair<std::string_view, PropertyValue>>);
     PropertyDictionary(const PropertyDictionary&);
     PropertyDictionary(PropertyDictionary&&) noexcept;
     PropertyDictionary& operator=(const PropertyDictionary&);

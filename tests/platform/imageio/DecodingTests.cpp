@@ -1,0 +1,191 @@
+#include "platform/coregraphics/PixelBuffer.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/JPEGCodec.h"
+#include "tests/support/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+using namespace ImageIO;
+using CoreGraphics::CGImage;
+using CoreGraphics::CGPixel;
+using TestSupport::ImageFixture;
+
+namespace {
+
+enum class Quadrant { red, green, blue, white };
+
+std::optional<Quadrant> classify(CGPixel p)
+{
+    auto high = [](int v) { return v > 200; };
+    auto low = [](int v) { return v < 55; };
+    if (high(p.red) && high(p.green) && high(p.blue))
+        return Quadrant::white;
+    if (high(p.red) && low(p.green) && low(p.blue))
+        return Quadrant::red;
+    if (low(p.red) && high(p.green) && low(p.blue))
+        return Quadrant::green;
+    if (low(p.red) && low(p.green) && high(p.blue))
+        return Quadrant::blue;
+    return std::nullopt;
+}
+
+// The colours at the centres of the image's quadrants: top left, top right, bottom left, bottom right.
+std::vector<std::optional<Quadrant>> corners(const CGImage& image)
+{
+    auto w = image.width(), h = image.height();
+    return { classify(image.pixel(w / 4, h / 4)), classify(image.pixel(3 * w / 4, h / 4)),
+        classify(image.pixel(w / 4, 3 * h / 4)), classify(image.pixel(3 * w / 4, 3 * h / 4)) };
+}
+
+using Q = std::vector<std::optional<Quadrant>>;
+
+} // namespace
+
+TEST(Decoding, JPEGPixelsComeOutAsStored)
+{
+    auto source = CGImageSource::createWithData(TestSupport::makeJPEG(ImageFixture {}));
+    auto image = source->createImageAtIndex(0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 64u);
+    EXPECT_EQ(image->height(), 48u);
+    EXPECT_TRUE(image->isOpaque());
+    EXPECT_EQ(corners(*image), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
+}
+
+TEST(Decoding, ThumbnailsHonourEveryExifOrientation)
+{
+    // Where the stored top-left (red) quadrant ends up once the picture is upright, and its size.
+    struct Case {
+        int orientation;
+        std::size_t width, height;
+        Q corners;
+    } cases[] = {
+        { 1, 64, 48, { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white } },
+        { 2, 64, 48, { Quadrant::green, Quadrant::red, Quadrant::white, Quadrant::blue } },
+        { 3, 64, 48, { Quadrant::white, Quadrant::blue, Quadrant::green, Quadrant::red } },
+        { 4, 64, 48, { Quadrant::blue, Quadrant::white, Quadrant::red, Quadrant::green } },
+        { 5, 48, 64, { Quadrant::red, Quadrant::blue, Quadrant::green, Quadrant::white } },
+        { 6, 48, 64, { Quadrant::blue, Quadrant::red, Quadrant::white, Quadrant::green } },
+        { 7, 48, 64, { Quadrant::white, Quadrant::green, Quadrant::blue, Quadrant::red } },
+        { 8, 48, 64, { Quadrant::green, Quadrant::white, Quadrant::red, Quadrant::blue } },
+    };
+    for (auto& c : cases) {
+        ImageFixture fixture;
+        fixture.exif = { { "Exif.Image.Orientation", std::to_string(c.orientation) } };
+        auto source = CGImageSource::createWithData(TestSupport::makeJPEG(fixture));
+        EXPECT_EQ(source->copyPropertiesAtIndex(0)->find(kCGImagePropertyOrientation)->integerValue(),
+            c.orientation);
+        auto upright = source->createThumbnailAtIndex(0, {});
+        ASSERT_TRUE(upright);
+        EXPECT_EQ(upright->width(), c.width) << c.orientation;
+        EXPECT_EQ(upright->height(), c.height) << c.orientation;
+        EXPECT_EQ(corners(*upright), c.corners) << "orientation " << c.orientation;
+        auto stored = source->createImageAtIndex(0);
+        EXPECT_EQ(corners(*stored), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }))
+            << "images keep the stored pixels";
+    }
+}
+
+TEST(Decoding, ThumbnailsDecodeAtTheSmallestScaleThatCoversTheSize)
+{
+    struct Case {
+        std::size_t width, height, longSide;
+        JPEGCodec::Scale scale;
+    } cases[] = {
+        { 4000, 3000, 300, { 1, 8 } },
+        { 4000, 3000, 500, { 1, 8 } },
+        { 4000, 3000, 501, { 1, 4 } },
+        { 4000, 3000, 1500, { 3, 8 } },
+        { 4000, 3000, 3500, { 7, 8 } },
+        { 4000, 3000, 4000, { 1, 1 } },
+        { 400, 300, 4000, { 1, 1 } },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(JPEGCodec::scaleCovering(c.width, c.height, c.longSide), c.scale) << c.longSide;
+
+    ImageFixture fixture;
+    fixture.width = 800;
+    fixture.height = 600;
+    fixture.exif = { { "Exif.Image.Orientation", "6" } };
+    auto thumbnail = CGImageSource::createWithData(TestSupport::makeJPEG(fixture))
+                         ->createThumbnailAtIndex(0, { 100, true });
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->width(), 75u);
+    EXPECT_EQ(thumbnail->height(), 100u);
+    EXPECT_EQ(corners(*thumbnail), (Q { Quadrant::blue, Quadrant::red, Quadrant::white, Quadrant::green }));
+    auto unturned = CGImageSource::createWithData(TestSupport::makeJPEG(fixture))
+                        ->createThumbnailAtIndex(0, { 100, false });
+    EXPECT_EQ(unturned->width(), 100u);
+    EXPECT_EQ(unturned->height(), 75u);
+    auto notEnlarged = CGImageSource::createWithData(TestSupport::makeJPEG(ImageFixture {}))
+                           ->createThumbnailAtIndex(0, { 1000, true });
+    EXPECT_EQ(notEnlarged->width(), 64u);
+}
+
+TEST(Decoding, PNGWithAlphaIsPremultiplied)
+{
+    auto source = CGImageSource::createWithData(TestSupport::makePNG(ImageFixture {}, true));
+    EXPECT_EQ(source->getType(), kUTTypePNG);
+    auto properties = source->copyPropertiesAtIndex(0);
+    EXPECT_EQ(properties->find(kCGImagePropertyHasAlpha)->boolValue(), true);
+    EXPECT_EQ(properties->find(kCGImagePropertyPixelWidth)->integerValue(), 64);
+    auto image = source->createImageAtIndex(0);
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->isOpaque());
+    EXPECT_EQ(image->pixel(10, 10), (CGPixel { 255, 0, 0, 255 }));
+    auto halfGreen = image->pixel(50, 10);
+    EXPECT_NEAR(halfGreen.alpha, 128, 1);
+    EXPECT_NEAR(halfGreen.green, 128, 1) << "premultiplied";
+
+    auto opaque
+        = CGImageSource::createWithData(TestSupport::makePNG(ImageFixture {}, false))->createImageAtIndex(0);
+    EXPECT_EQ(corners(*opaque), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
+}
+
+TEST(Decoding, HEIFPicturesDecodeUpright)
+{
+    if (!heif_have_encoder_for_format(heif_compression_HEVC)
+        || !heif_have_decoder_for_format(heif_compression_HEVC))
+        GTEST_SKIP() << "libheif has no HEVC encoder and decoder here";
+    ImageFixture fixture;
+    auto* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossy_quality(encoder, 90);
+    heif_image* image = nullptr;
+    heif_image_create(
+        fixture.width, fixture.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, fixture.width, fixture.height, 8);
+    int stride = 0;
+    auto* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < fixture.height; ++y) {
+        for (int x = 0; x < fixture.width; ++x) {
+            auto& color = fixture.quadrants[static_cast<std::size_t>(
+                (y >= fixture.height / 2 ? 2 : 0) + (x >= fixture.width / 2 ? 1 : 0))];
+            auto* p = plane + y * stride + x * 3;
+            p[0] = color.red, p[1] = color.green, p[2] = color.blue;
+        }
+    }
+    heif_context_encode_image(context, image, encoder, nullptr, nullptr);
+    Foundation::Data file;
+    heif_writer writer { 1, [](heif_context*, const void* data, size_t size, void* userdata) {
+                            auto* out = static_cast<Foundation::Data*>(userdata);
+                            out->insert(out->end(), static_cast<const std::uint8_t*>(data),
+                                static_cast<const std::uint8_t*>(data) + size);
+                            return heif_error { heif_error_Ok, heif_suberror_Unspecified, "" };
+                        } };
+    heif_context_write(context, &writer, &file);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+
+    auto source = CGImageSource::createWithData(file);
+    EXPECT_EQ(source->getType(), kUTTypeHEIC);
+    ASSERT_EQ(source->getCount(), 1u) << source->getStatus()->description();
+    EXPECT_EQ(source->pixelWidth(), 64u);
+    auto decoded = source->createImageAtIndex(0);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(corners(*decoded), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
+}
