@@ -14,7 +14,7 @@ namespace Location {
 namespace {
 
 // Raised whenever the index's layout or the way it is built changes, so old files are rebuilt.
-constexpr uint64_t indexFormat = 1;
+constexpr uint64_t indexFormat = 2;
 // Search texts longer than any place name only cost time.
 constexpr size_t longestQuery = 256;
 
@@ -120,8 +120,9 @@ std::optional<size_t> GazetteerDataSource::cityOf(const GazetteerIndex& index, s
         std::string_view cityName = index.name(candidate);
         bool namesIt = candidate != place && index.countryCode(candidate) == index.countryCode(place)
             && cityName.size() < name.size() && name.starts_with(cityName) && name[cityName.size()] == ' ';
-        // The longest such name is the most specific city.
-        if (namesIt && (!city || cityName.size() > index.name(*city).size()))
+        // Districts of districts ("Zürich (Kreis 1) / Lindenhof" of "Zürich (Kreis 1)"): the shortest
+        // such name is the city itself.
+        if (namesIt && (!city || cityName.size() < index.name(*city).size()))
             city = candidate;
     }
     if (city || index.isSeatOfRegion(place) || index.regionIdentifier(place) == 0)

@@ -147,14 +147,14 @@ bool isCountryCode(const std::string& code)
 }
 
 // Whether a place's folded name names the division: "Kyiv" of "Kyiv City", "Berlin" of "State of
-// Berlin", "Prague" of "Prague".
+// Berlin", "San Francisco" of "City and County of San Francisco", "Prague" of "Prague".
 bool namesDivision(std::string_view place, std::string_view division)
 {
-    if (place.empty())
+    if (place.empty() || division.size() < place.size())
         return false;
     std::string name(place);
     return division == name || division == name + " city" || division == "city of " + name
-        || division == "state of " + name;
+        || division == "state of " + name || division == "city and county of " + name;
 }
 
 } // namespace
@@ -242,7 +242,7 @@ std::variant<std::shared_ptr<GazetteerIndex>, Foundation::Error> GazetteerIndex:
         record.country[1] = country[1];
         if (namesDivision(foldedName, index->text(index->m_regions[record.region].foldedName)))
             record.flags |= seatOfRegion;
-        if (district && !district->second.empty() && foldedName == district->second)
+        if (district && namesDivision(foldedName, district->second))
             record.flags |= seatOfDistrict;
         index->m_records.push_back(record);
     };

@@ -25,6 +25,9 @@ double squaredDistance(const std::array<double, 3>& a, const std::array<double, 
     return x * x + y * y + z * z;
 }
 
+// How far around a place the search counts the places that make it look like a city.
+constexpr double neighbourhoodDistance = 10'000;
+
 // The straight-line distance through the unit sphere between two points `metres` apart on the surface.
 double chordFor(double metres)
 {
@@ -146,6 +149,25 @@ void GazetteerIndex::withinIn(
     }
 }
 
+size_t GazetteerIndex::countWithin(
+    size_t begin, size_t end, int depth, const Point& point, double chord) const
+{
+    size_t count = 0;
+    while (begin < end) {
+        size_t middle = begin + (end - begin) / 2;
+        if (squaredDistance(m_points[middle], point) <= chord * chord)
+            ++count;
+        double offset = point[depth % 3] - m_points[middle][depth % 3];
+        if (offset - chord <= 0)
+            count += countWithin(begin, middle, depth + 1, point, chord);
+        if (offset + chord < 0)
+            return count;
+        begin = middle + 1;
+        ++depth;
+    }
+    return count;
+}
+
 std::vector<size_t> GazetteerIndex::within(const CLLocationCoordinate2D& coordinate, double metres) const
 {
     std::vector<size_t> found;
@@ -190,8 +212,9 @@ std::vector<size_t> GazetteerIndex::search(std::string_view query,
 
     struct Match {
         int quality;
-        bool seat;
+        int standing; // seat of a region, of a district, or neither
         size_t place;
+        size_t neighbours { 0 };
     };
     std::vector<Match> matches;
     for (size_t place = 0; place < m_records.size(); ++place) {
@@ -213,15 +236,20 @@ std::vector<size_t> GazetteerIndex::search(std::string_view query,
                     || startsSomeWord(countryText, tokens[rest]) || foldedCode.starts_with(tokens[rest]);
             }
             if (restMatches) {
-                matches.push_back({ quality, isSeatOfRegion(place) || isSeatOfDistrict(place), place });
+                int standing = isSeatOfRegion(place) ? 0 : isSeatOfDistrict(place) ? 1 : 2;
+                matches.push_back({ quality, standing, place });
                 break;
             }
         }
     }
 
+    double chord = chordFor(neighbourhoodDistance);
+    for (auto& match : matches)
+        match.neighbours = countWithin(0, m_records.size(), 0, m_points[match.place], chord);
+
     auto key = [&](const Match& match) {
-        return std::make_tuple(match.quality, !match.seat, name(match.place).size(), name(match.place),
-            countryCode(match.place), regionName(match.place), match.place);
+        return std::make_tuple(match.quality, match.standing, ~match.neighbours, name(match.place).size(),
+            name(match.place), countryCode(match.place), regionName(match.place), match.place);
     };
     size_t count = std::min(limit, matches.size());
     std::partial_sort(matches.begin(), matches.begin() + long(count), matches.end(),

@@ -63,8 +63,9 @@ public:
     // words start words of the name, in order ("new yo" finds "New York"); trailing words may instead
     // start words of the region or of the country name ("paris texas"), whose folded names
     // `foldedCountries` gives by code. Better: the whole name, then names that begin with the query,
-    // then the query further inside the name; then places that are seats of their region or
-    // district, shorter names, and names in alphabetical order.
+    // then the query further inside the name; then places that are seats of their region, then of
+    // their district, then places with more places around them (the gazetteer has no populations, and a
+    // city is where places crowd), shorter names, and names in alphabetical order.
     std::vector<size_t> search(std::string_view foldedQuery,
         const std::map<std::string, std::string, std::less<>>& foldedCountries, size_t limit) const;
 
@@ -107,6 +108,7 @@ private:
         size_t begin, size_t end, int depth, const Point&, size_t& best, double& bestDistance) const;
     void withinIn(
         size_t begin, size_t end, int depth, const Point&, double chord, std::vector<size_t>&) const;
+    size_t countWithin(size_t begin, size_t end, int depth, const Point&, double chord) const;
 
     std::vector<Record> m_records;
     std::vector<Region> m_regions;
