@@ -61,7 +61,11 @@ void UIView::setAlpha(CGFloat alpha)
 
 void UIView::setHidden(bool hidden)
 {
+    if (hidden == isHidden())
+        return;
     m_layer->setHidden(hidden);
+    if (m_superview)
+        m_superview->subviewVisibilityDidChange(*this);
 }
 
 void UIView::setBackgroundColor(std::shared_ptr<UIColor> color)
@@ -166,9 +170,11 @@ void UIView::drawLayer(CALayer& layer, cairo_t* cr)
 {
     CGRect rect = layer.presentation().bounds;
     cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(cr);
+    if (clipsDrawingToBounds()) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cr);
+    }
     UIGraphicsContext context(cr);
     UIGraphicsPushContext(&context);
     draw(rect);

@@ -125,6 +125,11 @@ public:
 
 protected:
     explicit UIView(const CGRect& frame, std::shared_ptr<CALayer> layer = nullptr);
+    // Whether `draw(rect)` is clipped to the bounds; image views let aspect-filled pictures overflow
+    // unless they clip to their bounds, as their layer's contents would.
+    virtual bool clipsDrawingToBounds() const { return true; }
+    // Told when a subview is hidden or shown (stack views give hidden views no room).
+    virtual void subviewVisibilityDidChange(UIView&) { }
 
     // Applies appearance values without marking them as set by the view's owner.
     friend class UIAppearance;
