@@ -77,7 +77,7 @@ void CGImageDestination::addImageFromSource(std::shared_ptr<const CGImageSource>
     m_properties = std::move(properties);
 }
 
-std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* error) const
+std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* error)
 {
     ImageMetadata::prepareExiv2();
     std::shared_ptr<const CoreGraphics::CGImage> image = m_image;
@@ -98,8 +98,17 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
             bool ownProfile = own && own->hasICCProfile();
             if (ownProfile)
                 metadata->iccProfile.clear();
+            auto segments = metadata->jpegSegments();
+            if (m_source.use_count() == 1) {
+                // Nobody else can see this source: its buffer becomes the file.
+                auto ownLayout = *layout;
+                if (auto bytes = const_cast<CGImageSource&>(*m_source).relinquishData()) {
+                    m_source.reset();
+                    return ownLayout.splicing(std::move(*bytes), segments, !ownProfile);
+                }
+            }
             auto& bytes = m_source->data();
-            return layout->splicing(bytes.data(), bytes.size(), metadata->jpegSegments(), !ownProfile);
+            return layout->splicing(bytes.data(), bytes.size(), segments, !ownProfile);
         }
         image = m_source->createImageAtIndex(m_sourceIndex, error);
     }

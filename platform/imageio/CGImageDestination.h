@@ -48,7 +48,7 @@ public:
 
 private:
     CGImageDestination(std::optional<std::filesystem::path>, std::size_t count);
-    std::optional<Foundation::Data> encode(Foundation::Error*) const;
+    std::optional<Foundation::Data> encode(Foundation::Error*);
 
     std::optional<std::filesystem::path> m_path;
     std::size_t m_capacity { 1 };

@@ -61,7 +61,23 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithData(std::shared_ptr<con
 
 std::shared_ptr<CGImageSource> CGImageSource::createWithData(Foundation::Data data)
 {
-    return createWithData(std::make_shared<const Foundation::Data>(std::move(data)));
+    auto owned = std::make_shared<Foundation::Data>(std::move(data));
+    auto* bytes = owned.get();
+    auto source = std::shared_ptr<CGImageSource>(new CGImageSource(std::move(owned)));
+    source->m_ownedData = bytes;
+    source->inspect();
+    return source;
+}
+
+std::optional<Foundation::Data> CGImageSource::relinquishData()
+{
+    if (!m_ownedData || m_data.use_count() != 1)
+        return std::nullopt;
+    auto data = std::move(*m_ownedData);
+    m_ownedData = nullptr;
+    m_layout.reset();
+    m_status = makeImageIOError(ImageIOErrorCode::unreadable, "the image source gave its data away");
+    return data;
 }
 
 std::shared_ptr<CGImageSource> CGImageSource::createWithURL(

@@ -27,6 +27,8 @@ class CGImageSource {
 public:
     // Over bytes in memory; the shared bytes are read, never copied or changed.
     static std::shared_ptr<CGImageSource> createWithData(std::shared_ptr<const Foundation::Data>);
+    // Over bytes the source then owns. An image destination that holds the only reference to such
+    // a source may reuse its buffer for the file it writes instead of copying the picture.
     static std::shared_ptr<CGImageSource> createWithData(Foundation::Data);
     // Reads the file; null with an error when it cannot be read or is larger than 1 GiB.
     static std::shared_ptr<CGImageSource> createWithURL(
@@ -61,13 +63,19 @@ public:
     std::size_t pixelHeight() const { return m_height; }
 
 private:
+    friend class CGImageDestination;
+
     explicit CGImageSource(std::shared_ptr<const Foundation::Data>);
+    // The owned bytes, moved out, when nothing but this source refers to them; the source is
+    // unusable afterwards.
+    std::optional<Foundation::Data> relinquishData();
     void inspect();
     std::shared_ptr<CoreGraphics::CGImage> decode(
         std::optional<std::size_t> longSide, Foundation::Error*) const;
     bool checkIndex(std::size_t index, Foundation::Error*) const;
 
     std::shared_ptr<const Foundation::Data> m_data;
+    Foundation::Data* m_ownedData { nullptr };
     std::string m_type;
     std::optional<Foundation::Error> m_status;
     std::optional<JPEGLayout> m_layout;

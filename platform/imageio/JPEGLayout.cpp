@@ -86,8 +86,8 @@ bool JPEGLayout::isAdobe() const
     return false;
 }
 
-Foundation::Data JPEGLayout::splicing(const std::uint8_t* bytes, std::size_t size,
-    const std::vector<NewSegment>& inserted, bool replaceProfile) const
+Foundation::Data JPEGLayout::header(
+    const std::uint8_t* bytes, const std::vector<NewSegment>& inserted, bool replaceProfile) const
 {
     auto replaced = [&](const Segment& segment) {
         switch (segment.marker) {
@@ -101,16 +101,7 @@ Foundation::Data JPEGLayout::splicing(const std::uint8_t* bytes, std::size_t siz
             return false;
         }
     };
-    std::size_t total = 2 + (size - m_scanOffset);
-    for (auto& segment : m_segments)
-        total += replaced(segment) ? 0 : segment.length;
-    for (auto& segment : inserted)
-        total += 4 + segment.payload.size();
-
-    Foundation::Data output;
-    output.reserve(total);
-    output.push_back(0xFF);
-    output.push_back(0xD8);
+    Foundation::Data output { 0xFF, 0xD8 };
     auto append = [&](const std::uint8_t* from, std::size_t count) {
         output.insert(output.end(), from, from + count);
     };
@@ -129,8 +120,36 @@ Foundation::Data JPEGLayout::splicing(const std::uint8_t* bytes, std::size_t siz
         if (!replaced(m_segments[index]))
             append(bytes + m_segments[index].offset, m_segments[index].length);
     }
-    append(bytes + m_scanOffset, size - m_scanOffset);
     return output;
+}
+
+Foundation::Data JPEGLayout::splicing(const std::uint8_t* bytes, std::size_t size,
+    const std::vector<NewSegment>& inserted, bool replaceProfile) const
+{
+    // Room for metadata written later, so that rewrite happens in place.
+    constexpr std::size_t headroom = 256 * 1024;
+    auto output = header(bytes, inserted, replaceProfile);
+    output.reserve(output.size() + (size - m_scanOffset) + headroom);
+    output.insert(output.end(), bytes + m_scanOffset, bytes + size);
+    return output;
+}
+
+Foundation::Data JPEGLayout::splicing(
+    Foundation::Data&& stream, const std::vector<NewSegment>& inserted, bool replaceProfile) const
+{
+    auto newHeader = header(stream.data(), inserted, replaceProfile);
+    auto tail = stream.size() - m_scanOffset;
+    if (newHeader.size() + tail > stream.capacity())
+        return splicing(stream.data(), stream.size(), inserted, replaceProfile);
+    if (newHeader.size() > m_scanOffset) {
+        stream.resize(newHeader.size() + tail);
+        std::memmove(stream.data() + newHeader.size(), stream.data() + m_scanOffset, tail);
+    } else {
+        std::memmove(stream.data() + newHeader.size(), stream.data() + m_scanOffset, tail);
+        stream.resize(newHeader.size() + tail);
+    }
+    std::memcpy(stream.data(), newHeader.data(), newHeader.size());
+    return std::move(stream);
 }
 
 } // namespace ImageIO

@@ -52,11 +52,18 @@ public:
 
     // The stream with its Exif, XMP, IPTC (Photoshop), comment and, when `replaceProfile`, ICC
     // segments taken out and `inserted` put in their place (after a leading JFIF segment). The
-    // compressed data is copied unchanged.
+    // compressed data is copied unchanged, into a buffer with room to spare for a later rewrite.
     Foundation::Data splicing(const std::uint8_t* bytes, std::size_t size,
         const std::vector<NewSegment>& inserted, bool replaceProfile) const;
+    // The same, rewriting `stream` in place when its capacity allows, so a large picture is not
+    // copied into new memory again. `stream` must be the bytes this layout was parsed from.
+    Foundation::Data splicing(
+        Foundation::Data&& stream, const std::vector<NewSegment>& inserted, bool replaceProfile) const;
 
 private:
+    Foundation::Data header(
+        const std::uint8_t* bytes, const std::vector<NewSegment>& inserted, bool replaceProfile) const;
+
     std::vector<Segment> m_segments;
     std::size_t m_scanOffset { 0 };
     std::size_t m_width { 0 };

@@ -1,0 +1,288 @@
+// Splitting a 64-megapixel panorama: decode it, write it back as one whole picture and as a 1 by 5
+// grid of tiles, each with the source photo's metadata (edited), the six files encoded on all
+// cores. The same pixels decoded and encoded with plain libjpeg-turbo, with the same threads, give
+// the bound to compare with. Both run in this one process, alternating, three rounds each.
+//
+// Run: build-x/bench/imageio/imageio_bench [width height]
+#include "platform/coregraphics/CGContext.h"
+#include "platform/imageio/CGImageDestination.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/ImageProperties.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exiv2/exiv2.hpp>
+#include <fmt/format.h>
+#include <thread>
+#include <turbojpeg.h>
+#include <vector>
+
+using namespace ImageIO;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int tiles = 5;
+
+double seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A landscape-like picture: sky gradient, rolling hills, fine noise, so it compresses like a photo.
+Foundation::Data makePanorama(int width, int height)
+{
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::vector<std::thread> threads;
+    auto rows = [&](int from, int to) {
+        std::uint32_t state = 2463534242u ^ static_cast<std::uint32_t>(from);
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < width; ++x) {
+                state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+                int noise = static_cast<int>(state % 17) - 8;
+                double horizon = height * (0.55 + 0.08 * std::sin(x * 0.0011) + 0.03 * std::sin(x * 0.013));
+                auto* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                int r, g, b;
+                if (y < horizon) {
+                    r = 90 + 80 * y / height, g = 140 + 60 * y / height, b = 230 - 30 * y / height;
+                } else {
+                    double shade = 0.5 + 0.5 * std::sin(x * 0.02 + y * 0.05);
+                    r = static_cast<int>(40 + 60 * shade), g = static_cast<int>(90 + 70 * shade),
+                    b = static_cast<int>(30 + 20 * shade);
+                }
+                p[0] = static_cast<std::uint8_t>(std::clamp(r + noise, 0, 255));
+                p[1] = static_cast<std::uint8_t>(std::clamp(g + noise, 0, 255));
+                p[2] = static_cast<std::uint8_t>(std::clamp(b + noise, 0, 255));
+            }
+        }
+    };
+    int parts = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int k = 0; k < parts; ++k)
+        threads.emplace_back(rows, height * k / parts, height * (k + 1) / parts);
+    for (auto& thread : threads)
+        thread.join();
+
+    auto handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    tjCompress2(handle, rgb.data(), width, width * 3, height, TJPF_RGB, &buffer, &size, TJSAMP_420, 92, 0);
+    Foundation::Data jpeg(buffer, buffer + size);
+    tjFree(buffer);
+    tjDestroy(handle);
+
+    // A phone camera's metadata, written with exiv2's own file writer.
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    auto image = Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Make"] = "Apple";
+    exif["Exif.Image.Model"] = "iPhone 12 Pro";
+    exif["Exif.Image.Orientation"] = std::uint16_t(1);
+    exif["Exif.Image.DateTime"] = "2022:08:14 18:03:11";
+    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+    exif["Exif.Photo.FNumber"] = Exiv2::URational(9, 5);
+    exif["Exif.Photo.ISOSpeedRatings"] = std::uint16_t(100);
+    exif["Exif.Photo.FocalLengthIn35mmFilm"] = std::uint16_t(26);
+    exif["Exif.Photo.LensModel"] = "iPhone 12 Pro back triple camera 4.2mm f/1.6";
+    exif["Exif.Photo.UserComment"] = "charset=Ascii panorama";
+    exif["Exif.Photo.PixelXDimension"] = std::uint32_t(width);
+    exif["Exif.Photo.PixelYDimension"] = std::uint32_t(height);
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    exif["Exif.GPSInfo.GPSLatitude"] = "38/1 42/1 2556/100";
+    exif["Exif.GPSInfo.GPSLongitudeRef"] = "W";
+    exif["Exif.GPSInfo.GPSLongitude"] = "9/1 8/1 776/100";
+    image->setExifData(exif);
+    Exiv2::IptcData iptc;
+    iptc["Iptc.Envelope.CharacterSet"] = "\x1b%G";
+    iptc["Iptc.Application2.ObjectName"] = "Coast";
+    iptc["Iptc.Application2.Caption"] = "The coast at dusk";
+    iptc["Iptc.Application2.Keywords"] = "coast";
+    image->setIptcData(iptc);
+    image->writeMetadata();
+    auto& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    auto contents = io.read(static_cast<long>(io.size()));
+    return Foundation::Data(contents.pData_, contents.pData_ + contents.size_);
+}
+
+struct Timing {
+    double decode { 0 };
+    double write { 0 };
+    std::size_t bytes { 0 };
+    double total() const { return decode + write; }
+};
+
+// The split's road: properties and pixels from an image source; per image a JPEG at quality 1.0,
+// then copied into a new JPEG with the edited properties.
+Timing splitWithImageIO(const std::shared_ptr<const Foundation::Data>& photo)
+{
+    Timing timing;
+    auto start = Clock::now();
+    auto source = CGImageSource::createWithData(photo);
+    auto properties = source->copyPropertiesAtIndex(0);
+    auto picture = source->createImageAtIndex(0);
+    if (!properties || !picture) {
+        std::fprintf(stderr, "the panorama could not be read\n");
+        std::exit(1);
+    }
+    timing.decode = seconds(start);
+
+    start = Clock::now();
+    std::vector<std::shared_ptr<const CoreGraphics::CGImage>> images { picture };
+    double tileWidth = static_cast<double>(picture->width()) / tiles;
+    for (int column = 0; column < tiles; ++column)
+        images.push_back(
+            picture->cropping({ column * tileWidth, 0, tileWidth, static_cast<double>(picture->height()) }));
+    std::vector<Foundation::Data> files(images.size());
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        threads.emplace_back([&, k] {
+            auto encoder = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+            encoder->addImage(
+                images[k], PropertyDictionary { { kCGImageDestinationLossyCompressionQuality, 1.0 } });
+            if (!encoder->finalize())
+                return;
+            auto changed = *properties;
+            if (auto* iptc = changed.dictionary(kCGImagePropertyIPTCDictionary)) {
+                iptc->set(kCGImagePropertyIPTCObjectName, "Coast");
+                iptc->set(kCGImagePropertyIPTCCaptionAbstract, "The coast at dusk, split");
+                iptc->set(kCGImagePropertyIPTCKeywords, std::vector<std::string> { "coast", "dusk" });
+            }
+            if (auto* exif = changed.dictionary(kCGImagePropertyExifDictionary))
+                exif->set(kCGImagePropertyExifUserComment,
+                    k == 0 ? "Kasel:cropped:0F8E3A9C-5B1D-4C6E-9A7B-2D4F6E8A0C1B"
+                           : fmt::format("Kasel:{}:0F8E3A9C-5B1D-4C6E-9A7B-2D4F6E8A0C1B", k));
+            changed.set(kCGImagePropertyOrientation, 1);
+            auto writer = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+            writer->addImageFromSource(CGImageSource::createWithData(encoder->takeData()), 0, changed);
+            if (writer->finalize())
+                files[k] = writer->takeData();
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    timing.write = seconds(start);
+    for (auto& file : files) {
+        if (file.empty()) {
+            std::fprintf(stderr, "a file could not be written\n");
+            std::exit(1);
+        }
+        timing.bytes += file.size();
+    }
+    return timing;
+}
+
+// The bound: the same decode and the same six encodes (same pixels, quality, sampling and threads)
+// straight through libjpeg-turbo, no metadata.
+Timing splitWithTurboJPEG(const Foundation::Data& photo)
+{
+    Timing timing;
+    auto start = Clock::now();
+    auto decompressor = tjInitDecompress();
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    tjDecompressHeader3(decompressor, photo.data(), photo.size(), &width, &height, &subsampling, &colorspace);
+    auto pitch = static_cast<std::size_t>(width) * 4;
+    auto* pixels = static_cast<unsigned char*>(std::malloc(pitch * height));
+    tjDecompress2(decompressor, photo.data(), photo.size(), pixels, width, static_cast<int>(pitch), height,
+        TJPF_BGRA, 0);
+    tjDestroy(decompressor);
+    timing.decode = seconds(start);
+
+    start = Clock::now();
+    struct Part {
+        int x, width;
+    };
+    std::vector<Part> parts { { 0, width } };
+    for (int column = 0; column < tiles; ++column) {
+        int x0 = static_cast<int>(std::floor(column * static_cast<double>(width) / tiles));
+        int x1
+            = std::min(width, static_cast<int>(std::ceil((column + 1) * static_cast<double>(width) / tiles)));
+        parts.push_back({ x0, x1 - x0 });
+    }
+    std::vector<std::size_t> sizes(parts.size());
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        threads.emplace_back([&, k] {
+            auto compressor = tjInitCompress();
+            unsigned char* buffer = nullptr;
+            unsigned long size = 0;
+            tjCompress2(compressor, pixels + parts[k].x * 4, parts[k].width, static_cast<int>(pitch), height,
+                TJPF_BGRA, &buffer, &size, TJSAMP_444, 100, 0);
+            sizes[k] = size;
+            tjFree(buffer);
+            tjDestroy(compressor);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    timing.write = seconds(start);
+    std::free(pixels);
+    for (auto size : sizes)
+        timing.bytes += size;
+    return timing;
+}
+
+double render(const CoreGraphics::CGImage& picture)
+{
+    auto width = static_cast<double>(picture.width()), height = static_cast<double>(picture.height());
+    auto start = Clock::now();
+    auto context = CoreGraphics::CGContext::create(picture.width(), picture.height());
+    context->translateBy(width / 2, height / 2);
+    context->rotate(0.02);
+    context->scaleBy(1.03, 1.03);
+    context->draw(picture, { -width / 2, -height / 2, width, height });
+    auto image = context->makeImage();
+    if (!image || image->pixel(picture.width() / 2, picture.height() / 2).alpha != 255)
+        return -1;
+    return seconds(start);
+}
+
+template <typename T> T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int width = argc > 2 ? std::atoi(argv[1]) : 16000;
+    int height = argc > 2 ? std::atoi(argv[2]) : 4000;
+    std::printf("Making a %d x %d panorama (%.1f megapixels)...\n", width, height,
+        width * static_cast<double>(height) / 1e6);
+    auto photo = std::make_shared<const Foundation::Data>(makePanorama(width, height));
+    std::printf("source JPEG: %.1f MB; %u hardware threads\n\n", photo->size() / 1e6,
+        std::thread::hardware_concurrency());
+
+    std::vector<Timing> ours, bound;
+    for (int round = 0; round < 3; ++round) {
+        bound.push_back(splitWithTurboJPEG(*photo));
+        ours.push_back(splitWithImageIO(photo));
+        std::printf("round %d: ImageIO %.3f s (decode %.3f, write 6 files %.3f)   libjpeg-turbo %.3f s "
+                    "(decode %.3f, encode 6 %.3f)\n",
+            round + 1, ours.back().total(), ours.back().decode, ours.back().write, bound.back().total(),
+            bound.back().decode, bound.back().write);
+    }
+    auto byTotal = [](const std::vector<Timing>& timings) {
+        std::vector<double> totals;
+        for (auto& timing : timings)
+            totals.push_back(timing.total());
+        return median(totals);
+    };
+    auto oursTotal = byTotal(ours), boundTotal = byTotal(bound);
+    std::printf("\nmedian: ImageIO %.3f s, libjpeg-turbo %.3f s, ratio %.2f (aim: at most 1.30)\n", oursTotal,
+        boundTotal, oursTotal / boundTotal);
+    std::printf("output: ImageIO %.1f MB with metadata, libjpeg-turbo %.1f MB\n", ours[0].bytes / 1e6,
+        bound[0].bytes / 1e6);
+
+    auto picture = CGImageSource::createWithData(photo)->createImageAtIndex(0);
+    std::vector<double> renders;
+    for (int round = 0; round < 3; ++round)
+        renders.push_back(render(*picture));
+    std::printf(
+        "for reference, not compared: a turned and zoomed full-size render into a bitmap context: %.3f s\n",
+        median(renders));
+    return 0;
+}
