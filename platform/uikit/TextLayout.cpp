@@ -96,11 +96,11 @@ TextLayout::TextLayout(const NSAttributedString& text, const TextLayoutOptions& 
     } else {
         m_manualAlignWidth = options.width;
     }
-    if (ellipsize && options.width > 0)
-        pango_layout_set_ellipsize(m_layout, ellipsizeMode(lineBreakMode));
-
-    if (singleLine && ellipsize && options.width > 0)
-        pango_layout_set_height(m_layout, -1);
+    // An ellipsizing layout keeps one line per paragraph unless given a height, so several lines
+    // are counted first and ellipsized only when they have to be cut (see limitLines).
+    m_ellipsizeMode = ellipsize && options.width > 0 ? ellipsizeMode(lineBreakMode) : PANGO_ELLIPSIZE_NONE;
+    if (singleLine)
+        pango_layout_set_ellipsize(m_layout, m_ellipsizeMode);
     limitLines(options);
     measureShownLines();
     if (text.empty())
@@ -167,7 +167,7 @@ void TextLayout::limitLines(const TextLayoutOptions& options)
     if (allowed >= total)
         return;
     m_truncated = true;
-    if (pango_layout_get_ellipsize(m_layout) != PANGO_ELLIPSIZE_NONE) {
+    if (m_ellipsizeMode != PANGO_ELLIPSIZE_NONE) {
         // Pango keeps the lines that fit in a positive height and ends the last with an ellipsis.
         PangoLayoutIter* iterator = pango_layout_get_iter(m_layout);
         int bottom = 0;
@@ -178,6 +178,7 @@ void TextLayout::limitLines(const TextLayoutOptions& options)
             pango_layout_iter_next_line(iterator);
         }
         pango_layout_iter_free(iterator);
+        pango_layout_set_ellipsize(m_layout, m_ellipsizeMode);
         pango_layout_set_height(m_layout, bottom + 1);
         m_shownLines = std::min(allowed, pango_layout_get_line_count(m_layout));
     } else {

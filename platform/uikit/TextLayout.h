@@ -57,6 +57,7 @@ private:
     // Set when pango does not align (no width given to it): the width to align in by hand.
     CGFloat m_manualAlignWidth { 0 };
     NSTextAlignment m_alignment { NSTextAlignment::natural };
+    PangoEllipsizeMode m_ellipsizeMode { PANGO_ELLIPSIZE_NONE };
     CoreGraphics::CGColor m_textColor { CoreGraphics::CGColor::black() };
 };
 

@@ -26,11 +26,11 @@ void LayoutSolverRow::insert(LayoutSymbol symbol, double coefficient)
     auto cell = m_cells.begin() + (position - m_cells.cbegin());
     if (cell != m_cells.end() && cell->symbol == symbol) {
         cell->coefficient += coefficient;
-        if (layoutNearZero(cell->coefficient))
+        if (layoutIsNoise(cell->coefficient))
             m_cells.erase(cell);
         return;
     }
-    if (!layoutNearZero(coefficient))
+    if (!layoutIsNoise(coefficient))
         m_cells.insert(cell, Cell { symbol, coefficient });
 }
 
@@ -51,7 +51,7 @@ void LayoutSolverRow::insert(const LayoutSolverRow& other, double coefficient)
         double sum = theirs->coefficient * coefficient;
         if (mine != m_cells.cend() && mine->symbol == theirs->symbol)
             sum += (mine++)->coefficient;
-        if (!layoutNearZero(sum))
+        if (!layoutIsNoise(sum))
             merged.push_back(Cell { theirs->symbol, sum });
         ++theirs;
     }

@@ -10,12 +10,21 @@ namespace UIKit {
 
 using LayoutSymbol = uint32_t;
 
-// Coefficients and constants closer to zero than this are noise from earlier pivots.
+// Decisions (is a row infeasible, may a symbol enter, is a cost zero) treat anything closer to zero
+// than this as zero, and no pivot is ever taken on such a coefficient.
 constexpr double layoutSolverEpsilon = 1e-8;
+// Rows only forget coefficients below this: rounding noise. Chains of multipliers make real
+// coefficients far smaller than the decision epsilon, and dropping those shifts the solution.
+constexpr double layoutSolverNoise = 1e-12;
 
 inline bool layoutNearZero(double value)
 {
     return value < layoutSolverEpsilon && value > -layoutSolverEpsilon;
+}
+
+inline bool layoutIsNoise(double value)
+{
+    return value < layoutSolverNoise && value > -layoutSolverNoise;
 }
 
 class LayoutSolverRow {
