@@ -1,0 +1,157 @@
+#include "platform/photos/FolderWatcher.h"
+
+#include "platform/foundation/Console.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace Photos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t watchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE
+    | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+bool isHidden(const char* name)
+{
+    return name && name[0] == '.';
+}
+
+} // namespace
+
+std::unique_ptr<FolderWatcher> FolderWatcher::start(fs::path root, std::function<void()> changed)
+{
+    int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify < 0) {
+        Foundation::print(std::string("Photos: cannot watch the photos folder (") + std::strerror(errno)
+            + "); changes made outside the program show after a rescan");
+        return nullptr;
+    }
+    int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake < 0) {
+        ::close(inotify);
+        return nullptr;
+    }
+    std::unique_ptr<FolderWatcher> watcher(
+        new FolderWatcher(std::move(root), std::move(changed), inotify, wake));
+    watcher->watchTree(watcher->m_root);
+    watcher->m_thread = std::thread([raw = watcher.get()] { raw->run(); });
+    return watcher;
+}
+
+FolderWatcher::FolderWatcher(fs::path root, std::function<void()> changed, int inotify, int wake)
+    : m_root(std::move(root))
+    , m_changed(std::move(changed))
+    , m_inotify(inotify)
+    , m_wake(wake)
+{ }
+
+FolderWatcher::~FolderWatcher()
+{
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_wake, &one, sizeof one);
+    if (m_thread.joinable())
+        m_thread.join();
+    ::close(m_inotify);
+    ::close(m_wake);
+}
+
+void FolderWatcher::watchTree(const fs::path& folder)
+{
+    int descriptor = inotify_add_watch(m_inotify, folder.c_str(), watchedEvents);
+    if (descriptor < 0)
+        return;
+    m_watches[descriptor] = folder;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        auto name = entry->path().filename().string();
+        std::error_code statusError;
+        if (isHidden(name.c_str()) || entry->is_symlink(statusError) || !entry->is_directory(statusError))
+            continue;
+        watchTree(entry->path());
+    }
+}
+
+// Reads what is waiting; true when something that matters happened.
+bool FolderWatcher::readEvents()
+{
+    alignas(inotify_event) char buffer[16 * 1024];
+    bool relevant = false;
+    while (true) {
+        auto length = ::read(m_inotify, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (char* at = buffer; at < buffer + length;) {
+            auto* event = reinterpret_cast<inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                relevant = true;
+                continue;
+            }
+            auto folder = m_watches.find(event->wd);
+            if (event->mask & IN_IGNORED) {
+                if (folder != m_watches.end())
+                    m_watches.erase(folder);
+                continue;
+            }
+            const char* name = event->len ? event->name : nullptr;
+            if (isHidden(name))
+                continue;
+            relevant = true;
+            if (folder != m_watches.end() && name && (event->mask & IN_ISDIR)
+                && (event->mask & (IN_CREATE | IN_MOVED_TO)))
+                watchTree(folder->second / name);
+        }
+    }
+    return relevant;
+}
+
+void FolderWatcher::run()
+{
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> firstPending;
+    Clock::time_point lastEvent;
+    while (true) {
+        int timeout = -1;
+        if (firstPending) {
+            auto now = Clock::now();
+            auto quietUntil = lastEvent + std::chrono::milliseconds(settleMilliseconds);
+            auto latest = *firstPending + std::chrono::milliseconds(longestWaitMilliseconds);
+            auto due = std::min(quietUntil, latest);
+            timeout = due <= now
+                ? 0
+                : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count())
+                    + 1;
+        }
+        pollfd descriptors[2] = { { m_inotify, POLLIN, 0 }, { m_wake, POLLIN, 0 } };
+        int ready = ::poll(descriptors, 2, timeout);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (descriptors[1].revents & POLLIN)
+            return;
+        if (ready > 0 && (descriptors[0].revents & POLLIN) && readEvents()) {
+            lastEvent = Clock::now();
+            if (!firstPending)
+                firstPending = lastEvent;
+            continue;
+        }
+        if (firstPending) {
+            auto now = Clock::now();
+            if (now >= lastEvent + std::chrono::milliseconds(settleMilliseconds)
+                || now >= *firstPending + std::chrono::milliseconds(longestWaitMilliseconds)) {
+                firstPending.reset();
+                m_changed();
+            }
+        }
+    }
+}
+
+} // namespace Photos

@@ -1,0 +1,68 @@
+#pragma once
+
+// The library's index in the sandbox: one SQLite file with every photo and album the library knows,
+// the authorization the user gave and the photos chosen under limited access. Values are always
+// bound to statements, never written into SQL text. Used under the library's writer lock only.
+#include "platform/foundation/Error.h"
+#include "platform/photos/LibraryRecords.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace Photos {
+
+class LibraryIndex {
+public:
+    // Opens or creates the index. A file that is damaged or is not an index of this kind is moved
+    // aside (with a console line) and a new one made; an index of another library folder is emptied
+    // of photos and albums. Null only when no index can be made at all.
+    static std::unique_ptr<LibraryIndex> open(
+        const std::filesystem::path& file, const std::filesystem::path& libraryFolder);
+    ~LibraryIndex();
+
+    struct Contents {
+        std::vector<AssetRecord> assets;
+        std::vector<AlbumRecord> albums;
+        std::set<std::string> limitedSelection;
+    };
+    std::optional<Contents> load(Foundation::Error& error);
+
+    std::optional<std::string> meta(const std::string& key);
+    bool setMeta(const std::string& key, const std::string& value);
+
+    // The next free position of a photo or album in library order.
+    std::int64_t takeOrder() { return m_nextOrder++; }
+
+    bool begin();
+    bool commit();
+    void rollback();
+
+    bool saveAsset(const AssetRecord&);
+    bool removeAsset(const std::string& localIdentifier);
+    bool saveAlbum(const AlbumRecord&);
+    bool removeAlbum(const std::string& localIdentifier);
+    bool saveLimitedSelection(const std::set<std::string>&);
+
+    const std::optional<Foundation::Error>& lastError() const { return m_lastError; }
+    const std::filesystem::path& file() const { return m_file; }
+
+private:
+    LibraryIndex() = default;
+    bool execute(const char* sql);
+    bool prepareSchema();
+    bool isUsable();
+    bool fail(const std::string& what);
+
+    sqlite3* m_database { nullptr };
+    std::filesystem::path m_file;
+    std::int64_t m_nextOrder { 1 };
+    std::optional<Foundation::Error> m_lastError;
+};
+
+} // namespace Photos

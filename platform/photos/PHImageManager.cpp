@@ -1,0 +1,269 @@
+#include "platform/photos/PHImageManager.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/ImageOrientation.h"
+#include "platform/photos/CloudSimulator.h"
+#include "platform/photos/FileFacts.h"
+#include "platform/photos/PHPhotoLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace Photos {
+
+namespace fs = std::filesystem;
+using CoreGraphics::CGImage;
+using CoreGraphics::CGSize;
+
+namespace {
+
+// The photo as the library knows it now, and the file of the version asked for.
+struct ResolvedPhoto {
+    AssetPointer record;
+    fs::path file;
+};
+
+std::optional<ResolvedPhoto> resolve(
+    const PHAsset& asset, PHImageRequestOptionsVersion version, Foundation::Error& error)
+{
+    auto library = PHPhotoLibrary::sharedPhotoLibrary();
+    auto record = library->currentView().snapshot->asset(asset.localIdentifier);
+    if (!record) {
+        error = makePhotosError(PHPhotosError::identifierNotFound,
+            "the photo " + asset.localIdentifier + " is no longer in the library");
+        return std::nullopt;
+    }
+    if (record->mediaType != PHAssetMediaType::image) {
+        error = makePhotosError(PHPhotosError::requestNotSupportedForAsset,
+            "the item " + asset.localIdentifier + " is not a photo");
+        return std::nullopt;
+    }
+    fs::path file = library->fileOf(*record);
+    if (version != PHImageRequestOptionsVersion::current && !record->originalPath.empty())
+        file = record->originalPath;
+    return ResolvedPhoto { record, file };
+}
+
+PHInfoDictionary baseInfo(PHImageRequestID requestID)
+{
+    PHInfoDictionary info;
+    info.set(PHImageResultRequestIDKey, static_cast<std::int64_t>(requestID));
+    return info;
+}
+
+// Downloads a photo kept in the cloud when allowed. None when the photo is local now; otherwise the
+// information to deliver instead of a picture.
+std::optional<PHInfoDictionary> fetchFromCloud(
+    const std::string& identifier, const PHImageRequestOptions& options, PHImageRequestID requestID)
+{
+    auto& cloud = PHPhotoLibrary::sharedPhotoLibrary()->cloud();
+    if (!cloud.isInCloud(identifier))
+        return std::nullopt;
+    auto info = baseInfo(requestID);
+    info.set(PHImageResultIsInCloudKey, true);
+    if (!options.isNetworkAccessAllowed)
+        return info;
+    auto error = cloud.download(identifier, [&](double progress) {
+        bool stop = false;
+        if (options.progressHandler)
+            options.progressHandler(progress, std::nullopt, &stop, info);
+        return !stop;
+    });
+    if (!error)
+        return std::nullopt;
+    if (error->code == static_cast<int>(PHPhotosError::userCancelled))
+        info.set(PHImageCancelledKey, true);
+    else if (options.progressHandler) {
+        bool stop = false;
+        options.progressHandler(0, error, &stop, info);
+    }
+    info.set(PHImageErrorKey, *error);
+    return info;
+}
+
+// The longest side to decode for a picture of `width` x `height` (upright) shown in `target`; none
+// for the whole picture.
+std::optional<std::size_t> longSideFor(
+    std::size_t width, std::size_t height, CGSize target, PHImageContentMode mode)
+{
+    if (target.width <= 0 || target.height <= 0 || width == 0 || height == 0)
+        return std::nullopt;
+    double horizontal = target.width / static_cast<double>(width);
+    double vertical = target.height / static_cast<double>(height);
+    double scale = mode == PHImageContentMode::aspectFill ? std::max(horizontal, vertical)
+                                                          : std::min(horizontal, vertical);
+    if (scale >= 1)
+        return std::nullopt;
+    auto longer = static_cast<double>(std::max(width, height));
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(longer * scale)));
+}
+
+} // namespace
+
+PHImageManager& PHImageManager::defaultManager()
+{
+    static PHImageManager* manager = new PHImageManager();
+    return *manager;
+}
+
+PHImageRequestID PHImageManager::nextRequestID()
+{
+    return ++m_lastRequestID;
+}
+
+bool PHImageManager::isCancelled(PHImageRequestID requestID) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelled.count(requestID) > 0;
+}
+
+void PHImageManager::cancelImageRequest(PHImageRequestID requestID)
+{
+    if (requestID == PHInvalidImageRequestID || requestID > m_lastRequestID)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_cancelled.insert(requestID);
+}
+
+PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAsset>& asset,
+    CGSize targetSize, PHImageContentMode contentMode,
+    const std::optional<PHImageRequestOptions>& givenOptions, ImageResultHandler resultHandler)
+{
+    auto requestID = nextRequestID();
+    auto options = givenOptions.value_or(PHImageRequestOptions {});
+    bool synchronous = options.isSynchronous;
+    auto deliver = [this, requestID, synchronous, resultHandler](
+                       std::shared_ptr<CGImage> image, PHInfoDictionary info) {
+        if (!resultHandler)
+            return;
+        if (synchronous) {
+            resultHandler(std::move(image), std::move(info));
+            return;
+        }
+        Foundation::DispatchQueue::main().async([this, requestID, resultHandler, image, info] {
+            if (!isCancelled(requestID))
+                resultHandler(image, info);
+        });
+    };
+    auto work = [this, asset, targetSize, contentMode, options, requestID, synchronous, deliver] {
+        auto info = baseInfo(requestID);
+        info.set(PHImageResultIsDegradedKey, false);
+        Foundation::Error error;
+        auto photo = asset ? resolve(*asset, options.version, error) : std::nullopt;
+        if (!asset)
+            error = makePhotosError(PHPhotosError::identifierNotFound, "no photo was given");
+        if (!photo) {
+            info.set(PHImageErrorKey, error);
+            return deliver(nullptr, info);
+        }
+        auto source = ImageIO::CGImageSource::createWithURL(photo->file, &error);
+        if (!source || source->getStatus()) {
+            info.set(PHImageErrorKey, source ? *source->getStatus() : error);
+            return deliver(nullptr, info);
+        }
+        auto orientation = source->metadata() ? source->metadata()->orientation().value_or(1) : 1;
+        auto width = source->pixelWidth();
+        auto height = source->pixelHeight();
+        if (ImageIO::ImageOrientation::swapsSides(orientation))
+            std::swap(width, height);
+        auto longSide = longSideFor(width, height, targetSize, contentMode);
+        bool opportunistic
+            = options.deliveryMode == PHImageRequestOptionsDeliveryMode::opportunistic && !synchronous;
+        if (opportunistic) {
+            // A quick picture at a quarter of the size, from the cheapest decoding scale.
+            auto full = longSide.value_or(std::max(width, height));
+            ImageIO::CGImageSourceThumbnailOptions quick;
+            quick.maxPixelSize = std::max<std::size_t>(32, full / 4);
+            if (auto degraded = source->createThumbnailAtIndex(0, quick)) {
+                auto degradedInfo = baseInfo(requestID);
+                degradedInfo.set(PHImageResultIsDegradedKey, true);
+                if (!isCancelled(requestID))
+                    deliver(degraded, degradedInfo);
+            }
+        }
+        if (auto cloudInfo = fetchFromCloud(photo->record->localIdentifier, options, requestID)) {
+            cloudInfo->set(PHImageResultIsDegradedKey, false);
+            return deliver(nullptr, *cloudInfo);
+        }
+        if (isCancelled(requestID))
+            return;
+        ImageIO::CGImageSourceThumbnailOptions final;
+        final.maxPixelSize = longSide;
+        auto image = source->createThumbnailAtIndex(0, final, &error);
+        if (!image)
+            info.set(PHImageErrorKey, error);
+        deliver(image, info);
+    };
+    if (synchronous)
+        work();
+    else
+        Foundation::DispatchQueue::global(Foundation::QualityOfService::userInitiated).async(work);
+    return requestID;
+}
+
+PHImageRequestID PHImageManager::requestImageDataAndOrientationForAsset(const std::shared_ptr<PHAsset>& asset,
+    const std::optional<PHImageRequestOptions>& givenOptions, DataResultHandler resultHandler)
+{
+    auto requestID = nextRequestID();
+    auto options = givenOptions.value_or(PHImageRequestOptions {});
+    bool synchronous = options.isSynchronous;
+    auto deliver = [this, requestID, synchronous, resultHandler](std::optional<Foundation::Data> data,
+                       std::string type, int orientation, PHInfoDictionary info) {
+        if (!resultHandler)
+            return;
+        if (synchronous)
+            return resultHandler(std::move(data), std::move(type), orientation, std::move(info));
+        Foundation::DispatchQueue::main().async(
+            [this, requestID, resultHandler, data = std::move(data), type, orientation, info]() mutable {
+                if (!isCancelled(requestID))
+                    resultHandler(std::move(data), type, orientation, info);
+            });
+    };
+    auto work = [asset, options, requestID, deliver] {
+        auto info = baseInfo(requestID);
+        info.set(PHImageResultIsDegradedKey, false);
+        Foundation::Error error;
+        auto photo = asset ? resolve(*asset, options.version, error) : std::nullopt;
+        if (!asset)
+            error = makePhotosError(PHPhotosError::identifierNotFound, "no photo was given");
+        if (!photo) {
+            info.set(PHImageErrorKey, error);
+            return deliver(std::nullopt, {}, 1, info);
+        }
+        if (auto cloudInfo = fetchFromCloud(photo->record->localIdentifier, options, requestID)) {
+            cloudInfo->set(PHImageResultIsDegradedKey, false);
+            return deliver(std::nullopt, {}, 1, *cloudInfo);
+        }
+        std::ifstream file(photo->file, std::ios::binary);
+        Foundation::Data bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!file && !file.eof()) {
+            info.set(PHImageErrorKey,
+                makePhotosError(PHPhotosError::missingResource, "the file of the photo cannot be read"));
+            return deliver(std::nullopt, {}, 1, info);
+        }
+        std::string reason;
+        auto facts = readFileFacts(photo->file, &reason);
+        if (!facts) {
+            info.set(PHImageErrorKey,
+                makePhotosError(
+                    PHPhotosError::invalidResource, "the file of the photo is damaged: " + reason));
+            return deliver(std::nullopt, {}, 1, info);
+        }
+        deliver(std::move(bytes), facts->uniformTypeIdentifier, facts->orientation, info);
+    };
+    if (synchronous)
+        work();
+    else
+        Foundation::DispatchQueue::global(Foundation::QualityOfService::userInitiated).async(work);
+    return requestID;
+}
+
+PHImageRequestID PHImageManager::requestImageDataForAsset(const std::shared_ptr<PHAsset>& asset,
+    const std::optional<PHImageRequestOptions>& options, DataResultHandler resultHandler)
+{
+    return requestImageDataAndOrientationForAsset(asset, options, std::move(resultHandler));
+}
+
+} // namespace Photos

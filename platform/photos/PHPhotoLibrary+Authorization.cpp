@@ -1,0 +1,172 @@
+// What the user allowed: read-write access (full or limited to chosen photos) and add-only access,
+// asked once through the system policy and kept in the index.
+#include "platform/photos/PHPhotoLibrary.h"
+
+#include "platform/foundation/Console.h"
+#include "platform/photos/LibraryIndex.h"
+#include "platform/photos/PHAsset.h"
+
+#include <set>
+
+namespace Photos {
+
+namespace {
+
+const char* metaKey(PHAccessLevel level)
+{
+    return level == PHAccessLevel::readWrite ? "authorization.readWrite" : "authorization.addOnly";
+}
+
+} // namespace
+
+PHAuthorizationStatus PHPhotoLibrary::storedStatus(PHAccessLevel level) const
+{
+    std::lock_guard state(m_stateMutex);
+    if (level == PHAccessLevel::readWrite)
+        return m_access.status;
+    if (m_access.status == PHAuthorizationStatus::authorized
+        || m_access.status == PHAuthorizationStatus::limited)
+        return PHAuthorizationStatus::authorized;
+    return m_addOnlyStatus;
+}
+
+PHAuthorizationStatus PHPhotoLibrary::authorizationStatus()
+{
+    auto status = sharedPhotoLibrary()->storedStatus(PHAccessLevel::readWrite);
+    return status == PHAuthorizationStatus::limited ? PHAuthorizationStatus::authorized : status;
+}
+
+PHAuthorizationStatus PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccessLevel level)
+{
+    return sharedPhotoLibrary()->storedStatus(level);
+}
+
+void PHPhotoLibrary::requestAuthorization(std::function<void(PHAuthorizationStatus)> handler)
+{
+    sharedPhotoLibrary()->requestAccess(
+        PHAccessLevel::readWrite, [handler = std::move(handler)](PHAuthorizationStatus status) {
+            if (handler)
+                handler(
+                    status == PHAuthorizationStatus::limited ? PHAuthorizationStatus::authorized : status);
+        });
+}
+
+void PHPhotoLibrary::requestAuthorizationForAccessLevel(
+    PHAccessLevel level, std::function<void(PHAuthorizationStatus)> handler)
+{
+    sharedPhotoLibrary()->requestAccess(level, std::move(handler));
+}
+
+void PHPhotoLibrary::requestAccess(PHAccessLevel level, std::function<void(PHAuthorizationStatus)> handler)
+{
+    auto status = storedStatus(level);
+    if (status != PHAuthorizationStatus::notDetermined) {
+        m_queue->addOperation([handler, status] {
+            if (handler)
+                handler(status);
+        });
+        return;
+    }
+    {
+        std::lock_guard lock(m_requestMutex);
+        auto& pending = m_pendingRequests[level];
+        pending.push_back(std::move(handler));
+        // One prompt at a time: later requests wait for the same answer.
+        if (pending.size() > 1)
+            return;
+    }
+    std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
+    systemPolicy()->requestAuthorization(
+        level, pickableAssets(), [weakSelf, level](PHAuthorizationAnswer answer) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->setAccess(level, std::move(answer));
+            auto status = self->storedStatus(level);
+            std::vector<std::function<void(PHAuthorizationStatus)>> handlers;
+            {
+                std::lock_guard lock(self->m_requestMutex);
+                handlers.swap(self->m_pendingRequests[level]);
+            }
+            self->m_queue->addOperation([handlers, status] {
+                for (auto& handler : handlers) {
+                    if (handler)
+                        handler(status);
+                }
+            });
+        });
+}
+
+void PHPhotoLibrary::setAccess(PHAccessLevel level, PHAuthorizationAnswer answer)
+{
+    std::lock_guard writer(m_writerMutex);
+    auto status = answer.status;
+    if (status == PHAuthorizationStatus::notDetermined)
+        status = PHAuthorizationStatus::denied;
+    if (level == PHAccessLevel::addOnly && status == PHAuthorizationStatus::limited)
+        status = PHAuthorizationStatus::authorized;
+    if (m_index)
+        m_index->setMeta(metaKey(level), std::to_string(static_cast<int>(status)));
+    if (level == PHAccessLevel::addOnly) {
+        std::lock_guard state(m_stateMutex);
+        m_addOnlyStatus = status;
+        return;
+    }
+    auto view = currentView();
+    LibraryAccess access = view.access;
+    access.status = status;
+    if (status == PHAuthorizationStatus::limited) {
+        std::set<std::string> selection;
+        for (auto& identifier : answer.selectedLocalIdentifiers) {
+            if (view.snapshot->asset(identifier))
+                selection.insert(identifier);
+        }
+        if (m_index)
+            m_index->saveLimitedSelection(selection);
+        access.limitedSelection
+            = std::make_shared<const std::unordered_set<std::string>>(selection.begin(), selection.end());
+    }
+    publish(nullptr, access, true);
+}
+
+std::vector<std::shared_ptr<PHAsset>> PHPhotoLibrary::pickableAssets() const
+{
+    auto view = currentView();
+    std::vector<std::shared_ptr<PHAsset>> assets;
+    for (auto& record : view.snapshot->assets) {
+        if (!record->createdByApp)
+            assets.push_back(PHAsset::fromRecord(record));
+    }
+    return assets;
+}
+
+void PHPhotoLibrary::presentLimitedLibraryPicker(
+    std::function<void(std::vector<std::string>)> completionHandler)
+{
+    auto view = currentView();
+    if (view.access.status != PHAuthorizationStatus::limited) {
+        Foundation::print("Photos: the limited-library picker is shown only under limited access");
+        return;
+    }
+    std::vector<std::string> selected;
+    if (view.access.limitedSelection)
+        selected.assign(view.access.limitedSelection->begin(), view.access.limitedSelection->end());
+    std::sort(selected.begin(), selected.end());
+    std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
+    systemPolicy()->presentLimitedLibraryPicker(pickableAssets(), selected,
+        [weakSelf, completionHandler = std::move(completionHandler)](std::vector<std::string> chosen) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            PHAuthorizationAnswer answer { PHAuthorizationStatus::limited, chosen };
+            // The user may have given full access meanwhile; the picker only changes a limited choice.
+            if (self->storedStatus(PHAccessLevel::readWrite) == PHAuthorizationStatus::limited)
+                self->setAccess(PHAccessLevel::readWrite, answer);
+            self->m_queue->addOperation([completionHandler, chosen] {
+                if (completionHandler)
+                    completionHandler(chosen);
+            });
+        });
+}
+
+} // namespace Photos

@@ -1,0 +1,228 @@
+#include "platform/photos/PHPhotoLibrary.h"
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/photos/ChangeTransaction.h"
+#include "platform/photos/CloudSimulator.h"
+#include "platform/photos/FolderWatcher.h"
+#include "platform/photos/LibraryIndex.h"
+#include "platform/photos/PHChange.h"
+#include "platform/photos/PHScriptedSystemPolicy.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Photos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex policyMutex;
+std::shared_ptr<PHSystemPolicy> installedPolicy;
+
+std::shared_ptr<PHPhotoLibrary>* sharedInstance = nullptr;
+
+// Stops the folder watcher's thread before the process tears down what it uses.
+void stopWatchingAtExit()
+{
+    if (sharedInstance)
+        sharedInstance->reset();
+}
+
+PHAuthorizationStatus statusFromText(const std::optional<std::string>& text)
+{
+    if (!text)
+        return PHAuthorizationStatus::notDetermined;
+    int value = std::atoi(text->c_str());
+    if (value < 0 || value > static_cast<int>(PHAuthorizationStatus::limited))
+        return PHAuthorizationStatus::notDetermined;
+    return static_cast<PHAuthorizationStatus>(value);
+}
+
+AlbumRecord smartAlbum(PHAssetCollectionSubtype subtype, std::string title, std::int64_t order)
+{
+    AlbumRecord album;
+    album.localIdentifier = makeAlbumIdentifier();
+    album.order = order;
+    album.isSmart = true;
+    album.subtype = subtype;
+    album.title = std::move(title);
+    album.titleFollowsFolder = false;
+    album.revision = 1;
+    return album;
+}
+
+} // namespace
+
+std::shared_ptr<PHPhotoLibrary> PHPhotoLibrary::sharedPhotoLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto folder = Foundation::Sandbox::photoLibrary();
+        auto indexFile = Foundation::Sandbox::library() / "Photos" / "PhotoLibraryIndex.sqlite";
+        sharedInstance = new std::shared_ptr<PHPhotoLibrary>(new PHPhotoLibrary(folder, indexFile));
+        (*sharedInstance)->open();
+        std::atexit(stopWatchingAtExit);
+    });
+    return *sharedInstance;
+}
+
+PHPhotoLibrary::PHPhotoLibrary(fs::path folder, fs::path indexFile)
+    : m_folder(fs::absolute(folder).lexically_normal())
+    , m_indexFile(std::move(indexFile))
+    , m_originalsFolder(m_indexFile.parent_path() / "Originals")
+    , m_snapshot(LibrarySnapshot::make({}, {}))
+    , m_queue(Foundation::OperationQueue::create())
+    , m_cloud(std::make_unique<CloudSimulator>())
+{
+    m_queue->setMaxConcurrentOperationCount(1);
+}
+
+PHPhotoLibrary::~PHPhotoLibrary()
+{
+    m_watcher.reset();
+}
+
+void PHPhotoLibrary::open()
+{
+    std::lock_guard writer(m_writerMutex);
+    m_index = LibraryIndex::open(m_indexFile, m_folder);
+    std::vector<AssetPointer> assets;
+    std::vector<AlbumRecord> albums;
+    LibraryAccess access;
+    if (m_index) {
+        Foundation::Error error;
+        auto contents = m_index->load(error);
+        if (!contents) {
+            Foundation::print("Photos: the library index cannot be read (" + error.localizedDescription
+                + "); rebuilding it from the photos folder");
+            m_index->begin();
+            m_index->rollback();
+            contents = LibraryIndex::Contents {};
+        }
+        for (auto& asset : contents->assets)
+            assets.push_back(std::make_shared<const AssetRecord>(std::move(asset)));
+        albums = std::move(contents->albums);
+        access.status = statusFromText(m_index->meta("authorization.readWrite"));
+        m_addOnlyStatus = statusFromText(m_index->meta("authorization.addOnly"));
+        access.limitedSelection = std::make_shared<const std::unordered_set<std::string>>(
+            contents->limitedSelection.begin(), contents->limitedSelection.end());
+    }
+    static const std::pair<PHAssetCollectionSubtype, const char*> smartAlbums[] = {
+        { PHAssetCollectionSubtype::smartAlbumUserLibrary, "Recents" },
+        { PHAssetCollectionSubtype::smartAlbumFavorites, "Favorites" },
+        { PHAssetCollectionSubtype::smartAlbumPanoramas, "Panoramas" },
+    };
+    for (auto& [subtype, title] : smartAlbums) {
+        bool present = std::any_of(albums.begin(), albums.end(),
+            [&](auto& album) { return album.isSmart && album.subtype == subtype; });
+        if (present)
+            continue;
+        albums.push_back(smartAlbum(subtype, title, m_index ? m_index->takeOrder() : 0));
+        if (m_index)
+            m_index->saveAlbum(albums.back());
+    }
+    std::vector<AlbumPointer> albumPointers;
+    for (auto& album : albums)
+        albumPointers.push_back(std::make_shared<const AlbumRecord>(std::move(album)));
+    {
+        std::lock_guard state(m_stateMutex);
+        m_snapshot = LibrarySnapshot::make(std::move(assets), std::move(albumPointers));
+        if (!access.limitedSelection)
+            access.limitedSelection = std::make_shared<const std::unordered_set<std::string>>();
+        m_access = access;
+    }
+    reconcile(false);
+    startWatching();
+}
+
+void PHPhotoLibrary::setSystemPolicy(std::shared_ptr<PHSystemPolicy> policy)
+{
+    std::lock_guard lock(policyMutex);
+    installedPolicy = std::move(policy);
+}
+
+std::shared_ptr<PHSystemPolicy> PHPhotoLibrary::systemPolicy()
+{
+    std::lock_guard lock(policyMutex);
+    if (!installedPolicy) {
+        // Nobody to ask: access is denied and nothing is confirmed.
+        installedPolicy = PHScriptedSystemPolicy::create();
+    }
+    return installedPolicy;
+}
+
+LibraryView PHPhotoLibrary::currentView() const
+{
+    std::lock_guard state(m_stateMutex);
+    return { m_snapshot, m_access };
+}
+
+fs::path PHPhotoLibrary::fileOf(const AssetRecord& asset) const
+{
+    return m_folder / fs::path(asset.relativePath);
+}
+
+void PHPhotoLibrary::keepInCloud(const std::string& localIdentifier, PHCloudSimulation simulation)
+{
+    m_cloud->keepInCloud(localIdentifier, simulation);
+}
+
+void PHPhotoLibrary::registerChangeObserver(const std::shared_ptr<PHPhotoLibraryChangeObserver>& observer)
+{
+    if (!observer)
+        return;
+    std::lock_guard lock(m_observerMutex);
+    m_observers.push_back(observer);
+}
+
+void PHPhotoLibrary::unregisterChangeObserver(const std::shared_ptr<PHPhotoLibraryChangeObserver>& observer)
+{
+    std::lock_guard lock(m_observerMutex);
+    std::erase_if(m_observers, [&](const std::weak_ptr<PHPhotoLibraryChangeObserver>& registered) {
+        auto alive = registered.lock();
+        return !alive || alive == observer;
+    });
+}
+
+void PHPhotoLibrary::publish(
+    std::shared_ptr<const LibrarySnapshot> snapshot, std::optional<LibraryAccess> access, bool notify)
+{
+    LibraryView before;
+    LibraryView after;
+    {
+        std::lock_guard state(m_stateMutex);
+        before = { m_snapshot, m_access };
+        if (snapshot)
+            m_snapshot = std::move(snapshot);
+        if (access)
+            m_access = std::move(*access);
+        after = { m_snapshot, m_access };
+    }
+    if (notify)
+        notifyObservers(before, after);
+}
+
+void PHPhotoLibrary::notifyObservers(const LibraryView& before, const LibraryView& after)
+{
+    if (!after.access.seesAnything())
+        return;
+    std::vector<std::shared_ptr<PHPhotoLibraryChangeObserver>> observers;
+    {
+        std::lock_guard lock(m_observerMutex);
+        std::erase_if(m_observers, [](auto& observer) { return observer.expired(); });
+        for (auto& observer : m_observers) {
+            if (auto alive = observer.lock())
+                observers.push_back(alive);
+        }
+    }
+    if (observers.empty())
+        return;
+    m_queue->addOperation([observers, change = std::make_shared<PHChange>(before, after)] {
+        for (auto& observer : observers)
+            observer->photoLibraryDidChange(*change);
+    });
+}
+
+} // namespace Photos

@@ -1,0 +1,137 @@
+#pragma once
+
+// The user's photo library: the photos folder (KASELS_PHOTO_LIBRARY, else the user's pictures
+// folder), where every picture file is a photo and every sub-folder an album, with an index in the
+// sandbox that keeps identifiers, dates, album membership, edits and originals. The library follows
+// the folder while the program runs, applies change blocks atomically, asks the system policy for
+// permissions and confirmations, and tells its observers of every change on its own queue.
+#include "platform/foundation/Error.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/photos/LibraryRecords.h"
+#include "platform/photos/PHPhotoLibraryChangeObserver.h"
+#include "platform/photos/PHSystemPolicy.h"
+#include "platform/photos/PhotosTypes.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Photos {
+
+class ChangeTransaction;
+struct ChangePlan;
+class CloudSimulator;
+class FolderWatcher;
+class LibraryIndex;
+class PHChange;
+
+// Makes a photo behave as if kept only in the cloud library: it needs a download, which takes
+// `downloadSeconds`, reports progress in `progressSteps` steps and fails when `fails` is set.
+struct PHCloudSimulation {
+    double downloadSeconds { 0.2 };
+    int progressSteps { 4 };
+    bool fails { false };
+};
+
+class PHPhotoLibrary : public std::enable_shared_from_this<PHPhotoLibrary> {
+public:
+    // The process's library, opened on first use.
+    static std::shared_ptr<PHPhotoLibrary> sharedPhotoLibrary();
+    ~PHPhotoLibrary();
+
+    // The status without an access level reads limited access as authorized.
+    static PHAuthorizationStatus authorizationStatus();
+    static PHAuthorizationStatus authorizationStatusForAccessLevel(PHAccessLevel);
+    // While the status is not determined the system policy asks the user; the handler gets the
+    // answer on the library's queue.
+    static void requestAuthorization(std::function<void(PHAuthorizationStatus)> handler);
+    static void requestAuthorizationForAccessLevel(
+        PHAccessLevel, std::function<void(PHAuthorizationStatus)> handler);
+
+    // Held weakly.
+    void registerChangeObserver(const std::shared_ptr<PHPhotoLibraryChangeObserver>&);
+    void unregisterChangeObserver(const std::shared_ptr<PHPhotoLibraryChangeObserver>&);
+
+    using ChangeCompletion = std::function<void(bool success, std::optional<Foundation::Error> error)>;
+    // Runs the block on the library's queue, then applies its requests all together or not at all;
+    // the completion runs on the library's queue.
+    void performChanges(std::function<void()> changeBlock, ChangeCompletion completionHandler);
+    // The same on the calling thread; the error when it failed. On the main thread the main run loop
+    // keeps turning while the system asks the user.
+    std::optional<Foundation::Error> performChangesAndWait(std::function<void()> changeBlock);
+
+    // Under limited access: lets the user change the photos the application may see.
+    void presentLimitedLibraryPicker(std::function<void(std::vector<std::string>)> completionHandler = {});
+
+    static void setSystemPolicy(std::shared_ptr<PHSystemPolicy>);
+    static std::shared_ptr<PHSystemPolicy> systemPolicy();
+
+    const std::filesystem::path& libraryFolder() const { return m_folder; }
+    // Reads the folder again now, as the folder watcher does after a change.
+    void rescanLibraryFolder();
+    void keepInCloud(const std::string& localIdentifier, PHCloudSimulation);
+
+    // For the library's own classes.
+    LibraryView currentView() const;
+    std::filesystem::path fileOf(const AssetRecord&) const;
+    CloudSimulator& cloud() { return *m_cloud; }
+    Foundation::OperationQueue& queue() { return *m_queue; }
+
+private:
+    PHPhotoLibrary(std::filesystem::path folder, std::filesystem::path indexFile);
+    void open();
+
+    // Scanning (PHPhotoLibrary+Scanning.cpp).
+    void reconcile(bool notify);
+    void startWatching();
+
+    // Changes (PHPhotoLibrary+Changes.cpp).
+    std::optional<Foundation::Error> runChange(const std::function<void()>& changeBlock);
+    std::optional<Foundation::Error> plan(const ChangeTransaction&, const LibraryView&, ChangePlan&);
+    std::optional<Foundation::Error> confirm(const ChangePlan&);
+    std::optional<Foundation::Error> apply(const ChangePlan&);
+    std::int64_t nextFileNumber();
+
+    // Authorization (PHPhotoLibrary+Authorization.cpp).
+    PHAuthorizationStatus storedStatus(PHAccessLevel) const;
+    void requestAccess(PHAccessLevel, std::function<void(PHAuthorizationStatus)> handler);
+    void setAccess(PHAccessLevel, PHAuthorizationAnswer);
+    std::vector<std::shared_ptr<class PHAsset>> pickableAssets() const;
+
+    // Publishing.
+    void publish(std::shared_ptr<const LibrarySnapshot>, std::optional<LibraryAccess>, bool notify);
+    void notifyObservers(const LibraryView& before, const LibraryView& after);
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_indexFile;
+    std::filesystem::path m_originalsFolder;
+
+    // Held while the index and the folder are written: by change blocks and by scans.
+    std::recursive_mutex m_writerMutex;
+    std::unique_ptr<LibraryIndex> m_index;
+    std::map<std::string, FileStamp> m_rejectedFiles;
+
+    mutable std::mutex m_stateMutex;
+    std::shared_ptr<const LibrarySnapshot> m_snapshot;
+    LibraryAccess m_access;
+    PHAuthorizationStatus m_addOnlyStatus { PHAuthorizationStatus::notDetermined };
+
+    std::mutex m_requestMutex;
+    std::map<PHAccessLevel, std::vector<std::function<void(PHAuthorizationStatus)>>> m_pendingRequests;
+
+    std::mutex m_observerMutex;
+    std::vector<std::weak_ptr<PHPhotoLibraryChangeObserver>> m_observers;
+
+    std::shared_ptr<Foundation::OperationQueue> m_queue;
+    std::unique_ptr<CloudSimulator> m_cloud;
+    std::unique_ptr<FolderWatcher> m_watcher;
+};
+
+} // namespace Photos
