@@ -59,13 +59,14 @@ public:
     // Every place within `metres` of a valid coordinate, in no particular order.
     std::vector<size_t> within(const CLLocationCoordinate2D&, double metres) const;
 
-    // Places whose names match a folded query, best first, at most `limit`. A query matches when its
-    // words start words of the name, in order ("new yo" finds "New York"); trailing words may instead
-    // start words of the region or of the country name ("paris texas"), whose folded names
-    // `foldedCountries` gives by code. Better: the whole name, then names that begin with the query,
-    // then the query further inside the name; then places that are seats of their region, then of
-    // their district, then places with more places around them (the gazetteer has no populations, and a
-    // city is where places crowd), shorter names, and names in alphabetical order.
+    // Places whose names match a folded query, best first, at most `limit`. A query matches when the
+    // name, from its first or a later word on, begins with it ("new yo" and "york" find "New York
+    // City"); trailing words of the query may instead each start a word of the region or of the
+    // country name ("paris texas"), whose folded names `foldedCountries` gives by code. Better: the whole
+    // name, then names that begin with the query, then the query further inside the name; then places that
+    // are seats of their region, then of their district, then places with more places around them (the
+    // gazetteer has no populations, and a city is where places crowd), shorter names, and names in
+    // alphabetical order.
     std::vector<size_t> search(std::string_view foldedQuery,
         const std::map<std::string, std::string, std::less<>>& foldedCountries, size_t limit) const;
 

@@ -2,7 +2,7 @@
 
 // Suggests places while the user types: each new query fragment is looked up off the main thread and
 // the suggestions handed to the delegate on the main queue. Only the answer to the latest fragment
-// is delivered; answers to earlier ones are dropped.
+// is delivered; answers to earlier ones are dropped. Used on the main thread.
 #include "platform/foundation/Error.h"
 #include "platform/location/MKLocalSearchCompletion.h"
 #include "platform/location/PlaceDataSource.h"

@@ -18,8 +18,9 @@ std::string folded(std::string_view utf8);
 // The words of a folded text.
 std::vector<std::string_view> words(std::string_view foldedText);
 
-// Whether every word of `query` (folded) starts a word of `text` (folded), in order, the first of
-// them at word `firstWord`; "new yo" matches "new york city" at 0, "york" at 1.
+// Whether `text` (folded), from its word `firstWord` on, begins with `query` (folded): the query's
+// words but the last as whole words, the last as the start of one. "new yo" matches "new york city"
+// at 0, "york" at 1.
 bool startsWordsAt(std::string_view text, std::string_view query, size_t firstWord);
 
 // The language names are shown in: the user's first preferred language.
