@@ -24,6 +24,10 @@ void UIImage::draw(cairo_t* cr, const CGRect& rect, const std::shared_ptr<UIColo
     if (r.isEmpty() || (!m_svg && !m_cgImage) || alpha <= 0)
         return;
     cairo_save(cr);
+    // Groups below are as large as the clip; the image never draws outside its rectangle.
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_clip(cr);
     if (tint) {
         // The image's coverage, filled with the tint.
         cairo_push_group(cr);

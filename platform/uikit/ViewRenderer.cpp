@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace UIKit {
 
@@ -52,14 +53,55 @@ void drawBody(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
     }
 }
 
+// Where a layer can draw, in its bounds space: its bounds and, unless it clips to them, wherever its
+// visible sublayers can draw.
+CGRect drawingExtent(const CALayer& layer)
+{
+    const CALayerProperties& p = layer.presentation();
+    CGRect extent = p.bounds;
+    if (layer.masksToBounds())
+        return extent;
+    for (const auto& sublayer : layer.sublayers()) {
+        const CALayerProperties& sub = sublayer->presentation();
+        if (sub.isHidden || sub.opacity <= 0)
+            continue;
+        CGRect inParent = drawingExtent(*sublayer).applying(CALayer::transformToSuperlayer(sub));
+        CGFloat minX = std::min(extent.minX(), inParent.minX()),
+                minY = std::min(extent.minY(), inParent.minY());
+        CGFloat maxX = std::max(extent.maxX(), inParent.maxX()),
+                maxY = std::max(extent.maxY(), inParent.maxY());
+        extent = { minX, minY, maxX - minX, maxY - minY };
+    }
+    return extent;
+}
+
+// The device-space box of a user-space rectangle.
+void deviceBox(cairo_t* cr, const CGRect& rect, double& x1, double& y1, double& x2, double& y2)
+{
+    double xs[4] = { rect.minX(), rect.maxX(), rect.minX(), rect.maxX() };
+    double ys[4] = { rect.minY(), rect.minY(), rect.maxY(), rect.maxY() };
+    x1 = y1 = std::numeric_limits<double>::infinity();
+    x2 = y2 = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        x1 = std::min(x1, xs[i]);
+        y1 = std::min(y1, ys[i]);
+        x2 = std::max(x2, xs[i]);
+        y2 = std::max(y2, ys[i]);
+    }
+}
+
 // The shadow: the alpha of the shadow path (or of everything the layer draws), blurred, offset and
 // painted in the shadow colour, below the layer.
 void drawShadow(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
 {
+    // Only the part of the source that can cast a shadow into the clip is drawn and blurred.
     double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_user_to_device(cr, &x1, &y1);
-    cairo_user_to_device(cr, &x2, &y2);
+    deviceBox(cr, p.shadowPath ? p.shadowPath->boundingBox() : drawingExtent(layer), x1, y1, x2, y2);
+    double clipX1, clipY1, clipX2, clipY2;
+    cairo_clip_extents(cr, &clipX1, &clipY1, &clipX2, &clipY2);
+    cairo_user_to_device(cr, &clipX1, &clipY1);
+    cairo_user_to_device(cr, &clipX2, &clipY2);
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     double deviceScale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
@@ -68,10 +110,15 @@ void drawShadow(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
     cairo_user_to_device_distance(cr, &offsetX, &offsetY);
     // The shadow lands inside the clip; its source may lie outside it by the offset and the blur.
     double margin = std::ceil(3 * sigma) + 1;
-    int left = static_cast<int>(std::floor(std::min(x1, x2) - std::fabs(offsetX) - margin));
-    int top = static_cast<int>(std::floor(std::min(y1, y2) - std::fabs(offsetY) - margin));
-    int right = static_cast<int>(std::ceil(std::max(x1, x2) + std::fabs(offsetX) + margin));
-    int bottom = static_cast<int>(std::ceil(std::max(y1, y2) + std::fabs(offsetY) + margin));
+    // The source box, grown by the blur, and limited to the clip moved back by the offset.
+    int left
+        = static_cast<int>(std::floor(std::max(x1 - margin, std::min(clipX1, clipX2) - offsetX - margin)));
+    int top
+        = static_cast<int>(std::floor(std::max(y1 - margin, std::min(clipY1, clipY2) - offsetY - margin)));
+    int right
+        = static_cast<int>(std::ceil(std::min(x2 + margin, std::max(clipX1, clipX2) - offsetX + margin)));
+    int bottom
+        = static_cast<int>(std::ceil(std::min(y2 + margin, std::max(clipY1, clipY2) - offsetY + margin)));
     int width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return;
@@ -131,8 +178,19 @@ void renderWithTransform(cairo_t* cr, CALayer& layer, const CGAffineTransform& t
     cairo_transform(cr, &matrix);
     bool translucent = p.opacity < 1;
     auto mask = layer.mask();
-    if (translucent || mask)
+    if (translucent || mask) {
+        // A group is as large as the clip: keep it to where this layer and its shadow can draw.
+        CGRect extent = drawingExtent(layer);
+        if (hasShadow(p)) {
+            CGFloat reach = 1.5 * p.shadowRadius + 1;
+            extent = extent.insetBy(
+                -reach - std::fabs(p.shadowOffset.width), -reach - std::fabs(p.shadowOffset.height));
+        }
+        cairo_new_path(cr);
+        cairo_rectangle(cr, extent.origin.x, extent.origin.y, extent.size.width, extent.size.height);
+        cairo_clip(cr);
         cairo_push_group(cr);
+    }
     if (hasShadow(p))
         drawShadow(cr, layer, p);
     drawBody(cr, layer, p);

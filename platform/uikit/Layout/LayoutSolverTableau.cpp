@@ -114,7 +114,7 @@ std::vector<LayoutSolverRow*> LayoutSolverTableau::objectiveRows()
 LayoutSymbol LayoutSolverTableau::chooseSubject(const LayoutSolverRow& row, const Tag& tag) const
 {
     for (const auto& cell : row.cells()) {
-        if (kindOf(cell.symbol) == SymbolKind::external)
+        if (kindOf(cell.symbol) == SymbolKind::external && !layoutNearZero(cell.coefficient))
             return cell.symbol;
     }
     // A slack or error symbol with a negative coefficient can be basic with a non-negative value,
@@ -123,7 +123,8 @@ LayoutSymbol LayoutSolverTableau::chooseSubject(const LayoutSolverRow& row, cons
         if (!candidate)
             continue;
         auto kind = kindOf(candidate);
-        if ((kind == SymbolKind::slack || kind == SymbolKind::error) && row.coefficientFor(candidate) < 0.0)
+        if ((kind == SymbolKind::slack || kind == SymbolKind::error)
+            && row.coefficientFor(candidate) < -layoutSolverEpsilon)
             return candidate;
     }
     return 0;
@@ -238,7 +239,7 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(cons
             for (auto wanted :
                 { SymbolKind::slack, SymbolKind::error, SymbolKind::external, SymbolKind::dummy }) {
                 for (const auto& cell : definition.cells()) {
-                    if (kindOf(cell.symbol) == wanted) {
+                    if (kindOf(cell.symbol) == wanted && !layoutNearZero(cell.coefficient)) {
                         entering = cell.symbol;
                         break;
                     }
@@ -246,9 +247,12 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(cons
                 if (entering)
                     break;
             }
-            definition.solveFor(artificial, entering);
-            substitute(entering, definition);
-            insertRow(entering, std::move(definition));
+            // A row of noise alone says nothing more: the constraint already holds through the others.
+            if (entering) {
+                definition.solveFor(artificial, entering);
+                substitute(entering, definition);
+                insertRow(entering, std::move(definition));
+            }
         }
     }
     removeColumn(artificial);
@@ -272,7 +276,7 @@ std::optional<LayoutSymbol> LayoutSolverTableau::markerLeavingRow(LayoutSymbol m
     };
     for (const auto& entry : m_rows) {
         double coefficient = entry.row.coefficientFor(marker);
-        if (coefficient == 0.0)
+        if (layoutNearZero(coefficient))
             continue;
         if (!isRestricted(entry.basic)) {
             if (!third || entry.basic < third)
@@ -454,7 +458,7 @@ bool LayoutSolverTableau::optimize(const std::vector<LayoutSolverRow*>& objectiv
             if (!isRestricted(entry.basic))
                 continue;
             double coefficient = entry.row.coefficientFor(entering) * direction;
-            if (coefficient >= 0.0)
+            if (coefficient > -layoutSolverEpsilon)
                 continue;
             double ratio = -entry.row.constant() / coefficient;
             if (!leaving || ratio < bestRatio - layoutSolverEpsilon
