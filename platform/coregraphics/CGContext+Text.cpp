@@ -2,6 +2,7 @@
 #include "platform/coregraphics/CGContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <pango/pangocairo.h>
 
 namespace CoreGraphics {
@@ -57,7 +58,9 @@ CGSize CGContext::measureText(std::string_view text, const CGTextAttributes& att
 
 void CGContext::drawText(std::string_view text, const CGRect& r, const CGTextAttributes& attributes)
 {
-    if (text.empty() || r.isNull() || !prepareToDraw())
+    auto finite = std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
+        && std::isfinite(r.size.height);
+    if (text.empty() || r.isNull() || !finite || !std::isfinite(attributes.fontSize) || !prepareToDraw())
         return;
     auto rect = r.standardized();
     auto size = measureText(text, attributes);

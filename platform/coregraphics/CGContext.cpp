@@ -32,6 +32,12 @@ cairo_filter_t cairoFilter(CGInterpolationQuality quality)
     }
 }
 
+bool isFinite(const CGRect& r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
+        && std::isfinite(r.size.height);
+}
+
 bool isUsable(const CGAffineTransform& t)
 {
     auto determinant = t.a * t.d - t.b * t.c;
@@ -272,7 +278,7 @@ void CGContext::setShouldAntialias(bool antialias)
 
 void CGContext::fill(const CGRect& rect)
 {
-    if (rect.isEmpty())
+    if (rect.isEmpty() || !isFinite(rect))
         return;
     fillDevicePath(CGPath::rect(rect).applying(m_state.ctm), CGPathFillRule::winding, CAIRO_OPERATOR_OVER,
         m_state.fillColor);
@@ -280,7 +286,7 @@ void CGContext::fill(const CGRect& rect)
 
 void CGContext::clear(const CGRect& rect)
 {
-    if (rect.isEmpty())
+    if (rect.isEmpty() || !isFinite(rect))
         return;
     fillDevicePath(CGPath::rect(rect).applying(m_state.ctm), CGPathFillRule::winding, CAIRO_OPERATOR_CLEAR,
         CGColor::clear());
@@ -329,9 +335,9 @@ void CGContext::fillPath(CGPathFillRule rule)
 void CGContext::fillDevicePath(
     const CGPath& path, CGPathFillRule rule, cairo_operator_t op, const CGColor& color)
 {
-    if (!prepareToDraw())
-        return;
     auto bounds = path.boundingBox();
+    if (!isFinite(bounds) || !prepareToDraw())
+        return;
     forEachBand(true, [&](const Band& band) {
         auto bandRect
             = CGRect(static_cast<CGFloat>(band.x), static_cast<CGFloat>(m_height - band.y - band.height),
@@ -353,7 +359,7 @@ void CGContext::fillDevicePath(
 
 void CGContext::draw(const CGImage& image, const CGRect& r)
 {
-    if (r.isEmpty() || image.width() == 0 || image.height() == 0 || !isUsable(m_state.ctm))
+    if (r.isEmpty() || !isFinite(r) || image.width() == 0 || image.height() == 0 || !isUsable(m_state.ctm))
         return;
     if (!prepareToDraw())
         return;

@@ -152,6 +152,7 @@ void CGImageSource::inspect()
         properties.set(kCGImagePropertyColorModel,
             header->isGray ? kCGImagePropertyColorModelGray : kCGImagePropertyColorModelRGB);
         properties.set(kCGImagePropertyHasAlpha, header->hasAlpha);
+        properties.set(kCGImagePropertyDepth, header->bitsPerComponent);
     } else if (HEIFCodec::looksLikeHEIF(bytes, size)) {
         m_type = kUTTypeHEIC;
         std::string reason;
@@ -172,7 +173,8 @@ void CGImageSource::inspect()
         return fail(ImageIOErrorCode::damaged, "the image has no pixels");
     properties.set(kCGImagePropertyPixelWidth, m_width);
     properties.set(kCGImagePropertyPixelHeight, m_height);
-    properties.set(kCGImagePropertyDepth, 8);
+    if (!properties.contains(kCGImagePropertyDepth))
+        properties.set(kCGImagePropertyDepth, 8);
     properties.setMetadataOrigin(m_metadata);
     m_properties = std::move(properties);
 }

@@ -48,7 +48,8 @@ std::optional<PNGCodec::Header> PNGCodec::readHeader(
     }
     return Header { reader.image.width, reader.image.height,
         (reader.image.format & PNG_FORMAT_FLAG_ALPHA) != 0,
-        (reader.image.format & PNG_FORMAT_FLAG_COLOR) == 0 };
+        (reader.image.format & PNG_FORMAT_FLAG_COLOR) == 0,
+        (reader.image.format & PNG_FORMAT_FLAG_LINEAR) ? 16 : 8 };
 }
 
 std::shared_ptr<CGImage> PNGCodec::decode(

@@ -17,6 +17,7 @@ public:
         std::size_t height { 0 };
         bool hasAlpha { false };
         bool isGray { false };
+        int bitsPerComponent { 8 };
     };
     static bool looksLikePNG(const std::uint8_t* bytes, std::size_t size);
     static std::optional<Header> readHeader(const std::uint8_t* bytes, std::size_t size, std::string* reason);

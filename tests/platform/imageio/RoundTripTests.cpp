@@ -316,3 +316,38 @@ TEST(ExportedFiles, TilesEncodedOnManyThreadsEqualTilesEncodedOneByOne)
     EXPECT_EQ(together, oneByOne);
     EXPECT_EQ(CGImageSource::createWithData(oneByOne[3])->pixelWidth(), 120u);
 }
+
+TEST(ImageDestination, QualityOneIsLibjpegQuality100WithFullResolutionColour)
+{
+    auto picture
+        = CGImageSource::createWithData(TestSupport::makeJPEG(ImageFixture {}))->createImageAtIndex(0);
+    struct Case {
+        double quality;
+        bool fullColour;
+        bool allQuantizersOne;
+    } cases[] = { { 1.0, true, true }, { 0.5, false, false } };
+    for (auto& c : cases) {
+        auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+        destination->addImage(
+            picture, PropertyDictionary { { kCGImageDestinationLossyCompressionQuality, c.quality } });
+        ASSERT_TRUE(destination->finalize());
+        auto& jpeg = destination->data();
+        auto layout = JPEGLayout::parse(jpeg.data(), jpeg.size());
+        ASSERT_TRUE(layout);
+        bool allOne = true, fullColour = false;
+        for (auto& segment : layout->segments()) {
+            if (segment.marker == 0xDB) {
+                // 8-bit tables of 64 values, each after a one-byte table number.
+                for (std::size_t i = 0; i + 65 <= segment.payloadLength; i += 65) {
+                    for (std::size_t k = 1; k <= 64; ++k)
+                        allOne = allOne && segment.payload[i + k] == 1;
+                }
+            }
+            if (segment.marker == 0xC0)
+                fullColour = segment.payload[7] == 0x11; // luma sampling 1x1 like the chroma
+        }
+        EXPECT_EQ(allOne, c.allQuantizersOne) << c.quality;
+        EXPECT_EQ(fullColour, c.fullColour) << c.quality;
+        EXPECT_EQ(layout->width(), 64u);
+    }
+}
