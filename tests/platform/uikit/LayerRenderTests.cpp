@@ -239,3 +239,57 @@ TEST(LayerRender, DrawRectDrawsInBoundsSpaceClippedToTheBounds)
     EXPECT_TRUE(near(at(30, 30), clear)) << "the even-odd hole";
     EXPECT_TRUE(near(at(6, 6), clear)) << "drawing outside the bounds is clipped";
 }
+
+namespace {
+
+// A view whose own layer is a gradient, as a view class with its own layer class has.
+class GradientBackedView : public UIView {
+public:
+    static std::shared_ptr<GradientBackedView> create(const CGRect& frame)
+    {
+        return std::shared_ptr<GradientBackedView>(new GradientBackedView(frame));
+    }
+    CAGradientLayer& gradient() { return static_cast<CAGradientLayer&>(*layer()); }
+
+private:
+    explicit GradientBackedView(const CGRect& frame)
+        : UIView(frame, CAGradientLayer::create())
+    { }
+};
+
+} // namespace
+
+TEST(LayerRender, AViewCanBeBackedByAGradientLayer)
+{
+    auto view = GradientBackedView::create({ 0, 0, 100, 10 });
+    ASSERT_NE(std::dynamic_pointer_cast<CAGradientLayer>(view->layer()), nullptr);
+    EXPECT_EQ(view->layer()->delegate(), view.get());
+    view->gradient().colors = { { 0, 0, 1, 1 }, { 1, 0, 0, 1 } };
+    view->gradient().startPoint = { 0, 0 };
+    view->gradient().endPoint = { 1, 0 };
+    auto image = render(*view, 1, "gradient-backed");
+    EXPECT_TRUE(near(pixel(*image, 0, 5), blue, 4));
+    EXPECT_TRUE(near(pixel(*image, 99, 5), red, 4));
+}
+
+TEST(Layer, ModelChangesAreAnnouncedAndPresentationValuesAreDrawn)
+{
+    std::vector<CGFloat> opacitiesBefore;
+    CALayer::modelWillChangeCallback
+        = [&](CALayer&, const CALayerProperties& before) { opacitiesBefore.push_back(before.opacity); };
+    auto view = UIView::create({ 0, 0, 10, 10 });
+    view->setBackgroundColor(UIColor::white());
+    view->setAlpha(0.5);
+    CALayer::modelWillChangeCallback = nullptr;
+    ASSERT_FALSE(opacitiesBefore.empty());
+    EXPECT_EQ(opacitiesBefore.back(), 1) << "the value until then";
+
+    CALayerProperties shown = view->layer()->model();
+    shown.opacity = 1;
+    view->layer()->setPresentation(shown);
+    EXPECT_EQ(view->alpha(), 0.5) << "the model is what code reads";
+    EXPECT_TRUE(near(pixel(*render(*view, 1, "presentation"), 5, 5), white))
+        << "the presentation is what is drawn";
+    view->layer()->setPresentation(std::nullopt);
+    EXPECT_TRUE(near(pixel(*render(*view, 1, "model"), 5, 5), { 255, 255, 255, 128 }, 2));
+}
