@@ -47,6 +47,11 @@ struct ChangePlan {
     std::vector<Creation> creations;
     std::vector<Edit> edits;
     std::vector<AssetPointer> deletions;
+
+    bool isEmpty() const
+    {
+        return newAlbums.empty() && creations.empty() && edits.empty() && deletions.empty();
+    }
 };
 
 namespace {
@@ -267,6 +272,9 @@ std::optional<Error> PHPhotoLibrary::runChange(const std::function<void()>& chan
     ChangePlan finalPlan;
     if (auto error = plan(transaction, currentView(), finalPlan))
         return error;
+    // Nothing left to do (say, deleting photos that are gone already): no change to announce.
+    if (finalPlan.isEmpty())
+        return std::nullopt;
     return apply(finalPlan);
 }
 
