@@ -1,7 +1,8 @@
 // Splitting a 64-megapixel panorama: decode it, write it back as one whole picture and as a 1 by 5
 // grid of tiles, each with the source photo's metadata (edited), the six files encoded on all
 // cores. The same pixels decoded and encoded with plain libjpeg-turbo, with the same threads, give
-// the bound to compare with. Both run in this one process, alternating, three rounds each.
+// the bound to compare with. Both run in this one process, alternating, five rounds each; the
+// best round of each is the figure least disturbed by other work on the machine.
 //
 // Run: build-x/bench/imageio/imageio_bench [width height]
 #include "platform/coregraphics/CGContext.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <exiv2/exiv2.hpp>
 #include <fmt/format.h>
 #include <thread>
@@ -106,9 +108,19 @@ Foundation::Data makePanorama(int width, int height)
     return Foundation::Data(contents.pData_, contents.pData_ + contents.size_);
 }
 
+// Processor time of the whole process (all threads): the work done, which other programs running
+// on the machine disturb far less than the elapsed time.
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 struct Timing {
     double decode { 0 };
     double write { 0 };
+    double processor { 0 };
     std::size_t bytes { 0 };
     double total() const { return decode + write; }
 };
@@ -118,6 +130,7 @@ struct Timing {
 Timing splitWithImageIO(const std::shared_ptr<const Foundation::Data>& photo)
 {
     Timing timing;
+    auto processorStart = processorSeconds();
     auto start = Clock::now();
     auto source = CGImageSource::createWithData(photo);
     auto properties = source->copyPropertiesAtIndex(0);
@@ -163,6 +176,7 @@ Timing splitWithImageIO(const std::shared_ptr<const Foundation::Data>& photo)
     for (auto& thread : threads)
         thread.join();
     timing.write = seconds(start);
+    timing.processor = processorSeconds() - processorStart;
     for (auto& file : files) {
         if (file.empty()) {
             std::fprintf(stderr, "a file could not be written\n");
@@ -178,6 +192,7 @@ Timing splitWithImageIO(const std::shared_ptr<const Foundation::Data>& photo)
 Timing splitWithTurboJPEG(const Foundation::Data& photo)
 {
     Timing timing;
+    auto processorStart = processorSeconds();
     auto start = Clock::now();
     auto decompressor = tjInitDecompress();
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -217,6 +232,7 @@ Timing splitWithTurboJPEG(const Foundation::Data& photo)
     for (auto& thread : threads)
         thread.join();
     timing.write = seconds(start);
+    timing.processor = processorSeconds() - processorStart;
     std::free(pixels);
     for (auto size : sizes)
         timing.bytes += size;
@@ -257,23 +273,35 @@ int main(int argc, char** argv)
         std::thread::hardware_concurrency());
 
     std::vector<Timing> ours, bound;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         bound.push_back(splitWithTurboJPEG(*photo));
         ours.push_back(splitWithImageIO(photo));
-        std::printf("round %d: ImageIO %.3f s (decode %.3f, write 6 files %.3f)   libjpeg-turbo %.3f s "
-                    "(decode %.3f, encode 6 %.3f)\n",
-            round + 1, ours.back().total(), ours.back().decode, ours.back().write, bound.back().total(),
-            bound.back().decode, bound.back().write);
+        std::printf("round %d: ImageIO %.3f s (decode %.3f, write 6 files %.3f; processor %.3f s)   "
+                    "libjpeg-turbo %.3f s (decode %.3f, encode 6 %.3f; processor %.3f s)\n",
+            round + 1, ours.back().total(), ours.back().decode, ours.back().write, ours.back().processor,
+            bound.back().total(), bound.back().decode, bound.back().write, bound.back().processor);
     }
-    auto byTotal = [](const std::vector<Timing>& timings) {
-        std::vector<double> totals;
+    auto totals = [](const std::vector<Timing>& timings) {
+        std::vector<double> values;
         for (auto& timing : timings)
-            totals.push_back(timing.total());
-        return median(totals);
+            values.push_back(timing.total());
+        return values;
     };
-    auto oursTotal = byTotal(ours), boundTotal = byTotal(bound);
-    std::printf("\nmedian: ImageIO %.3f s, libjpeg-turbo %.3f s, ratio %.2f (aim: at most 1.30)\n", oursTotal,
-        boundTotal, oursTotal / boundTotal);
+    auto oursTotals = totals(ours), boundTotals = totals(bound);
+    auto oursBest = *std::min_element(oursTotals.begin(), oursTotals.end());
+    auto boundBest = *std::min_element(boundTotals.begin(), boundTotals.end());
+    auto oursMedian = median(oursTotals), boundMedian = median(boundTotals);
+    std::printf("\nbest:   ImageIO %.3f s, libjpeg-turbo %.3f s, ratio %.2f (aim: at most 1.30)\n", oursBest,
+        boundBest, oursBest / boundBest);
+    std::printf("median: ImageIO %.3f s, libjpeg-turbo %.3f s, ratio %.2f\n", oursMedian, boundMedian,
+        oursMedian / boundMedian);
+    std::vector<double> oursWork, boundWork;
+    for (auto& timing : ours)
+        oursWork.push_back(timing.processor);
+    for (auto& timing : bound)
+        boundWork.push_back(timing.processor);
+    std::printf("processor time (all threads), median: ImageIO %.3f s, libjpeg-turbo %.3f s, ratio %.2f\n",
+        median(oursWork), median(boundWork), median(oursWork) / median(boundWork));
     std::printf("output: ImageIO %.1f MB with metadata, libjpeg-turbo %.1f MB\n", ours[0].bytes / 1e6,
         bound[0].bytes / 1e6);
 

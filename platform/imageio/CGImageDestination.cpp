@@ -127,7 +127,7 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
         return std::nullopt;
     }
     auto metadata = metadataToWrite(m_properties, own, image->width(), image->height());
-    return layout->splicing(encoded->bytes(), encoded->size(), metadata->jpegSegments(), true);
+    return layout->splicing(encoded->takeData(), metadata->jpegSegments(), true);
 }
 
 bool CGImageDestination::finalize(Foundation::Error* error)

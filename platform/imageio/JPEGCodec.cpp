@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <fmt/format.h>
+#include <jerror.h>
+#include <jpeglib.h>
 #include <turbojpeg.h>
 #include <utility>
 
@@ -57,6 +61,112 @@ void convertCMYK(PixelBuffer& pixels, bool inverted)
             p[PixelBuffer::alphaByte] = 255;
         }
     }
+}
+
+// libjpeg writes straight into the file's buffer, which grows a step at a time inside its reserve.
+struct Sink {
+    jpeg_destination_mgr manager {};
+    Foundation::Data* data { nullptr };
+};
+
+constexpr std::size_t sinkStep = 1 << 20;
+
+void growSink(j_compress_ptr info)
+{
+    auto* sink = reinterpret_cast<Sink*>(info->dest);
+    auto used = sink->data->size();
+    bool grown = false;
+    try {
+        sink->data->resize(used + sinkStep);
+        grown = true;
+    } catch (...) { }
+    if (!grown)
+        ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
+    sink->manager.next_output_byte = sink->data->data() + used;
+    sink->manager.free_in_buffer = sinkStep;
+}
+
+void initializeSink(j_compress_ptr info)
+{
+    growSink(info);
+}
+
+boolean emptySink(j_compress_ptr info)
+{
+    growSink(info);
+    return TRUE;
+}
+
+void finishSink(j_compress_ptr info)
+{
+    auto* sink = reinterpret_cast<Sink*>(info->dest);
+    sink->data->resize(sink->data->size() - sink->manager.free_in_buffer);
+}
+
+struct Failure {
+    jpeg_error_mgr manager {};
+    std::jmp_buf jump {};
+    char* message { nullptr };
+};
+
+[[noreturn]] void failCompression(j_common_ptr info)
+{
+    auto* failure = reinterpret_cast<Failure*>(info->err);
+    (*info->err->format_message)(info, failure->message);
+    std::longjmp(failure->jump, 1);
+}
+
+void ignoreMessage(j_common_ptr, int)
+{ }
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr auto nativeColorSpace = JCS_EXT_BGRA;
+#else
+constexpr auto nativeColorSpace = JCS_EXT_ARGB;
+#endif
+
+// Only plain C objects live in this frame, so libjpeg's error exit may jump out of it.
+bool compress(const std::uint8_t* pixels, std::size_t bytesPerRow, int width, int height, int quality,
+    bool fullColour, Sink* sink, char* message)
+{
+    jpeg_compress_struct info {};
+    Failure failure;
+    failure.message = message;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = failCompression;
+    failure.manager.emit_message = ignoreMessage;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    sink->manager.init_destination = initializeSink;
+    sink->manager.empty_output_buffer = emptySink;
+    sink->manager.term_destination = finishSink;
+    info.dest = &sink->manager;
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = nativeColorSpace;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.dct_method = JDCT_ISLOW;
+    for (int component = 0; component < info.num_components; ++component) {
+        auto factor = fullColour || component > 0 ? 1 : 2;
+        info.comp_info[component].h_samp_factor = factor;
+        info.comp_info[component].v_samp_factor = factor;
+    }
+    jpeg_start_compress(&info, TRUE);
+    JSAMPROW rows[16];
+    while (info.next_scanline < info.image_height) {
+        auto count = std::min<JDIMENSION>(16, info.image_height - info.next_scanline);
+        for (JDIMENSION k = 0; k < count; ++k)
+            rows[k] = const_cast<JSAMPROW>(pixels + (info.next_scanline + k) * bytesPerRow);
+        jpeg_write_scanlines(&info, rows, count);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
 }
 
 } // namespace
@@ -140,22 +250,6 @@ std::shared_ptr<CGImage> JPEGCodec::decode(const std::uint8_t* bytes, std::size_
     return CGImage::create(std::move(pixels), CoreGraphics::CGImageAlphaInfo::noneSkipLast);
 }
 
-JPEGCodec::Encoded::Encoded(unsigned char* bytes, std::size_t size)
-    : m_bytes(bytes)
-    , m_size(size)
-{ }
-
-JPEGCodec::Encoded::~Encoded()
-{
-    if (m_bytes)
-        tjFree(m_bytes);
-}
-
-JPEGCodec::Encoded::Encoded(Encoded&& other) noexcept
-    : m_bytes(std::exchange(other.m_bytes, nullptr))
-    , m_size(std::exchange(other.m_size, 0))
-{ }
-
 std::optional<JPEGCodec::Encoded> JPEGCodec::encode(
     const CGImage& image, double quality, Foundation::Error* error)
 {
@@ -166,34 +260,29 @@ std::optional<JPEGCodec::Encoded> JPEGCodec::encode(
                 "a JPEG file cannot hold a {} x {} image (at most 65535 pixels a side)", width, height));
         return std::nullopt;
     }
-    Handle compressor(tjInitCompress());
-    if (!compressor.handle) {
-        report(error, ImageIOErrorCode::outOfMemory, "the JPEG encoder could not be started");
-        return std::nullopt;
-    }
     quality = std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 1.0;
-    auto subsampling = quality >= 0.9 ? TJSAMP_444 : TJSAMP_420;
+    bool fullColour = quality >= 0.9;
     auto libjpegQuality = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
-    // The worst-case size, allocated once; pages never written cost nothing.
-    auto capacity = tjBufSize(static_cast<int>(width), static_cast<int>(height), subsampling);
-    auto* buffer = tjAlloc(static_cast<int>(std::min<unsigned long>(capacity, 0x7FFFFFFF)));
-    if (!buffer || capacity > 0x7FFFFFFF) {
-        if (buffer)
-            tjFree(buffer);
+    Foundation::Data data;
+    try {
+        // Reserved, not touched: the pages that are never written cost nothing, and the stream
+        // never moves while it grows.
+        data.reserve(tjBufSize(
+            static_cast<int>(width), static_cast<int>(height), fullColour ? TJSAMP_444 : TJSAMP_420));
+    } catch (...) {
         report(error, ImageIOErrorCode::outOfMemory, "there is not enough memory to encode the JPEG file");
         return std::nullopt;
     }
-    unsigned long size = capacity;
-    auto result = tjCompress2(compressor.handle, image.bytes(), static_cast<int>(width),
-        static_cast<int>(image.bytesPerRow()), static_cast<int>(height), nativePixelFormat, &buffer, &size,
-        subsampling, libjpegQuality, TJFLAG_NOREALLOC | TJFLAG_ACCURATEDCT);
-    Encoded encoded(buffer, size);
-    if (result != 0) {
+    Sink sink;
+    sink.data = &data;
+    char message[JMSG_LENGTH_MAX] = {};
+    if (!compress(image.bytes(), image.bytesPerRow(), static_cast<int>(width), static_cast<int>(height),
+            libjpegQuality, fullColour, &sink, message)) {
         report(error, ImageIOErrorCode::writeFailed,
-            fmt::format("the JPEG file cannot be written: {}", tjGetErrorStr2(compressor.handle)));
+            fmt::format("the JPEG file cannot be written: {}", message));
         return std::nullopt;
     }
-    return encoded;
+    return Encoded(std::move(data));
 }
 
 } // namespace ImageIO

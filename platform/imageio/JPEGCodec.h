@@ -2,6 +2,7 @@
 
 // JPEG decoding and encoding with libjpeg-turbo, straight into and out of the bitmap layout.
 #include "platform/coregraphics/CGImage.h"
+#include "platform/foundation/Data.h"
 #include "platform/foundation/Error.h"
 #include "platform/imageio/JPEGLayout.h"
 
@@ -26,21 +27,19 @@ public:
     static std::shared_ptr<CoreGraphics::CGImage> decode(const std::uint8_t* bytes, std::size_t size,
         const JPEGLayout&, std::optional<std::size_t> longSide, Foundation::Error* error);
 
-    // An encoded stream in memory that libjpeg-turbo allocated.
+    // An encoded stream. Its buffer was reserved for the worst case but only the written part was
+    // ever touched; it has room to take metadata segments in place.
     class Encoded {
     public:
-        Encoded(unsigned char* bytes, std::size_t size);
-        ~Encoded();
-        Encoded(Encoded&&) noexcept;
-        Encoded(const Encoded&) = delete;
-        Encoded& operator=(const Encoded&) = delete;
-        Encoded& operator=(Encoded&&) = delete;
-        const std::uint8_t* bytes() const { return m_bytes; }
-        std::size_t size() const { return m_size; }
+        explicit Encoded(Foundation::Data data)
+            : m_data(std::move(data))
+        { }
+        const std::uint8_t* bytes() const { return m_data.data(); }
+        std::size_t size() const { return m_data.size(); }
+        Foundation::Data takeData() { return std::move(m_data); }
 
     private:
-        unsigned char* m_bytes { nullptr };
-        std::size_t m_size { 0 };
+        Foundation::Data m_data;
     };
     // `quality` from 0 to 1; from 0.9 on colour is not subsampled, and 1 is libjpeg-turbo's 100.
     // Premultiplied colour is written as it is, so transparent parts come out black.
