@@ -46,7 +46,8 @@ public:
     CGRect frame() const { return m_layer->frame(); }
     void setFrame(const CGRect&);
     CGRect bounds() const { return m_layer->bounds(); }
-    void setBounds(const CGRect&);
+    // Virtual so that a scroll view can route a new bounds origin through its content offset.
+    virtual void setBounds(const CGRect&);
     CGPoint center() const { return m_layer->position(); }
     void setCenter(CGPoint);
     // About the layer's anchor point (the centre unless changed).
@@ -116,6 +117,8 @@ public:
 
     // Called when the effective tint of the view changes.
     virtual void tintColorDidChange() { }
+    // Called once on each top-level view a nib made, after the nib has connected its outlets.
+    virtual void awakeFromNib() { }
     virtual void willMoveToSuperview(UIView*) { }
     virtual void didMoveToSuperview() { }
     virtual void didAddSubview(UIView*) { }
