@@ -1,0 +1,220 @@
+#include "core/Metadata/ExportImageWriter.h"
+
+#include "core/Metadata/ImageFileCache.h"
+#include "core/Records/Kasel+Metadata.h"
+#include "platform/foundation/BlockOperation.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UUID.h"
+#include "platform/imageio/CGImageDestination.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/photos/PHImageManager.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace Kasels {
+
+using namespace ImageIO;
+
+namespace {
+
+// One data fetch: answered at most once, by the library or by the watchdog.
+struct DataFetch {
+    std::atomic<bool> reported { false };
+    std::atomic<double> lastActivity { 0 };
+    std::atomic<Photos::PHImageRequestID> requestID { Photos::PHInvalidImageRequestID };
+    std::string identifier;
+};
+
+void watchDataFetch(const std::shared_ptr<DataFetch>& fetch, const std::function<void(bool)>& completion)
+{
+    double timeout = ExportImageWriter::fetchTimeout;
+    double silent = Foundation::RunLoop::main().now() - fetch->lastActivity;
+    if (silent < timeout) {
+        Foundation::DispatchQueue::main().asyncAfter(timeout - silent, [fetch, completion] {
+            if (!fetch->reported)
+                watchDataFetch(fetch, completion);
+        });
+        return;
+    }
+    if (fetch->reported.exchange(true))
+        return;
+    Photos::PHImageManager::defaultManager().cancelImageRequest(fetch->requestID);
+    Foundation::print("fetchAssetData: no image data for " + fetch->identifier + " after "
+        + Foundation::shortestText(timeout) + " seconds");
+    if (completion)
+        completion(false);
+}
+
+} // namespace
+
+void ExportImageWriter::fetchAssetData(
+    const std::shared_ptr<Photos::PHAsset>& asset, std::function<void(bool)> completion)
+{
+    Foundation::print("#fetchAssetData");
+    auto fetch = std::make_shared<DataFetch>();
+    fetch->identifier = asset->localIdentifier;
+    fetch->lastActivity = Foundation::RunLoop::main().now();
+
+    Photos::PHImageRequestOptions options;
+    options.version = Photos::PHImageRequestOptionsVersion::current;
+    options.isNetworkAccessAllowed = true;
+    options.progressHandler = [fetch](double progress, const std::optional<Foundation::Error>&, bool*,
+                                  const Photos::PHInfoDictionary&) {
+        fetch->lastActivity = Foundation::RunLoop::main().now();
+        Foundation::print("...." + Foundation::shortestText(progress));
+    };
+    fetch->requestID = Photos::PHImageManager::defaultManager().requestImageDataForAsset(asset, options,
+        [fetch, asset, completion](std::optional<Foundation::Data> data, std::string, int,
+            std::optional<Photos::PHInfoDictionary> info) {
+            if (info && info->boolValue(Photos::PHImageResultIsDegradedKey).value_or(false)) {
+                fetch->lastActivity = Foundation::RunLoop::main().now();
+                Foundation::print("Degraded = keep trying!");
+                return;
+            }
+            if (fetch->reported.exchange(true))
+                return;
+            if (!data) {
+                if (completion)
+                    completion(false);
+                return;
+            }
+            auto bytes = std::make_shared<const Foundation::Data>(std::move(*data));
+            ImageFileCache::saveCachedImage(*asset, bytes, [completion] {
+                if (completion)
+                    completion(true);
+            });
+        });
+    Foundation::DispatchQueue::main().async([fetch, completion] {
+        if (!fetch->reported)
+            watchDataFetch(fetch, completion);
+    });
+}
+
+void ExportImageWriter::saveImagesWithMetadata(Foundation::Data sourceData,
+    std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
+    ProgressCallback progress, CompletionCallback completion)
+{
+    struct Results {
+        std::mutex lock;
+        std::vector<ExportImageEntry> entries;
+    };
+    auto results = std::make_shared<Results>();
+    auto queue = Foundation::OperationQueue::create();
+    queue->setMaxConcurrentOperationCount(4);
+
+    int count = static_cast<int>(images.size());
+    auto uuid = Foundation::UUID().uuidString();
+    auto dates = creationDates(count);
+    auto texts = std::make_shared<const RecordTexts>(kasel ? recordTexts(*kasel) : RecordTexts {});
+    // The source is read once; every operation copies its properties from the same reading.
+    auto source = CGImageSource::createWithData(std::move(sourceData));
+    auto sourceProperties
+        = std::make_shared<const std::optional<PropertyDictionary>>(source->copyPropertiesAtIndex(0));
+    source.reset();
+
+    auto finalOperation = Foundation::BlockOperation::create([results, uuid, completion] {
+        std::vector<ExportImageEntry> entries;
+        {
+            std::lock_guard guard(results->lock);
+            entries = results->entries;
+        }
+        if (completion)
+            completion(std::move(entries), uuid);
+    });
+
+    for (int position = 0; position < count; ++position) {
+        auto comment = markerComment(position, uuid);
+        auto operation = Foundation::BlockOperation::create(
+            [image = images[static_cast<std::size_t>(position)], sourceProperties, texts, comment,
+                date = dates[static_cast<std::size_t>(position)], results] {
+                std::optional<ExportImageEntry> entry;
+                {
+                    // The encoder's buffers end with this scope, before the next image starts here.
+                    auto jpeg = image ? image->jpegData(1.0) : std::nullopt;
+                    if (!jpeg)
+                        return;
+                    entry = copyMetadata(*sourceProperties, std::move(*jpeg), *texts, comment, date);
+                }
+                if (entry) {
+                    std::lock_guard guard(results->lock);
+                    results->entries.push_back(std::move(*entry));
+                }
+            });
+        operation->completionBlock = [progress, count] {
+            if (progress)
+                progress(1, count);
+        };
+        finalOperation->addDependency(operation);
+        queue->addOperation(operation);
+    }
+    Foundation::OperationQueue::main()->addOperation(finalOperation);
+}
+
+std::optional<ExportImageEntry> ExportImageWriter::copyMetadata(const Foundation::Data& sourceData,
+    Foundation::Data jpegData, const Kasel& kasel, const std::optional<std::string>& comment,
+    const Foundation::Date& creationDate)
+{
+    auto source = CGImageSource::createWithData(std::make_shared<const Foundation::Data>(sourceData));
+    return copyMetadata(
+        source->copyPropertiesAtIndex(0), std::move(jpegData), recordTexts(kasel), comment, creationDate);
+}
+
+std::optional<ExportImageEntry> ExportImageWriter::copyMetadata(
+    const std::optional<PropertyDictionary>& sourceProperties, Foundation::Data jpegData,
+    const RecordTexts& texts, const std::optional<std::string>& comment, const Foundation::Date& creationDate)
+{
+    Foundation::print("#copyMetadata");
+    if (!sourceProperties)
+        return std::nullopt;
+    auto properties = *sourceProperties;
+    if (auto* iptc = properties.dictionary(kCGImagePropertyIPTCDictionary)) {
+        iptc->set(kCGImagePropertyIPTCObjectName, texts.title);
+        iptc->set(kCGImagePropertyIPTCCaptionAbstract, texts.body);
+        iptc->set(kCGImagePropertyIPTCKeywords, splitKeywords(texts.keywords));
+    }
+    if (auto* exif = properties.dictionary(kCGImagePropertyExifDictionary); exif && comment)
+        exif->set(kCGImagePropertyExifUserComment, *comment);
+    if (auto* tiff = properties.dictionary(kCGImagePropertyTIFFDictionary))
+        tiff->set(kCGImagePropertyTIFFOrientation, 1);
+    properties.set(kCGImagePropertyOrientation, 1);
+    // The switch promises that the place is not stored: no copy of the source's position either.
+    if (!texts.storeLocation)
+        properties.remove(kCGImagePropertyGPSDictionary);
+
+    auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+    auto image = CGImageSource::createWithData(std::move(jpegData));
+    if (!destination || image->getCount() == 0)
+        return std::nullopt;
+    destination->addImageFromSource(std::move(image), 0, std::move(properties));
+    if (!destination->finalize())
+        return std::nullopt;
+    return ExportImageEntry { destination->takeData(), creationDate };
+}
+
+std::vector<Foundation::Date> ExportImageWriter::creationDates(int count)
+{
+    auto now = Foundation::Date::now();
+    std::vector<Foundation::Date> dates;
+    for (int step = 0; step < count; ++step)
+        dates.push_back(now.addingTimeInterval(-static_cast<double>(step) * count));
+    std::reverse(dates.begin(), dates.end());
+    return dates;
+}
+
+std::string ExportImageWriter::markerComment(int position, const std::string& uuid)
+{
+    return "Kasel:" + (position == 0 ? std::string("cropped:") : std::to_string(position) + ":") + uuid;
+}
+
+ExportImageWriter::RecordTexts ExportImageWriter::recordTexts(const Kasel& kasel)
+{
+    return RecordTexts { kasel.title(), kasel.body(), kasel.keywords(), kasel.storeLocation() };
+}
+
+} // namespace Kasels

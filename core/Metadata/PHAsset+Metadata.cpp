@@ -1,0 +1,138 @@
+#include "core/Metadata/PHAsset+Metadata.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/photos/PHAdjustmentData.h"
+#include "platform/photos/PHContentEditingInputRequestOptions.h"
+#include "platform/photos/PHContentEditingOutput.h"
+
+namespace Kasels {
+
+namespace {
+
+const std::string& adjustmentFormatIdentifier()
+{
+    static const std::string identifier = Foundation::Bundle::main()->bundleIdentifier();
+    return identifier;
+}
+
+// Every request here wants the photo as it looks now, whoever edited it last.
+Photos::PHContentEditingInputRequestOptions editingOptions(
+    std::function<void(double progress, bool* stop)> progress)
+{
+    Photos::PHContentEditingInputRequestOptions options;
+    options.isNetworkAccessAllowed = true;
+    options.canHandleAdjustmentData = [](const Photos::PHAdjustmentData&) { return false; };
+    options.progressHandler = std::move(progress);
+    return options;
+}
+
+} // namespace
+
+Photos::PHContentEditingInputRequestID requestContentEditingInput(
+    const std::shared_ptr<Photos::PHAsset>& asset, ContentEditingInputCallback completion,
+    std::function<void(double)> progressObserver)
+{
+    Foundation::print("#requestContentEditingInput");
+    auto options = editingOptions([progressObserver](double progress, bool*) {
+        Foundation::print("3...." + Foundation::shortestText(progress));
+        if (progressObserver)
+            progressObserver(progress);
+    });
+    return asset->requestContentEditingInputWithOptions(options, std::move(completion));
+}
+
+std::string metadataAdjustmentText(const PHAssetMetadataChanges& changes)
+{
+    std::string text = "metadata-change";
+    for (auto& change : changes)
+        text += change->adjustmentText();
+    return text;
+}
+
+std::shared_ptr<Photos::PHAssetChangeRequest> updateMetadata(const std::shared_ptr<Photos::PHAsset>& asset,
+    const std::shared_ptr<Photos::PHContentEditingInput>& input, const PHAssetMetadataChanges& changes)
+{
+    Foundation::print("#updateMetadata");
+    auto text = metadataAdjustmentText(changes);
+    auto adjustmentData = Photos::PHAdjustmentData::create(
+        adjustmentFormatIdentifier(), "1.0", Foundation::Data(text.begin(), text.end()));
+    auto output = Photos::PHContentEditingOutput::create(input);
+    output->adjustmentData = adjustmentData;
+
+    auto image = input && input->fullSizeImageURL ? CIImage::createWithContentsOfURL(*input->fullSizeImageURL)
+                                                  : nullptr;
+    if (!image) {
+        Foundation::print("can't load input image to edit");
+        return nullptr;
+    }
+    auto changed = applyProperties(*image, changes);
+    if (auto error = changed->writeJPEGRepresentation(output->renderedContentURL.filePath())) {
+        Foundation::print("can't apply filter to image: " + error->description());
+        return nullptr;
+    }
+    auto request = Photos::PHAssetChangeRequest::changeRequestForAsset(asset);
+    if (!request)
+        return nullptr;
+    request->setContentEditingOutput(output);
+    Foundation::print("   created request");
+    return request;
+}
+
+void fetchMetadata(const std::shared_ptr<Photos::PHAsset>& asset, std::function<void(double)> progress,
+    FetchMetadataCallback completion)
+{
+    auto identifier = asset->localIdentifier;
+    Foundation::print("#fetchMetadata: " + identifier);
+    auto options = editingOptions([progress](double value, bool*) {
+        if (progress)
+            progress(value);
+    });
+    asset->requestContentEditingInputWithOptions(options,
+        [identifier, completion](
+            std::shared_ptr<Photos::PHContentEditingInput> input, Photos::PHInfoDictionary) {
+            if (!completion)
+                return;
+            if (!input || !input->fullSizeImageURL) {
+                Foundation::print("UNABLE TO FIND FULLSIZE IMAGEURL: " + identifier);
+                return completion(std::nullopt, nullptr, nullptr);
+            }
+            auto image = CIImage::createWithContentsOfURL(*input->fullSizeImageURL);
+            if (!image)
+                return completion(std::nullopt, nullptr, nullptr);
+            // The bytes the picture was read from are the file's: no second read.
+            auto displayImage = UIKit::UIImage::create(image->data());
+            completion(image->properties(), image, displayImage);
+        });
+}
+
+std::shared_ptr<CIImage> applyProperties(const CIImage& image, const PHAssetMetadataChanges& changes)
+{
+    Foundation::print("#applyProperties(changes)");
+    auto working = image.properties();
+    for (auto& change : changes) {
+        if (!change || !change->group)
+            continue;
+        auto& group = *change->group;
+        if (!change->key) {
+            working.remove(group);
+            continue;
+        }
+        auto& key = *change->key;
+        if (auto* existing = working.dictionary(group)) {
+            if (change->value)
+                existing->set(key, *change->value);
+            else
+                existing->remove(key);
+            continue;
+        }
+        ImageIO::PropertyDictionary created;
+        if (change->value)
+            created.set(key, *change->value);
+        working.set(group, std::move(created));
+    }
+    return image.imageBySettingProperties(std::move(working));
+}
+
+} // namespace Kasels
