@@ -15,6 +15,7 @@
 #include "platform/photos/PHImageManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace Kasels {
@@ -45,8 +46,10 @@ void watchDataFetch(const std::shared_ptr<DataFetch>& fetch, const std::function
     if (fetch->reported.exchange(true))
         return;
     Photos::PHImageManager::defaultManager().cancelImageRequest(fetch->requestID);
-    Foundation::print("fetchAssetData: no image data for " + fetch->identifier + " after "
-        + Foundation::shortestText(timeout) + " seconds");
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", timeout);
+    Foundation::print(
+        "fetchAssetData: no image data for " + fetch->identifier + " after " + seconds + " seconds");
     if (completion)
         completion(false);
 }

@@ -1,0 +1,303 @@
+// The export image writer: the source photo's data fetched into the cache, every image of a split
+// written as a JPEG with the source's properties, the record's texts and the marker comment, and
+// read back from the photo library's files by exiftool.
+#include "core/Metadata/ExportImageWriter.h"
+#include "core/Metadata/ImageFileCache.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/photos/PHPhotoLibrary.h"
+#include "tests/core/MetadataTestSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <regex>
+
+using namespace Kasels;
+using namespace MetadataTest;
+
+namespace {
+
+// A picture of the given size, upright, without metadata: what the split's renderer produces.
+std::shared_ptr<UIKit::UIImage> picture(int width, int height)
+{
+    TestSupport::ImageFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    return UIKit::UIImage::create(TestSupport::makeJPEG(fixture));
+}
+
+// The whole picture followed by rows x columns tiles, as the split hands them over.
+std::vector<std::shared_ptr<UIKit::UIImage>> splitImages(int rows, int columns)
+{
+    std::vector<std::shared_ptr<UIKit::UIImage>> images { picture(columns * 16, rows * 16) };
+    for (int tile = 0; tile < rows * columns; ++tile)
+        images.push_back(picture(16, 16));
+    return images;
+}
+
+struct WriterResult {
+    std::vector<ExportImageEntry> entries;
+    std::string uuid;
+    int progressCalls { 0 };
+    bool progressOffMain { true };
+    bool completionOnMain { false };
+};
+
+WriterResult write(Foundation::Data source, std::vector<std::shared_ptr<UIKit::UIImage>> images,
+    const std::shared_ptr<Kasel>& kasel)
+{
+    auto result = std::make_shared<WriterResult>();
+    auto progressCalls = std::make_shared<std::atomic<int>>(0);
+    auto offMain = std::make_shared<std::atomic<bool>>(true);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto total = static_cast<int>(images.size());
+    ExportImageWriter::saveImagesWithMetadata(
+        std::move(source), std::move(images), kasel,
+        [progressCalls, offMain, total](int count, int of) {
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(of, total);
+            if (Foundation::DispatchQueue::isMainThread())
+                *offMain = false;
+            ++*progressCalls;
+        },
+        [result, done](std::vector<ExportImageEntry> entries, std::string uuid) {
+            result->entries = std::move(entries);
+            result->uuid = std::move(uuid);
+            result->completionOnMain = Foundation::DispatchQueue::isMainThread();
+            *done = true;
+        });
+    EXPECT_TRUE(waitUntil([&] { return done->load(); }, 60));
+    result->progressCalls = *progressCalls;
+    result->progressOffMain = *offMain;
+    std::sort(result->entries.begin(), result->entries.end(),
+        [](auto& a, auto& b) { return a.creationDate < b.creationDate; });
+    return *result;
+}
+
+std::shared_ptr<Kasel> splitRecord(const std::string& keywords = "harbour,,blue hour")
+{
+    auto kasel = Kasel::create();
+    kasel->setTitle("Lisbon, again");
+    kasel->setBody("Ünïcödé caption");
+    kasel->setKeywords(keywords);
+    return kasel;
+}
+
+std::string text(const nlohmann::json& tags, const std::string& key)
+{
+    if (!tags.contains(key))
+        return "<absent>";
+    return tags[key].is_string() ? tags[key].get<std::string>() : tags[key].dump();
+}
+
+class ExportWriterTest : public testing::Test {
+protected:
+    void SetUp() override { policy = setUpLibrary(); }
+    void TearDown() override
+    {
+        Foundation::Date::setClock({});
+        ExportImageWriter::fetchTimeout = 60;
+    }
+
+    std::optional<bool> fetch(const std::shared_ptr<Photos::PHAsset>& photo)
+    {
+        std::optional<bool> fetched;
+        ExportImageWriter::fetchAssetData(photo, [&](bool success) {
+            EXPECT_TRUE(Foundation::DispatchQueue::isMainThread());
+            EXPECT_FALSE(fetched) << "the completion ran twice";
+            fetched = success;
+        });
+        waitUntil([&] { return fetched.has_value(); });
+        return fetched;
+    }
+
+    std::shared_ptr<Photos::PHScriptedSystemPolicy> policy;
+};
+
+} // namespace
+
+TEST(ExportWriterDates, AreCountSecondsApartOldestFirstEndingNow)
+{
+    Foundation::Date::setClock([] { return 700000000.0; });
+    auto one = ExportImageWriter::creationDates(1);
+    auto ten = ExportImageWriter::creationDates(10);
+    Foundation::Date::setClock({});
+
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].timeIntervalSinceReferenceDate(), 700000000.0);
+    ASSERT_EQ(ten.size(), 10u);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(
+            ten[static_cast<std::size_t>(k)].timeIntervalSinceReferenceDate(), 700000000.0 - (9 - k) * 10)
+            << k;
+}
+
+TEST(ExportWriterMarker, NamesTheWholePictureOrTheTilesNumberAndTheBatch)
+{
+    auto uuid = std::string("0E4B5C8A-1D2F-4A3B-9C8D-7E6F5A4B3C2D");
+    EXPECT_EQ(ExportImageWriter::markerComment(0, uuid), "Kasel:cropped:" + uuid);
+    EXPECT_EQ(ExportImageWriter::markerComment(3, uuid), "Kasel:3:" + uuid);
+    EXPECT_EQ(ExportImageWriter::markerComment(9, uuid), "Kasel:9:" + uuid);
+}
+
+// The main road: the source photo's data into the cache, a 3 x 3 split written with its metadata,
+// every file saved into the library in date order and read back from the library's folder.
+TEST_F(ExportWriterTest, WritesEveryImageOfASplitWithTheSourcesPropertiesAndTheRecordsTexts)
+{
+    auto fixture = TestSupport::cameraPhoto();
+    // Turned by its orientation: the written files must say upright, as the images are drawn upright.
+    std::replace(fixture.exif.begin(), fixture.exif.end(),
+        std::pair<std::string, std::string>("Exif.Image.Orientation", "1"),
+        std::pair<std::string, std::string>("Exif.Image.Orientation", "6"));
+    auto source = fetchPhoto(addPhoto(TestSupport::makeJPEG(fixture)));
+    Foundation::ConsoleCapture capture;
+
+    EXPECT_EQ(fetch(source), true);
+    EXPECT_TRUE(capture.contains("#fetchAssetData"));
+    auto cached = ImageFileCache::loadCachedImageData(*source);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached, Foundation::FileManager::defaultManager().contents(photoFile(source->localIdentifier)));
+
+    auto kasel = splitRecord();
+    auto result = write(std::move(*cached), splitImages(3, 3), kasel);
+
+    EXPECT_TRUE(std::regex_match(
+        result.uuid, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+    EXPECT_TRUE(result.completionOnMain);
+    EXPECT_EQ(result.progressCalls, 10);
+    EXPECT_TRUE(result.progressOffMain);
+    ASSERT_EQ(result.entries.size(), 10u);
+    for (std::size_t k = 1; k < result.entries.size(); ++k)
+        EXPECT_EQ(result.entries[k].creationDate.timeIntervalSince(result.entries[k - 1].creationDate), 10.0);
+
+    for (std::size_t k = 0; k < result.entries.size(); ++k) {
+        auto identifier = addPhoto(result.entries[k].data, std::nullopt, result.entries[k].creationDate);
+        auto tags = TestSupport::exiftool(photoFile(identifier));
+        SCOPED_TRACE("image " + std::to_string(k));
+        EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");
+        EXPECT_EQ(text(tags, "IPTC:Caption-Abstract"), "Ünïcödé caption");
+        EXPECT_EQ(TestSupport::exiftoolList(tags, "IPTC:Keywords"),
+            (std::vector<std::string> { "harbour", "", "blue hour" }));
+        EXPECT_EQ(text(tags, "ExifIFD:UserComment"),
+            ExportImageWriter::markerComment(static_cast<int>(k), result.uuid));
+        EXPECT_EQ(text(tags, "IFD0:Orientation"), "1");
+        EXPECT_TRUE(hasGPS(tags));
+        EXPECT_EQ(text(tags, "GPS:GPSLatitudeRef"), "N");
+        // Untouched tags survive.
+        EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
+        EXPECT_EQ(text(tags, "IFD0:Model"), "iPhone 12 Pro");
+        EXPECT_EQ(text(tags, "IFD0:Artist"), "Ada Example");
+        EXPECT_EQ(text(tags, "ExifIFD:LensModel"), "iPhone 12 Pro back triple camera 4.2mm f/1.6");
+        EXPECT_EQ(text(tags, "ExifIFD:ExposureTime"), "0.004");
+        EXPECT_EQ(text(tags, "IPTC:By-line"), "Ada Example");
+        EXPECT_EQ(text(tags, "IPTC:City"), "Lisbon");
+        EXPECT_EQ(text(tags, "File:ImageWidth"), k == 0 ? "48" : "16");
+    }
+    // The library keeps them in the order of the split.
+    auto library = Photos::PHAsset::fetchAssetsWithOptions(std::nullopt);
+    EXPECT_EQ(library->count(), 11u);
+
+    ImageFileCache::removeCachedImage(*source);
+    EXPECT_TRUE(waitUntil([&] { return !ImageFileCache::hasCachedImage(*source); }));
+}
+
+// The location switch promises that the place is not stored: not even the source photo's position.
+TEST_F(ExportWriterTest, WritesNoPositionWhenTheRecordDoesNotStoreTheLocation)
+{
+    auto kasel = splitRecord();
+    kasel->setStoreLocation(false);
+    auto result = write(TestSupport::makeJPEG(TestSupport::cameraPhoto()), splitImages(1, 3), kasel);
+
+    ASSERT_EQ(result.entries.size(), 4u);
+    for (auto& entry : result.entries) {
+        auto tags = exiftoolOfData(entry.data);
+        EXPECT_FALSE(hasGPS(tags));
+        EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");
+        EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
+    }
+}
+
+TEST_F(ExportWriterTest, AnEmptyKeywordsTextWritesOneEmptyKeyword)
+{
+    auto result
+        = write(TestSupport::makeJPEG(TestSupport::cameraPhoto()), { picture(16, 16) }, splitRecord(""));
+
+    ASSERT_EQ(result.entries.size(), 1u);
+    auto tags = exiftoolOfData(result.entries[0].data);
+    EXPECT_EQ(TestSupport::exiftoolList(tags, "IPTC:Keywords"), std::vector<std::string> { "" });
+    EXPECT_EQ(text(tags, "ExifIFD:UserComment"), "Kasel:cropped:" + result.uuid);
+}
+
+// Groups the source lacks are not made up: no title without IPTC data, no marker without Exif data.
+TEST_F(ExportWriterTest, WritesOnlyIntoTheGroupsTheSourceHas)
+{
+    TestSupport::ImageFixture plain;
+    TestSupport::ImageFixture exifOnly;
+    exifOnly.exif = { { "Exif.Image.Model", "Pixel 7" }, { "Exif.Photo.ISOSpeedRatings", "50" } };
+
+    auto bare = write(TestSupport::makeJPEG(plain), { picture(16, 16) }, splitRecord());
+    auto withExif = write(TestSupport::makeJPEG(exifOnly), { picture(16, 16) }, splitRecord());
+
+    ASSERT_EQ(bare.entries.size(), 1u);
+    auto bareTags = exiftoolOfData(bare.entries[0].data, "bare.jpg");
+    EXPECT_EQ(text(bareTags, "IPTC:ObjectName"), "<absent>");
+    EXPECT_EQ(text(bareTags, "ExifIFD:UserComment"), "<absent>");
+    EXPECT_EQ(text(bareTags, "IFD0:Orientation"), "1");
+
+    ASSERT_EQ(withExif.entries.size(), 1u);
+    auto exifTags = exiftoolOfData(withExif.entries[0].data, "exif.jpg");
+    EXPECT_EQ(text(exifTags, "IPTC:ObjectName"), "<absent>");
+    EXPECT_EQ(text(exifTags, "IPTC:Keywords"), "<absent>");
+    EXPECT_EQ(text(exifTags, "ExifIFD:UserComment"), "Kasel:cropped:" + withExif.uuid);
+    EXPECT_EQ(text(exifTags, "IFD0:Model"), "Pixel 7");
+    EXPECT_EQ(text(exifTags, "ExifIFD:ISO"), "50");
+}
+
+TEST_F(ExportWriterTest, SourceBytesThatAreNoPictureGiveNoFileButEveryProgressAndTheBatch)
+{
+    Foundation::Data notAPicture { 'n', 'o', 't', ' ', 'a', ' ', 'p', 'h', 'o', 't', 'o' };
+
+    auto result = write(notAPicture, splitImages(1, 2), splitRecord());
+
+    EXPECT_TRUE(result.entries.empty());
+    EXPECT_EQ(result.progressCalls, 3);
+    EXPECT_EQ(result.uuid.size(), 36u);
+}
+
+TEST_F(ExportWriterTest, AFetchThatGetsNoDataReportsFalse)
+{
+    auto source = fetchPhoto(addPhoto(TestSupport::makeJPEG(TestSupport::cameraPhoto())));
+    Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(source->localIdentifier, { 0.2, 4, true });
+    Foundation::ConsoleCapture capture;
+
+    EXPECT_EQ(fetch(source), false);
+
+    EXPECT_TRUE(capture.contains("....0.25"));
+    EXPECT_FALSE(ImageFileCache::hasCachedImage(*source));
+}
+
+// A photo library that never answers does not leave the export waiting for ever.
+TEST_F(ExportWriterTest, AFetchWithoutAnswerGivesUpAfterTheTimeout)
+{
+    auto source = fetchPhoto(addPhoto(TestSupport::makeJPEG(TestSupport::cameraPhoto())));
+    Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(source->localIdentifier, { 3, 1, false });
+    ExportImageWriter::fetchTimeout = 30;
+    Foundation::ConsoleCapture capture;
+    std::optional<bool> fetched;
+
+    ExportImageWriter::fetchAssetData(source, [&](bool success) { fetched = success; });
+    Foundation::RunLoop::main().advance(29);
+    EXPECT_FALSE(fetched);
+    Foundation::RunLoop::main().advance(2);
+
+    EXPECT_EQ(fetched, false);
+    EXPECT_TRUE(capture.contains(
+        "fetchAssetData: no image data for " + source->localIdentifier + " after 30 seconds"));
+    // The cancelled download delivers nothing afterwards.
+    Foundation::RunLoop::main().runUntil([] { return false; }, 3.5);
+    EXPECT_EQ(fetched, false);
+    EXPECT_FALSE(ImageFileCache::hasCachedImage(*source));
+}
