@@ -1,4 +1,5 @@
 // The view tree: adding, ordering and removing subviews, kept in step with the layer tree.
+#include "platform/uikit/AutoLayout/LayoutEngine.h"
 #include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIView.h"
 
@@ -109,6 +110,7 @@ void UIView::removeFromSuperview()
         return;
     // Keep this view alive until it is fully detached.
     auto keep = sharedView();
+    LayoutEngine::viewWillLeaveSuperview(*this);
     superview->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     auto& siblings = superview->m_subviews;

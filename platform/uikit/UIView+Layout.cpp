@@ -1,6 +1,8 @@
 // Layout passes, sizing and the springs-and-struts resizing of subviews.
 #include "platform/uikit/UIView.h"
 
+#include "platform/uikit/AutoLayout/LayoutEngine.h"
+
 #include <array>
 
 namespace UIKit {
@@ -10,10 +12,17 @@ void UIView::layoutSubviews()
 
 void UIView::layoutIfNeeded()
 {
-    UIView* top = this;
-    while (top->m_superview && top->m_superview->m_needsLayout)
-        top = top->m_superview;
-    top->layoutSubtree();
+    // Constraints are solved for the whole tree before any layoutSubviews, and again when layout
+    // code changed them, so layout code always sees the frames its constraints give.
+    for (int round = 0; round < LayoutEngine::maximumRounds; ++round) {
+        bool framesChanged = LayoutEngine::updateTree(*this);
+        if (round > 0 && !framesChanged)
+            break;
+        UIView* top = this;
+        while (top->m_superview && top->m_superview->m_needsLayout)
+            top = top->m_superview;
+        top->layoutSubtree();
+    }
 }
 
 void UIView::layoutSubtree()
@@ -48,6 +57,7 @@ CGSize UIView::intrinsicContentSize() const
 
 void UIView::invalidateIntrinsicContentSize()
 {
+    LayoutEngine::intrinsicContentSizeDidChange(*this);
     setNeedsLayout();
     if (m_superview)
         m_superview->setNeedsLayout();

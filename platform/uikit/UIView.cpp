@@ -1,5 +1,6 @@
 #include "platform/uikit/UIView.h"
 
+#include "platform/uikit/Animation/Animator.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
 namespace UIKit {
@@ -144,7 +145,9 @@ CGRect UIView::convertFrom(const CGRect& rect, const UIView* view) const
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const UIEvent* event)
 {
-    if (isHidden() || !isUserInteractionEnabled || alpha() <= 0.01)
+    // Views being animated take no touches unless their animation allows them.
+    if (isHidden() || !isUserInteractionEnabled || alpha() <= 0.01
+        || Animator::shared().blocksTouches(*m_layer))
         return nullptr;
     if (!pointInside(point, event))
         return nullptr;

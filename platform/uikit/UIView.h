@@ -8,11 +8,20 @@
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIViewContentMode.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace UIKit {
+
+// Auto layout and animation (platform/uikit/AutoLayout, platform/uikit/Animation).
+class ConstraintViewDSL;
+class NSLayoutAnchor;
+class NSLayoutConstraint;
+class UILayoutGuide;
+struct ViewLayoutState;
+enum class UILayoutConstraintAxis : int;
 
 // Which parts of a view stretch when its superview's size changes (springs and struts).
 struct UIViewAutoresizing {
@@ -126,6 +135,59 @@ public:
 
     void drawLayer(CALayer&, cairo_t*) override;
 
+    // Auto layout (AutoLayout/UIView+AutoLayout.cpp). Constraints are installed on a view (usually
+    // the nearest common ancestor of their items) and solved for the whole tree by layoutIfNeeded,
+    // before any layoutSubviews runs.
+    std::vector<std::shared_ptr<NSLayoutConstraint>> constraints() const;
+    void addConstraint(const std::shared_ptr<NSLayoutConstraint>&);
+    void addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>&);
+    void removeConstraint(const std::shared_ptr<NSLayoutConstraint>&);
+    void removeConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>&);
+    float contentHuggingPriority(UILayoutConstraintAxis) const;
+    void setContentHuggingPriority(float, UILayoutConstraintAxis);
+    float contentCompressionResistancePriority(UILayoutConstraintAxis) const;
+    void setContentCompressionResistancePriority(float, UILayoutConstraintAxis);
+    // updateConstraints runs, subviews first, on views marked as needing it (every view at first).
+    virtual void updateConstraints() { }
+    void setNeedsUpdateConstraints();
+    bool needsUpdateConstraints() const;
+    void updateConstraintsIfNeeded();
+    // The smallest size the view's constraints allow near `target`, each dimension held to the target
+    // at its priority (UILayoutPriority::fittingSizeLevel lets it shrink to fit, required fixes it).
+    CGSize systemLayoutSizeFitting(CGSize target, float horizontalPriority, float verticalPriority);
+    // The part of the view not covered by the screen's bars and rounded corners: the root (the
+    // window) takes the screen's insets with setSafeAreaInsets; other views derive theirs from where
+    // they lie in it.
+    virtual UIEdgeInsets safeAreaInsets() const;
+    void setSafeAreaInsets(const UIEdgeInsets&);
+    const std::shared_ptr<UILayoutGuide>& safeAreaLayoutGuide();
+    NSLayoutAnchor leftAnchor();
+    NSLayoutAnchor rightAnchor();
+    NSLayoutAnchor topAnchor();
+    NSLayoutAnchor bottomAnchor();
+    NSLayoutAnchor leadingAnchor();
+    NSLayoutAnchor trailingAnchor();
+    NSLayoutAnchor widthAnchor();
+    NSLayoutAnchor heightAnchor();
+    NSLayoutAnchor centerXAnchor();
+    NSLayoutAnchor centerYAnchor();
+    // The constraint builder: view->snp().makeConstraints([&](ConstraintMaker& make) { ... }).
+    ConstraintViewDSL snp();
+    // The auto-layout state of the view, made on first use; for the layout engine.
+    ViewLayoutState& layoutState() const;
+
+    // Animation (Animation/UIView+Animation.cpp; options are UIViewAnimationOptions). Model values
+    // change at once; what is drawn moves to them on the main run loop's clock. The completion runs
+    // on the main queue with whether the animations ran to their end.
+    static void animate(double duration, const std::function<void()>& animations,
+        std::function<void(bool finished)> completion = nullptr);
+    static void animate(double duration, double delay, unsigned options,
+        const std::function<void()>& animations, std::function<void(bool finished)> completion = nullptr);
+    static void animate(double duration, double delay, double usingSpringWithDamping,
+        double initialSpringVelocity, unsigned options, const std::function<void()>& animations,
+        std::function<void(bool finished)> completion = nullptr);
+    static void performWithoutAnimation(const std::function<void()>&);
+
 protected:
     explicit UIView(const CGRect& frame, std::shared_ptr<CALayer> layer = nullptr);
     // Whether `draw(rect)` is clipped to the bounds; image views let aspect-filled pictures overflow
@@ -140,6 +202,7 @@ protected:
     void applyAppearanceTintColor(std::shared_ptr<UIColor>);
 
 private:
+    friend class LayoutEngine;
     void boundsSizeChanged(CGSize oldSize);
     void autoresizeSubview(UIView&, CGSize oldSize, CGSize newSize);
     void layoutSubtree();
@@ -156,6 +219,7 @@ private:
     bool m_backgroundColorSet { false };
     bool m_tintColorSet { false };
     bool m_appearanceApplied { false };
+    mutable std::shared_ptr<ViewLayoutState> m_layoutState;
 };
 
 } // namespace UIKit

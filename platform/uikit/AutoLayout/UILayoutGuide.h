@@ -1,0 +1,46 @@
+#pragma once
+
+// A rectangle of a view's space that constraints can use like a view, without being one. The only
+// guide here is a view's safe-area guide: the view's bounds less its safe-area insets.
+#include "platform/uikit/AutoLayout/ViewLayoutState.h"
+#include "platform/uikit/UIGeometry.h"
+
+#include <memory>
+#include <string>
+
+namespace UIKit {
+
+class ConstraintViewDSL;
+class NSLayoutAnchor;
+class UIView;
+
+class UILayoutGuide : public std::enable_shared_from_this<UILayoutGuide> {
+public:
+    static std::shared_ptr<UILayoutGuide> create(UIView& owningView, std::string identifier);
+
+    std::shared_ptr<UIView> owningView() const { return m_owningView.lock(); }
+    const std::string& identifier() const { return m_identifier; }
+    // In the owning view's bounds space; empty when the view is gone.
+    CGRect layoutFrame() const;
+
+    NSLayoutAnchor leftAnchor();
+    NSLayoutAnchor rightAnchor();
+    NSLayoutAnchor topAnchor();
+    NSLayoutAnchor bottomAnchor();
+    NSLayoutAnchor leadingAnchor();
+    NSLayoutAnchor trailingAnchor();
+    NSLayoutAnchor widthAnchor();
+    NSLayoutAnchor heightAnchor();
+    NSLayoutAnchor centerXAnchor();
+    NSLayoutAnchor centerYAnchor();
+    ConstraintViewDSL snp();
+
+private:
+    friend class LayoutEngine;
+    UILayoutGuide() = default;
+    std::optional<LayoutItemVariables> m_variables;
+    std::weak_ptr<UIView> m_owningView;
+    std::string m_identifier;
+};
+
+} // namespace UIKit

@@ -1,0 +1,163 @@
+// The view's side of auto layout: installed constraints, priorities, update passes, the safe area
+// and its guide, anchors and the constraint builder.
+#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutEngine.h"
+#include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
+#include "platform/uikit/AutoLayout/UILayoutGuide.h"
+#include "platform/uikit/AutoLayout/ViewLayoutState.h"
+#include "platform/uikit/UIView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace UIKit {
+
+ViewLayoutState::ViewLayoutState() = default;
+
+ViewLayoutState::~ViewLayoutState() = default;
+
+ViewLayoutState& UIView::layoutState() const
+{
+    if (!m_layoutState)
+        m_layoutState = std::make_shared<ViewLayoutState>();
+    return *m_layoutState;
+}
+
+std::vector<std::shared_ptr<NSLayoutConstraint>> UIView::constraints() const
+{
+    if (!m_layoutState)
+        return {};
+    return m_layoutState->constraints;
+}
+
+void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint)
+{
+    if (!constraint || constraint->installedView().get() == this)
+        return;
+    constraint->install(*this);
+}
+
+void UIView::addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints)
+{
+    for (auto& constraint : constraints)
+        addConstraint(constraint);
+}
+
+void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint)
+{
+    if (constraint && constraint->installedView().get() == this)
+        constraint->uninstall();
+}
+
+void UIView::removeConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints)
+{
+    for (auto& constraint : constraints)
+        removeConstraint(constraint);
+}
+
+namespace {
+
+float clampedPriority(float priority)
+{
+    return std::isfinite(priority) ? std::clamp(priority, 1.0f, UILayoutPriority::required)
+                                   : UILayoutPriority::required;
+}
+
+} // namespace
+
+float UIView::contentHuggingPriority(UILayoutConstraintAxis axis) const
+{
+    return layoutState().contentHugging[static_cast<int>(axis)];
+}
+
+void UIView::setContentHuggingPriority(float priority, UILayoutConstraintAxis axis)
+{
+    layoutState().contentHugging[static_cast<int>(axis)] = clampedPriority(priority);
+}
+
+float UIView::contentCompressionResistancePriority(UILayoutConstraintAxis axis) const
+{
+    return layoutState().compressionResistance[static_cast<int>(axis)];
+}
+
+void UIView::setContentCompressionResistancePriority(float priority, UILayoutConstraintAxis axis)
+{
+    layoutState().compressionResistance[static_cast<int>(axis)] = clampedPriority(priority);
+}
+
+void UIView::setNeedsUpdateConstraints()
+{
+    layoutState().needsUpdateConstraints = true;
+}
+
+bool UIView::needsUpdateConstraints() const
+{
+    return layoutState().needsUpdateConstraints;
+}
+
+void UIView::updateConstraintsIfNeeded()
+{
+    LayoutEngine::updateConstraintsIfNeeded(*this);
+}
+
+CGSize UIView::systemLayoutSizeFitting(CGSize target, float horizontalPriority, float verticalPriority)
+{
+    return LayoutEngine::fittingSize(*this, target, horizontalPriority, verticalPriority);
+}
+
+UIEdgeInsets UIView::safeAreaInsets() const
+{
+    auto root = this;
+    while (auto superview = root->superview())
+        root = superview.get();
+    UIEdgeInsets screen = root->m_layoutState && root->m_layoutState->safeAreaInsets
+        ? *root->m_layoutState->safeAreaInsets
+        : UIEdgeInsets {};
+    if (root == this)
+        return screen;
+    if (screen == UIEdgeInsets {})
+        return {};
+    // The root's safe rectangle seen from here: insets only where it cuts into the bounds.
+    CGRect safe = convertFrom(insetRect(root->bounds(), screen), root);
+    CGRect own = bounds();
+    return { std::max(0.0, safe.minY() - own.minY()), std::max(0.0, safe.minX() - own.minX()),
+        std::max(0.0, own.maxY() - safe.maxY()), std::max(0.0, own.maxX() - safe.maxX()) };
+}
+
+void UIView::setSafeAreaInsets(const UIEdgeInsets& insets)
+{
+    layoutState().safeAreaInsets = insets;
+    setNeedsLayout();
+}
+
+const std::shared_ptr<UILayoutGuide>& UIView::safeAreaLayoutGuide()
+{
+    auto& state = layoutState();
+    if (!state.safeAreaLayoutGuide)
+        state.safeAreaLayoutGuide = UILayoutGuide::create(*this, "UIViewSafeAreaLayoutGuide");
+    return state.safeAreaLayoutGuide;
+}
+
+#define UIKIT_VIEW_ANCHOR(name, attribute)                                                                   \
+    NSLayoutAnchor UIView::name()                                                                            \
+    {                                                                                                        \
+        return NSLayoutAnchor(sharedView(), NSLayoutAttribute::attribute);                                   \
+    }
+UIKIT_VIEW_ANCHOR(leftAnchor, left)
+UIKIT_VIEW_ANCHOR(rightAnchor, right)
+UIKIT_VIEW_ANCHOR(topAnchor, top)
+UIKIT_VIEW_ANCHOR(bottomAnchor, bottom)
+UIKIT_VIEW_ANCHOR(leadingAnchor, leading)
+UIKIT_VIEW_ANCHOR(trailingAnchor, trailing)
+UIKIT_VIEW_ANCHOR(widthAnchor, width)
+UIKIT_VIEW_ANCHOR(heightAnchor, height)
+UIKIT_VIEW_ANCHOR(centerXAnchor, centerX)
+UIKIT_VIEW_ANCHOR(centerYAnchor, centerY)
+#undef UIKIT_VIEW_ANCHOR
+
+ConstraintViewDSL UIView::snp()
+{
+    return ConstraintViewDSL(sharedView());
+}
+
+} // namespace UIKit
