@@ -23,13 +23,6 @@ std::shared_ptr<PHSystemPolicy> installedPolicy;
 
 std::shared_ptr<PHPhotoLibrary>* sharedInstance = nullptr;
 
-// Stops the folder watcher's thread before the process tears down what it uses.
-void stopWatchingAtExit()
-{
-    if (sharedInstance)
-        sharedInstance->reset();
-}
-
 PHAuthorizationStatus statusFromText(const std::optional<std::string>& text)
 {
     if (!text)
@@ -63,7 +56,7 @@ std::shared_ptr<PHPhotoLibrary> PHPhotoLibrary::sharedPhotoLibrary()
         auto indexFile = Foundation::Sandbox::library() / "Photos" / "PhotoLibraryIndex.sqlite";
         sharedInstance = new std::shared_ptr<PHPhotoLibrary>(new PHPhotoLibrary(folder, indexFile));
         (*sharedInstance)->open();
-        std::atexit(stopWatchingAtExit);
+        std::atexit(&PHPhotoLibrary::stopWatchingAtExit);
     });
     return *sharedInstance;
 }
@@ -77,6 +70,14 @@ PHPhotoLibrary::PHPhotoLibrary(fs::path folder, fs::path indexFile)
     , m_cloud(std::make_unique<CloudSimulator>())
 {
     m_queue->setMaxConcurrentOperationCount(1);
+}
+
+// The library itself lives as long as the process; its watcher thread is stopped before the process
+// tears down what that thread uses.
+void PHPhotoLibrary::stopWatchingAtExit()
+{
+    if (sharedInstance && *sharedInstance)
+        (*sharedInstance)->m_watcher.reset();
 }
 
 PHPhotoLibrary::~PHPhotoLibrary()

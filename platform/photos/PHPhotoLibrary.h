@@ -87,6 +87,7 @@ public:
 private:
     PHPhotoLibrary(std::filesystem::path folder, std::filesystem::path indexFile);
     void open();
+    static void stopWatchingAtExit();
 
     // Scanning (PHPhotoLibrary+Scanning.cpp).
     void reconcile(bool notify);

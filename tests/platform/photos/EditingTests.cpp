@@ -8,6 +8,7 @@
 #include "platform/photos/PHAssetCollectionChangeRequest.h"
 #include "platform/photos/PHAssetResource.h"
 #include "platform/photos/PHContentEditingInputRequestOptions.h"
+#include "platform/photos/PHImageManager.h"
 
 using namespace Photos;
 using namespace PhotosTest;
@@ -105,6 +106,20 @@ TEST_F(Editing, TheRenderedPictureReplacesThePhotoAndTheOriginalIsKept)
     auto current = input();
     EXPECT_FALSE(current->adjustmentData);
     EXPECT_EQ(current->fullSizeImageURL->filePath(), file);
+
+    // Image data of either version.
+    for (auto version : { PHImageRequestOptionsVersion::current, PHImageRequestOptionsVersion::original }) {
+        PHImageRequestOptions options;
+        options.version = version;
+        options.isSynchronous = true;
+        std::optional<Foundation::Data> data;
+        PHImageManager::defaultManager().requestImageDataAndOrientationForAsset(edited, options,
+            [&](std::optional<Foundation::Data> bytes, std::string, int, std::optional<PHInfoDictionary>) {
+                data = bytes;
+            });
+        EXPECT_EQ(
+            data, version == PHImageRequestOptionsVersion::current ? std::optional(rendered) : originalBytes);
+    }
 }
 
 TEST_F(Editing, ARefusedOrIncompleteEditChangesNothing)
