@@ -1,0 +1,322 @@
+// Touches and the wheel: a finger that moves past the slop in a scrollable direction drags the
+// content (with a rubber band past the edges when bouncing), its release decelerates or pages, a
+// touch that does not move is a tap, and two fingers pinch.
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Lists/UIScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace UIKit {
+
+namespace {
+
+// How far a finger moves before the touch becomes a drag (or stops being a tap).
+constexpr CGFloat dragSlop = 10;
+// A wheel gesture ends when no wheel event came for this long.
+constexpr double wheelGestureTimeout = 0.15;
+
+CGFloat distance(CGPoint a, CGPoint b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+CGPoint midpoint(CGPoint a, CGPoint b)
+{
+    return { (a.x + b.x) / 2, (a.y + b.y) / 2 };
+}
+
+} // namespace
+
+// The finger's place in the scroll view's frame, which does not move as the content scrolls.
+static CGPoint framePoint(const UIScrollView& view, const UITouch& touch)
+{
+    CGPoint inBounds = touch.location(&view);
+    CGPoint offset = view.contentOffset();
+    return { inBounds.x - offset.x, inBounds.y - offset.y };
+}
+
+void UIScrollView::touchesBegan(const UITouches& touches, const UIEvent*)
+{
+    for (auto& touch : touches) {
+        if (!m_touch) {
+            bool wasMoving = m_motion.has_value();
+            if (m_motion)
+                finishMotion(false);
+            m_touch = touch;
+            m_touchStart = framePoint(*this, *touch);
+            m_dragUnclamped = contentOffset();
+            m_dragApplied = contentOffset();
+            m_velocity.reset();
+            m_velocity.add(touch->timestamp(), m_touchStart);
+            // A touch that stops a moving list only stops it.
+            m_mayTap = !wasMoving;
+            if (m_mayTap)
+                touchDidBegin(touch->location(this));
+        } else if (!m_secondTouch && touch != m_touch) {
+            m_secondTouch = touch;
+            if (m_mayTap) {
+                m_mayTap = false;
+                touchWillNotTap();
+            }
+            if (canZoom()) {
+                if (m_dragging)
+                    settle({});
+                m_touchPinchStartDistance
+                    = distance(m_touch->location(nullptr), m_secondTouch->location(nullptr));
+                pinch(GesturePhase::began, 1,
+                    midpoint(m_touch->location(nullptr), m_secondTouch->location(nullptr)));
+            }
+        }
+    }
+}
+
+void UIScrollView::touchesMoved(const UITouches& touches, const UIEvent*)
+{
+    bool movedPrimary = std::find(touches.begin(), touches.end(), m_touch) != touches.end();
+    bool movedSecond = std::find(touches.begin(), touches.end(), m_secondTouch) != touches.end();
+    if (m_pinch && m_secondTouch && (movedPrimary || movedSecond)) {
+        pinchTouchesChanged();
+        return;
+    }
+    if (!movedPrimary || m_secondTouch)
+        return;
+    CGPoint point = framePoint(*this, *m_touch);
+    m_velocity.add(m_touch->timestamp(), point);
+    if (!m_dragging) {
+        CGFloat dx = std::fabs(point.x - m_touchStart.x);
+        CGFloat dy = std::fabs(point.y - m_touchStart.y);
+        bool beyondSlop = dx > dragSlop || dy > dragSlop;
+        if (!beyondSlop)
+            return;
+        if (m_mayTap) {
+            m_mayTap = false;
+            touchWillNotTap();
+        }
+        if ((dx > dragSlop && canScrollHorizontally()) || (dy > dragSlop && canScrollVertically())) {
+            // The content follows the finger from here on, without jumping by the slop.
+            m_touchStart = point;
+            beginDrag();
+        }
+        return;
+    }
+    dragTo(point);
+}
+
+void UIScrollView::touchesEnded(const UITouches& touches, const UIEvent*)
+{
+    bool endedPrimary = std::find(touches.begin(), touches.end(), m_touch) != touches.end();
+    bool endedSecond = std::find(touches.begin(), touches.end(), m_secondTouch) != touches.end();
+    if (m_secondTouch && (endedPrimary || endedSecond)) {
+        // A two-finger gesture ends with its first lifted finger; the other finger does nothing more.
+        if (m_pinch)
+            pinch(GesturePhase::ended, 1, {});
+        auto keep = shared_from_this();
+        m_secondTouch = nullptr;
+        m_touch = nullptr;
+        m_dragging = false;
+        holdTrackingMode(m_motion.has_value());
+        return;
+    }
+    if (!endedPrimary)
+        return;
+    auto keep = shared_from_this();
+    CGPoint point = framePoint(*this, *m_touch);
+    double time = m_touch->timestamp();
+    m_velocity.add(time, point);
+    CGPoint location = m_touch->location(this);
+    m_touch = nullptr;
+    if (m_dragging) {
+        dragTo(point);
+        CGPoint finger = m_velocity.velocity(time);
+        // The content moves against the finger; the delegate hears points per millisecond.
+        settle({ -finger.x / 1000, -finger.y / 1000 });
+    } else if (m_mayTap) {
+        m_mayTap = false;
+        touchDidTap(location);
+    }
+}
+
+void UIScrollView::touchesCancelled(const UITouches& touches, const UIEvent*)
+{
+    bool cancelledOurs = std::find(touches.begin(), touches.end(), m_touch) != touches.end()
+        || std::find(touches.begin(), touches.end(), m_secondTouch) != touches.end();
+    if (!cancelledOurs)
+        return;
+    auto keep = shared_from_this();
+    if (m_pinch)
+        pinch(GesturePhase::cancelled, 1, {});
+    m_touch = nullptr;
+    m_secondTouch = nullptr;
+    if (m_mayTap) {
+        m_mayTap = false;
+        touchWillNotTap();
+    }
+    if (m_dragging)
+        settle({});
+    holdTrackingMode(m_motion.has_value());
+}
+
+void UIScrollView::beginDrag()
+{
+    m_dragging = true;
+    m_dragUnclamped = contentOffset();
+    m_dragApplied = contentOffset();
+    holdTrackingMode(true);
+    updateIndicators();
+    if (auto delegate = this->delegate())
+        delegate->scrollViewWillBeginDragging(*this);
+}
+
+void UIScrollView::dragTo(CGPoint point)
+{
+    // Incremental, so that an offset set by code meanwhile becomes the new starting place.
+    if (contentOffset() != m_dragApplied)
+        m_dragUnclamped = contentOffset();
+    CGPoint delta { point.x - m_touchStart.x, point.y - m_touchStart.y };
+    m_touchStart = point;
+    if (canScrollHorizontally())
+        m_dragUnclamped.x -= delta.x;
+    if (canScrollVertically())
+        m_dragUnclamped.y -= delta.y;
+    m_dragApplied = rubberBanded(m_dragUnclamped);
+    applyOffset(m_dragApplied);
+}
+
+CGPoint UIScrollView::rubberBanded(CGPoint unclamped) const
+{
+    CGPoint minimum = minimumContentOffset();
+    CGPoint maximum = maximumContentOffset();
+    CGSize size = bounds().size;
+    auto axis = [&](CGFloat value, CGFloat low, CGFloat high, CGFloat dimension) {
+        if (value < low)
+            return bounces ? low - ScrollPhysics::rubberBand(low - value, dimension) : low;
+        if (value > high)
+            return bounces ? high + ScrollPhysics::rubberBand(value - high, dimension) : high;
+        return value;
+    };
+    return { axis(unclamped.x, minimum.x, maximum.x, size.width),
+        axis(unclamped.y, minimum.y, maximum.y, size.height) };
+}
+
+void UIScrollView::pinchTouchesChanged()
+{
+    if (m_touchPinchStartDistance <= 0)
+        return;
+    CGPoint a = m_touch->location(nullptr);
+    CGPoint b = m_secondTouch->location(nullptr);
+    pinch(GesturePhase::changed, distance(a, b) / m_touchPinchStartDistance, midpoint(a, b));
+}
+
+bool UIScrollView::scrollWheel(CGPoint delta)
+{
+    if (!isScrollEnabled || m_touch)
+        return false;
+    if (!canScrollHorizontally())
+        delta.x = 0;
+    if (!canScrollVertically())
+        delta.y = 0;
+    if (delta.x == 0 && delta.y == 0)
+        return false;
+    auto keep = shared_from_this();
+    unsigned generation = ++m_wheelGeneration;
+    std::weak_ptr<UIResponder> weak = weak_from_this();
+    Foundation::DispatchQueue::main().asyncAfter(wheelGestureTimeout, [weak, generation] {
+        auto self = std::static_pointer_cast<UIScrollView>(weak.lock());
+        if (self && self->m_wheelGeneration == generation)
+            self->endWheelGesture();
+    });
+    if (m_wheelDragging) {
+        if (isPagingEnabled)
+            return true; // One page per burst of wheel events.
+    } else {
+        if (m_motion)
+            finishMotion(false);
+        m_wheelDragging = true;
+        beginDrag();
+    }
+    if (isPagingEnabled) {
+        auto direction = [](CGFloat value) { return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0; };
+        CGFloat flick = ScrollPhysics::pagingFlickVelocity * 2;
+        settle({ direction(delta.x) * flick, direction(delta.y) * flick });
+        return true;
+    }
+    CGPoint offset = contentOffset();
+    applyOffset(clampedOffset({ offset.x + delta.x, offset.y + delta.y }));
+    return true;
+}
+
+void UIScrollView::endWheelGesture()
+{
+    if (!m_wheelDragging)
+        return;
+    m_wheelDragging = false;
+    if (m_dragging)
+        settle({});
+}
+
+void UIScrollView::pinch(GesturePhase phase, CGFloat scale, CGPoint center)
+{
+    auto keep = shared_from_this();
+    switch (phase) {
+    case GesturePhase::began: {
+        if (m_pinch || !canZoom())
+            return;
+        if (m_motion)
+            finishMotion(false);
+        Pinch pinch;
+        pinch.view = viewForZooming();
+        pinch.startScale = m_zoomScale;
+        CGPoint point = convertFrom(center, nullptr);
+        pinch.anchor = { point.x / m_zoomScale, point.y / m_zoomScale };
+        m_pinch = pinch;
+        holdTrackingMode(true);
+        if (auto delegate = this->delegate())
+            delegate->scrollViewWillBeginZooming(*this, pinch.view.get());
+        return;
+    }
+    case GesturePhase::changed: {
+        if (!m_pinch)
+            return;
+        CGPoint point = convertFrom(center, nullptr);
+        CGPoint offset = contentOffset();
+        CGPoint inFrame { point.x - offset.x, point.y - offset.y };
+        zoomAbout(rubberBandedScale(m_pinch->startScale * scale), m_pinch->anchor, inFrame, !bounces);
+        return;
+    }
+    case GesturePhase::ended:
+    case GesturePhase::cancelled: {
+        if (!m_pinch)
+            return;
+        auto view = m_pinch->view;
+        m_pinch.reset();
+        // Back into the zoom limits about the middle of the view, and into the content.
+        CGFloat scale
+            = std::clamp(m_zoomScale, minimumZoomScale, std::max(minimumZoomScale, maximumZoomScale));
+        CGSize size = bounds().size;
+        CGPoint offset = contentOffset();
+        CGPoint middle { size.width / 2, size.height / 2 };
+        CGPoint anchor { (offset.x + middle.x) / m_zoomScale, (offset.y + middle.y) / m_zoomScale };
+        CGPoint target { anchor.x * scale - middle.x, anchor.y * scale - middle.y };
+        CGSize zoomedSize = view
+            ? CGSize { view->bounds().size.width * scale, view->bounds().size.height * scale }
+            : m_contentSize;
+        UIEdgeInsets insets = adjustedContentInset();
+        CGPoint minimum = minimumContentOffset();
+        CGPoint maximum { std::max(minimum.x, zoomedSize.width + insets.right - size.width),
+            std::max(minimum.y, zoomedSize.height + insets.bottom - size.height) };
+        target = ScrollPhysics::clamp(target, minimum, maximum);
+        if (std::fabs(scale - m_zoomScale) > 1e-9 || target != offset) {
+            animateZoom(scale, target, MotionKind::zoomBouncing);
+            return;
+        }
+        holdTrackingMode(m_touch != nullptr);
+        if (auto delegate = this->delegate())
+            delegate->scrollViewDidEndZooming(*this, view.get(), m_zoomScale);
+        return;
+    }
+    }
+}
+
+} // namespace UIKit
