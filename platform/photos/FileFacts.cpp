@@ -9,6 +9,7 @@
 #include <cctype>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 
 namespace Photos {
 
@@ -220,6 +221,9 @@ std::optional<Foundation::Date> parseExifDate(const std::string& text, const std
     parts.tm_sec = second;
     std::time_t seconds;
     int sign = 0, offsetHours = 0, offsetMinutes = 0;
+    // The C library reads the time zone into shared state; files are read on several threads.
+    static std::mutex timeZoneMutex;
+    std::lock_guard lock(timeZoneMutex);
     if (offset && offset->size() >= 6 && ((*offset)[0] == '+' || (*offset)[0] == '-')
         && std::sscanf(offset->c_str() + 1, "%2d:%2d", &offsetHours, &offsetMinutes) == 2) {
         sign = (*offset)[0] == '-' ? -1 : 1;
