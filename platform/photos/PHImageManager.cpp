@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exiv2/exiv2.hpp>
 #include <fstream>
 
 namespace Photos {
@@ -81,6 +82,29 @@ std::optional<PHInfoDictionary> fetchFromCloud(
     }
     info.set(PHImageErrorKey, *error);
     return info;
+}
+
+// A quick low-quality picture: the small picture a camera embeds in the Exif data when there is one
+// (no decoding of the photo itself), else the photo at the cheapest decoding scale.
+std::shared_ptr<CGImage> quickPicture(
+    const ImageIO::CGImageSource& source, int orientation, std::size_t longSide)
+{
+    if (auto& metadata = source.metadata()) {
+        Exiv2::ExifThumbC embedded(metadata->exif);
+        auto buffer = embedded.copy();
+        if (buffer.size_ > 0 && buffer.pData_) {
+            auto thumbnail = ImageIO::CGImageSource::createWithData(
+                Foundation::Data(buffer.pData_, buffer.pData_ + buffer.size_));
+            if (auto image = thumbnail->createImageAtIndex(0)) {
+                // The embedded picture lies as the photo's pixels do.
+                if (auto upright = ImageIO::ImageOrientation::upright(image, orientation))
+                    return upright;
+            }
+        }
+    }
+    ImageIO::CGImageSourceThumbnailOptions quick;
+    quick.maxPixelSize = std::max<std::size_t>(32, longSide / 4);
+    return source.createThumbnailAtIndex(0, quick);
 }
 
 // The longest side to decode for a picture of `width` x `height` (upright) shown in `target`; none
@@ -172,11 +196,8 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         bool opportunistic
             = options.deliveryMode == PHImageRequestOptionsDeliveryMode::opportunistic && !synchronous;
         if (opportunistic) {
-            // A quick picture at a quarter of the size, from the cheapest decoding scale.
-            auto full = longSide.value_or(std::max(width, height));
-            ImageIO::CGImageSourceThumbnailOptions quick;
-            quick.maxPixelSize = std::max<std::size_t>(32, full / 4);
-            if (auto degraded = source->createThumbnailAtIndex(0, quick)) {
+            if (auto degraded
+                = quickPicture(*source, orientation, longSide.value_or(std::max(width, height)))) {
                 auto degradedInfo = baseInfo(requestID);
                 degradedInfo.set(PHImageResultIsDegradedKey, true);
                 if (!isCancelled(requestID))

@@ -92,6 +92,23 @@ TEST_F(ImageRequests, AsynchronousRequestsGiveAQuickPictureFirstThenTheFinalOneO
     EXPECT_TRUE(all[0].onMainThread && final.onMainThread);
 }
 
+TEST_F(ImageRequests, TheQuickPictureIsTheOneTheCameraEmbedded)
+{
+    writePhoto("camera.jpg", jpeg(PhotoFile().size(800, 600).oriented(6).withThumbnail()));
+    grantAccess();
+    Results results;
+    PHImageManager::defaultManager().requestImageForAsset(
+        onlyPhoto(), CGSize { 300, 300 }, PHImageContentMode::aspectFit, std::nullopt, results.handler());
+    ASSERT_TRUE(results.waitForFinal());
+    auto all = results.all();
+    ASSERT_EQ(all.size(), 2u);
+    ASSERT_TRUE(all[0].image);
+    EXPECT_EQ(all[0].image->width(), 12u);
+    EXPECT_EQ(all[0].image->height(), 16u);
+    EXPECT_EQ(all[1].image->width(), 225u);
+    EXPECT_EQ(all[1].image->height(), 300u);
+}
+
 TEST_F(ImageRequests, SizesFollowTheContentModeAndTheOrientation)
 {
     writePhoto("portrait.jpg", jpeg(PhotoFile().size(400, 200).oriented(6)));

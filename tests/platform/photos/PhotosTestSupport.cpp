@@ -36,6 +36,7 @@ Foundation::Data jpeg(const PhotoFile& photo)
     if (photo.orientation != 1)
         fixture.exif.push_back({ "Exif.Image.Orientation", std::to_string(photo.orientation) });
     fixture.gps = photo.gps;
+    fixture.thumbnail = photo.embeddedThumbnail;
     return TestSupport::makeJPEG(fixture);
 }
 

@@ -33,6 +33,8 @@ struct PhotoFile {
     std::optional<std::string> dateTaken;
     std::optional<TestSupport::GPSPosition> gps;
     int orientation { 1 };
+    // A 16 x 12 picture embedded in the Exif data, as cameras add.
+    bool embeddedThumbnail { false };
 
     PhotoFile& size(int newWidth, int newHeight)
     {
@@ -53,6 +55,11 @@ struct PhotoFile {
     PhotoFile& oriented(int value)
     {
         orientation = value;
+        return *this;
+    }
+    PhotoFile& withThumbnail()
+    {
+        embeddedThumbnail = true;
         return *this;
     }
 };
