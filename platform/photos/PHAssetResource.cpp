@@ -14,11 +14,11 @@ std::vector<std::shared_ptr<PHAssetResource>> PHAssetResource::assetResourcesFor
         return resources;
     auto& record = *asset->record();
     auto current = PHPhotoLibrary::sharedPhotoLibrary()->fileOf(record);
-    auto make = [&](PHAssetResourceType type, std::filesystem::path file, std::string type_identifier) {
+    auto make = [&](PHAssetResourceType type, std::filesystem::path file, std::string typeIdentifier) {
         std::shared_ptr<PHAssetResource> resource(new PHAssetResource());
         resource->type = type;
         resource->assetLocalIdentifier = record.localIdentifier;
-        resource->uniformTypeIdentifier = std::move(type_identifier);
+        resource->uniformTypeIdentifier = std::move(typeIdentifier);
         resource->originalFilename = current.filename().string();
         resource->m_file = std::move(file);
         resources.push_back(resource);

@@ -98,8 +98,6 @@ void PHPhotoLibrary::open()
         if (!contents) {
             Foundation::print("Photos: the library index cannot be read (" + error.localizedDescription
                 + "); rebuilding it from the photos folder");
-            m_index->begin();
-            m_index->rollback();
             contents = LibraryIndex::Contents {};
         }
         for (auto& asset : contents->assets)
