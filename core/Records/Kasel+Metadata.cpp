@@ -445,10 +445,11 @@ void saveMetadataToImages(const std::shared_ptr<Kasel>& kasel, std::function<voi
         photos.push_back(tile);
     }
     Foundation::DispatchQueue::global(Foundation::QualityOfService::background)
-        .async([kasel, photos, completion] {
+        .async([kasel, photos, completion]() mutable {
             auto inputs = collectEditingInputs(photos);
+            // The record is handed on, not copied: it is let go of on the main queue, where it lives.
             Foundation::DispatchQueue::main().async(
-                [kasel, photos, inputs = std::move(inputs), completion]() mutable {
+                [kasel = std::move(kasel), photos, inputs = std::move(inputs), completion]() mutable {
                     writeIntoPhotos(kasel, photos, std::move(inputs), completion);
                 });
         });
@@ -467,8 +468,8 @@ void deleteKasel(const std::shared_ptr<Kasel>& kasel,
     }
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
         [photos] { Photos::PHAssetChangeRequest::deleteAssets(photos); },
-        [kasel, completion](bool success, std::optional<Foundation::Error> error) {
-            Foundation::DispatchQueue::main().async([kasel, completion, success, error] {
+        [kasel, completion](bool success, std::optional<Foundation::Error> error) mutable {
+            Foundation::DispatchQueue::main().async([kasel = std::move(kasel), completion, success, error] {
                 if (success && !kasel->isInvalidated()) {
                     auto database = kasel->isManaged() ? kasel->database() : openDefaultDatabase();
                     if (database) {
