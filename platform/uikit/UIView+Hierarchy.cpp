@@ -59,6 +59,7 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& view, std::size_t inde
     view->removeFromSuperview();
     attach(keep, index);
     keep->m_superview = this;
+    LayoutEngine::inputsDidChange();
     if (!keep->m_appearanceApplied) {
         keep->m_appearanceApplied = true;
         UIAppearance::apply(*keep);

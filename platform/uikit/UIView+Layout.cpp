@@ -68,6 +68,7 @@ void UIView::boundsSizeChanged(CGSize oldSize)
     CGSize newSize = bounds().size;
     if (oldSize == newSize)
         return;
+    LayoutEngine::geometryDidChange(*this);
     setNeedsLayout();
     if (contentMode == UIViewContentMode::redraw)
         setNeedsDisplay();

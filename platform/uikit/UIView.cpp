@@ -1,6 +1,7 @@
 #include "platform/uikit/UIView.h"
 
 #include "platform/uikit/Animation/Animator.h"
+#include "platform/uikit/AutoLayout/LayoutEngine.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
 namespace UIKit {
@@ -27,6 +28,7 @@ UIView::~UIView()
 
 void UIView::setFrame(const CGRect& frame)
 {
+    LayoutEngine::geometryDidChange(*this);
     CGSize oldSize = bounds().size;
     CGRect rect = frame.standardized();
     CGRect newBounds = bounds();
@@ -47,6 +49,7 @@ void UIView::setBounds(const CGRect& bounds)
 
 void UIView::setCenter(CGPoint center)
 {
+    LayoutEngine::geometryDidChange(*this);
     m_layer->setPosition(center);
 }
 

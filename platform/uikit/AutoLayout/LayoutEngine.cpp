@@ -19,6 +19,8 @@ namespace {
 // constraint's items; engines then re-derive their expressions.
 uint64_t s_hierarchyGeneration = 1;
 bool s_updating = false;
+// Bumped by every change an engine reads (see LayoutEngine.h).
+uint64_t s_inputs = 1;
 double s_displayScale = 2;
 
 constexpr CGFloat layoutMargin = 8;
@@ -237,8 +239,23 @@ CGSize LayoutEngine::fittingSize(
     return { std::max(0.0, vars.width.value()), std::max(0.0, vars.height.value()) };
 }
 
+void LayoutEngine::inputsDidChange()
+{
+    ++s_inputs;
+}
+
+void LayoutEngine::geometryDidChange(UIView& view)
+{
+    // A constrained view's frame is the engine's answer, not a question, unless its safe area
+    // (which depends on where it is) is in use.
+    if (view.translatesAutoresizingMaskIntoConstraints || !view.m_superview
+        || (view.m_layoutState && view.m_layoutState->safeAreaLayoutGuide))
+        ++s_inputs;
+}
+
 void LayoutEngine::viewWillLeaveSuperview(UIView& view)
 {
+    ++s_inputs;
     ++s_hierarchyGeneration;
     view.layoutState().appliedFrame.reset();
     auto inLeavingTree = [&](const NSLayoutItem& item) {
@@ -259,6 +276,7 @@ void LayoutEngine::viewWillLeaveSuperview(UIView& view)
 
 void LayoutEngine::intrinsicContentSizeDidChange(UIView& view)
 {
+    ++s_inputs;
     view.layoutState().intrinsicSizeValid = false;
     // A control's size often follows a subview's (a button's title label).
     if (view.m_superview)
@@ -267,9 +285,14 @@ void LayoutEngine::intrinsicContentSizeDidChange(UIView& view)
 
 bool LayoutEngine::update(UIView& root, const RootSizing& sizing, bool shouldApplyFrames)
 {
+    // Views needing updateConstraints came with a change too (added, or asked for it).
+    if (shouldApplyFrames && m_solvedInputs == s_inputs)
+        return false;
     UpdatingScope scope;
-    ++m_pass;
     updateConstraintsIfNeeded(root);
+    // Changes made while frames are set below (autoresizing) bring another pass.
+    m_solvedInputs = s_inputs;
+    ++m_pass;
     collect(root);
 
     bool regenerate = m_generation != s_hierarchyGeneration;

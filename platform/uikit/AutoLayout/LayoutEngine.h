@@ -47,9 +47,13 @@ public:
     static void setDisplayScale(double scale);
     static double displayScale();
 
-    // Hooks of the view tree.
+    // Hooks of the view tree. A pass is skipped when nothing it reads has changed since the last
+    // one: constraints, priorities, intrinsic sizes, the tree, and the frames of views that are
+    // not laid out by constraints (their frames are given, the others' are the engine's answer).
     static void viewWillLeaveSuperview(UIView&);
     static void intrinsicContentSizeDidChange(UIView&);
+    static void geometryDidChange(UIView&);
+    static void inputsDidChange();
     // The view's unknowns, made and named on first use.
     static const LayoutItemVariables& variables(UIView&);
     static const LayoutItemVariables& variables(UILayoutGuide&);
@@ -85,6 +89,8 @@ private:
     std::vector<ItemRecord*> m_usedItems;
     uint64_t m_pass { 0 };
     uint64_t m_generation { 0 };
+    // The inputs counter this engine last solved for; 0 before its first pass.
+    uint64_t m_solvedInputs { 0 };
 };
 
 } // namespace UIKit

@@ -1,6 +1,7 @@
 #include "platform/uikit/AutoLayout/NSLayoutConstraint.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/uikit/AutoLayout/LayoutEngine.h"
 #include "platform/uikit/AutoLayout/ViewLayoutState.h"
 #include "platform/uikit/Layout/LayoutExpression.h"
 #include "platform/uikit/UIView.h"
@@ -157,14 +158,18 @@ void NSLayoutConstraint::deactivate(const std::vector<std::shared_ptr<NSLayoutCo
 
 void NSLayoutConstraint::setConstant(double constant)
 {
-    if (std::isfinite(constant))
-        m_constant = constant;
+    if (!std::isfinite(constant) || constant == m_constant)
+        return;
+    m_constant = constant;
+    LayoutEngine::inputsDidChange();
 }
 
 void NSLayoutConstraint::setPriority(float priority)
 {
-    if (std::isfinite(priority))
-        m_priority = std::clamp(priority, 1.0f, UILayoutPriority::required);
+    if (!std::isfinite(priority))
+        return;
+    m_priority = std::clamp(priority, 1.0f, UILayoutPriority::required);
+    LayoutEngine::inputsDidChange();
 }
 
 bool NSLayoutConstraint::isActive() const
@@ -201,6 +206,7 @@ void NSLayoutConstraint::install(UIView& view)
     uninstall();
     view.layoutState().constraints.push_back(shared_from_this());
     m_installedView = view.sharedView();
+    LayoutEngine::inputsDidChange();
 }
 
 void NSLayoutConstraint::uninstall()
@@ -211,6 +217,7 @@ void NSLayoutConstraint::uninstall()
     m_installedView.reset();
     if (!view)
         return;
+    LayoutEngine::inputsDidChange();
     auto& installed = view->layoutState().constraints;
     auto found = std::find_if(
         installed.begin(), installed.end(), [&](const auto& constraint) { return constraint.get() == this; });

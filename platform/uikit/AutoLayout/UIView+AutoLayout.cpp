@@ -73,6 +73,7 @@ float UIView::contentHuggingPriority(UILayoutConstraintAxis axis) const
 void UIView::setContentHuggingPriority(float priority, UILayoutConstraintAxis axis)
 {
     layoutState().contentHugging[static_cast<int>(axis)] = clampedPriority(priority);
+    LayoutEngine::inputsDidChange();
 }
 
 float UIView::contentCompressionResistancePriority(UILayoutConstraintAxis axis) const
@@ -83,11 +84,13 @@ float UIView::contentCompressionResistancePriority(UILayoutConstraintAxis axis) 
 void UIView::setContentCompressionResistancePriority(float priority, UILayoutConstraintAxis axis)
 {
     layoutState().compressionResistance[static_cast<int>(axis)] = clampedPriority(priority);
+    LayoutEngine::inputsDidChange();
 }
 
 void UIView::setNeedsUpdateConstraints()
 {
     layoutState().needsUpdateConstraints = true;
+    LayoutEngine::inputsDidChange();
 }
 
 bool UIView::needsUpdateConstraints() const
@@ -127,6 +130,7 @@ UIEdgeInsets UIView::safeAreaInsets() const
 void UIView::setSafeAreaInsets(const UIEdgeInsets& insets)
 {
     layoutState().safeAreaInsets = insets;
+    LayoutEngine::inputsDidChange();
     setNeedsLayout();
 }
 
