@@ -215,15 +215,15 @@ std::shared_ptr<CGImage> JPEGCodec::decode(const std::uint8_t* bytes, std::size_
             fmt::format("the JPEG header cannot be read: {}", tjGetErrorStr2(decompressor.handle)));
         return nullptr;
     }
-    if (static_cast<std::size_t>(width)
-        > PixelBuffer::maximumPixelCount() / static_cast<std::size_t>(height)) {
+    auto scale = scaleCovering(layout.width(), layout.height(), longSide);
+    auto scaledWidth = scaled(static_cast<std::size_t>(width), scale);
+    auto scaledHeight = scaled(static_cast<std::size_t>(height), scale);
+    // The limit is on the bitmap made, so a thumbnail of a photo too large to open whole still works.
+    if (scaledHeight == 0 || scaledWidth > PixelBuffer::maximumPixelCount() / scaledHeight) {
         report(error, ImageIOErrorCode::tooLarge,
             "the image is too large to open: " + PixelBuffer::limitMessage(width, height));
         return nullptr;
     }
-    auto scale = scaleCovering(layout.width(), layout.height(), longSide);
-    auto scaledWidth = scaled(static_cast<std::size_t>(width), scale);
-    auto scaledHeight = scaled(static_cast<std::size_t>(height), scale);
     auto pixels = PixelBuffer::allocate(scaledWidth, scaledHeight, false);
     if (!pixels) {
         report(error, ImageIOErrorCode::outOfMemory,

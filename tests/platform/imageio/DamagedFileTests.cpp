@@ -132,6 +132,11 @@ TEST(HugeFiles, AreRefusedBeforeAnyPixelMemoryIsTaken)
         EXPECT_EQ(limited.localizedDescription,
             "the image is too large to open: 64 x 48 pixels is more than the limit of 1000 pixels");
     }
+    // A thumbnail decoded at a reduced scale stays under the limit, so it is still made.
+    auto thumbnail = CGImageSource::createWithData(TestSupport::makeJPEG(ImageFixture {}))
+                         ->createThumbnailAtIndex(0, { 16, true });
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->width(), 16u);
 }
 
 TEST(ImageDestination, RefusesWhatItCannotWrite)
