@@ -259,7 +259,7 @@ std::shared_ptr<Constraint> ConstraintMaker::build(ConstraintDescription& descri
             toAttribute != NSLayoutAttribute::notAnAttribute ? toAttribute : attribute);
         auto layoutConstraint = NSLayoutConstraint::create(description.from, attribute, description.relation,
             toItem, toAttribute, description.multiplier, constant);
-        if (!layoutConstraint) {
+        if (!layoutConstraint->isValid()) {
             description.failed = true;
             return nullptr;
         }

@@ -169,7 +169,7 @@ bool VisualFormatParser::relate(const NSLayoutItem& first, NSLayoutAttribute fir
     for (auto& item : predicates) {
         auto constraint = NSLayoutConstraint::create(
             first, firstAttribute, item.relation, second, secondAttribute, 1, item.constant);
-        if (!constraint)
+        if (!constraint->isValid())
             return failWith("a constraint could not be made");
         constraint->setPriority(item.priority);
         m_result.push_back(std::move(constraint));

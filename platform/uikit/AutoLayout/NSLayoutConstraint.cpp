@@ -107,11 +107,20 @@ std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::create(const NSLayoutIte
     NSLayoutAttribute attribute, NSLayoutRelation relatedBy, const NSLayoutItem& toItem,
     NSLayoutAttribute toAttribute, double multiplier, double constant)
 {
-    auto refuse = [&](const std::string& why) -> std::shared_ptr<NSLayoutConstraint> {
+    auto constraint = std::shared_ptr<NSLayoutConstraint>(new NSLayoutConstraint());
+    constraint->m_firstItem = item;
+    constraint->m_firstAttribute = attribute;
+    constraint->m_relation = relatedBy;
+    constraint->m_secondItem = toItem;
+    constraint->m_secondAttribute = toAttribute;
+    constraint->m_multiplier = std::isfinite(multiplier) ? multiplier : 1;
+    constraint->m_constant = std::isfinite(constant) ? constant : 0;
+    auto refuse = [&](const std::string& why) {
         Foundation::print("Invalid layout constraint (" + why + "): " + item.description() + "."
             + layoutAttributeName(attribute) + " " + relationText(relatedBy) + " " + toItem.description()
             + "." + layoutAttributeName(toAttribute));
-        return nullptr;
+        constraint->m_valid = false;
+        return constraint;
     };
     if (item.isNull() || attribute == NSLayoutAttribute::notAnAttribute)
         return refuse("no first item or attribute");
@@ -129,14 +138,6 @@ std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::create(const NSLayoutIte
             && isHorizontalAttribute(attribute) != isHorizontalAttribute(toAttribute))
             return refuse("positions on different axes");
     }
-    auto constraint = std::shared_ptr<NSLayoutConstraint>(new NSLayoutConstraint());
-    constraint->m_firstItem = item;
-    constraint->m_firstAttribute = attribute;
-    constraint->m_relation = relatedBy;
-    constraint->m_secondItem = toItem;
-    constraint->m_secondAttribute = toAttribute;
-    constraint->m_multiplier = multiplier;
-    constraint->m_constant = constant;
     return constraint;
 }
 
@@ -185,6 +186,8 @@ void NSLayoutConstraint::setActive(bool active)
         uninstall();
         return;
     }
+    if (!m_valid)
+        return;
     auto first = m_firstItem.hostView();
     auto second = m_secondItem.hostView();
     UIView* ancestor = nullptr;
@@ -202,6 +205,8 @@ void NSLayoutConstraint::setActive(bool active)
 
 void NSLayoutConstraint::install(UIView& view)
 {
+    if (!m_valid)
+        return;
     auto keep = shared_from_this();
     uninstall();
     view.layoutState().constraints.push_back(shared_from_this());

@@ -65,9 +65,9 @@ bool isDimensionAttribute(NSLayoutAttribute);
 
 class NSLayoutConstraint : public std::enable_shared_from_this<NSLayoutConstraint> {
 public:
-    // The constraint, inactive. A malformed one (no first item, attributes of different axes, a
-    // position compared with a bare number, a second item without an attribute) is refused with one
-    // console line: the result is then null.
+    // The constraint, inactive. A malformed one (no first item, positions on different axes, a size
+    // related to a position, a position compared with a bare number, a second item without an
+    // attribute) is reported with one console line and never becomes active (isValid() is false).
     static std::shared_ptr<NSLayoutConstraint> create(const NSLayoutItem& item, NSLayoutAttribute attribute,
         NSLayoutRelation relatedBy, const NSLayoutItem& toItem, NSLayoutAttribute toAttribute,
         double multiplier, double constant);
@@ -82,6 +82,7 @@ public:
     static void activate(const std::vector<std::shared_ptr<NSLayoutConstraint>>&);
     static void deactivate(const std::vector<std::shared_ptr<NSLayoutConstraint>>&);
 
+    bool isValid() const { return m_valid; }
     const NSLayoutItem& firstItem() const { return m_firstItem; }
     NSLayoutAttribute firstAttribute() const { return m_firstAttribute; }
     NSLayoutRelation relation() const { return m_relation; }
@@ -120,6 +121,7 @@ private:
     double m_constant { 0 };
     float m_priority { UILayoutPriority::required };
     std::weak_ptr<UIView> m_installedView;
+    bool m_valid { true };
 };
 
 } // namespace UIKit

@@ -29,7 +29,7 @@ std::shared_ptr<UIView> constrainedView(const std::shared_ptr<UIView>& parent)
 
 std::shared_ptr<NSLayoutConstraint> activate(std::shared_ptr<NSLayoutConstraint> constraint)
 {
-    EXPECT_TRUE(constraint);
+    EXPECT_TRUE(constraint->isValid());
     constraint->setActive(true);
     return constraint;
 }
@@ -281,10 +281,17 @@ TEST(AutoLayoutTest, MalformedConstraintsAreRefused)
     Foundation::ConsoleCapture capture;
     auto root = UIView::create({ 0, 0, 100, 100 });
     auto view = constrainedView(root);
-    EXPECT_FALSE(NSLayoutConstraint::create(view, Attr::left, eq, {}, Attr::notAnAttribute, 1, 10));
-    EXPECT_FALSE(NSLayoutConstraint::create(view, Attr::left, eq, root, Attr::top, 1, 0));
-    EXPECT_FALSE(NSLayoutConstraint::create(view, Attr::width, eq, root, Attr::left, 1, 0));
+    for (auto malformed : { NSLayoutConstraint::create(view, Attr::left, eq, {}, Attr::notAnAttribute, 1, 10),
+             NSLayoutConstraint::create(view, Attr::left, eq, root, Attr::top, 1, 0),
+             NSLayoutConstraint::create(view, Attr::width, eq, root, Attr::left, 1, 0) }) {
+        ASSERT_TRUE(malformed);
+        EXPECT_FALSE(malformed->isValid());
+        malformed->setActive(true);
+        root->addConstraint(malformed);
+        EXPECT_FALSE(malformed->isActive());
+    }
     EXPECT_EQ(capture.lines().size(), 3u);
+    EXPECT_TRUE(root->constraints().empty());
 
     // Items in different trees have no common ancestor: the constraint stays inactive.
     auto stranger = UIView::create();
