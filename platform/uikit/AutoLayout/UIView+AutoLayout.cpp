@@ -113,11 +113,12 @@ UIEdgeInsets UIView::safeAreaInsets() const
     auto root = this;
     while (auto superview = root->superview())
         root = superview.get();
-    UIEdgeInsets screen = root->m_layoutState && root->m_layoutState->safeAreaInsets
-        ? *root->m_layoutState->safeAreaInsets
-        : UIEdgeInsets {};
-    if (root == this)
-        return screen;
+    if (root == this) {
+        return m_layoutState && m_layoutState->safeAreaInsets ? *m_layoutState->safeAreaInsets
+                                                              : UIEdgeInsets {};
+    }
+    // The root may be a window that knows its screen's insets its own way.
+    UIEdgeInsets screen = root->safeAreaInsets();
     if (screen == UIEdgeInsets {})
         return {};
     // The root's safe rectangle seen from here: insets only where it cuts into the bounds.
