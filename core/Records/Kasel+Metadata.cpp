@@ -282,17 +282,24 @@ void parseLocation(const std::shared_ptr<Kasel>& kasel)
         return;
     auto& coordinate = asset->location->coordinate;
     std::weak_ptr<Kasel> weakKasel = kasel;
+    // The user may pick another place while the address is looked up; a late answer must not
+    // replace the address of the place they chose.
+    auto requestedLocation = kasel->location();
     Location::CLGeocoder::create()->reverseGeocodeLocation(
         Location::CLLocation(coordinate.latitude, coordinate.longitude),
-        [weakKasel](const std::vector<Location::CLPlacemark>& placemarks,
+        [weakKasel, requestedLocation](const std::vector<Location::CLPlacemark>& placemarks,
             const std::optional<Foundation::Error>& error) {
             if (error) {
                 Foundation::print(error->description());
                 return;
             }
             auto kasel = weakKasel.lock();
-            if (!kasel || placemarks.empty())
+            if (!kasel || placemarks.empty() || kasel->isInvalidated())
                 return;
+            if (kasel->location() != requestedLocation) {
+                Foundation::print(" - location changed while its address was looked up; address not used");
+                return;
+            }
             storeLocationString(kasel, addressText(placemarks.front()));
         });
 }

@@ -263,6 +263,20 @@ TEST_F(KaselLocationTest, TheAddressArrivesOnOneLine)
     EXPECT_EQ(source->reverseGeocodeRequests()[0].coordinate.latitude, 38.7101);
 }
 
+TEST_F(KaselLocationTest, ALateAddressIsDroppedWhenTheLocationChangedMeanwhile)
+{
+    source->setReverseGeocodeAnswer({ { lisbon() }, std::nullopt });
+    auto kasel = record(locatedPhoto);
+    kasel->setLocationString("Porto, Portugal");
+    Foundation::ConsoleCapture capture;
+
+    parseLocation(kasel);
+    kasel->setLocation("41.1579,-8.6291");
+    EXPECT_TRUE(waitUntil([&] { return capture.contains("address not used"); }));
+
+    EXPECT_EQ(kasel->locationString(), "Porto, Portugal");
+}
+
 TEST_F(KaselLocationTest, AStoredRecordTakesTheAddressInAWrite)
 {
     auto database = setUpDatabase();
