@@ -15,12 +15,33 @@ size_t pivotLimit(size_t rowCount)
     return 10000 + rowCount * 50;
 }
 
-bool lexicographicallyLess(const std::vector<double>& lhs, const std::vector<double>& rhs)
+// How close to zero a cost of this objective row must be to count as zero. Rounding noise grows with
+// the size of the numbers in the row, so the threshold does too; an absolute one lets badly scaled
+// systems cycle forever on noise.
+double costTolerance(const LayoutSolverRow& objective)
+{
+    double largest = 1.0;
+    for (const auto& cell : objective.cells())
+        largest = std::max(largest, std::fabs(cell.coefficient));
+    return layoutSolverEpsilon * largest;
+}
+
+std::vector<double> costTolerances(const std::vector<LayoutSolverRow*>& objectives)
+{
+    std::vector<double> tolerances;
+    tolerances.reserve(objectives.size());
+    for (const auto* objective : objectives)
+        tolerances.push_back(costTolerance(*objective));
+    return tolerances;
+}
+
+bool lexicographicallyLess(
+    const std::vector<double>& lhs, const std::vector<double>& rhs, const std::vector<double>& tolerances)
 {
     for (size_t index = 0; index < lhs.size(); ++index) {
-        if (lhs[index] < rhs[index] - layoutSolverEpsilon)
+        if (lhs[index] < rhs[index] - tolerances[index])
             return true;
-        if (lhs[index] > rhs[index] + layoutSolverEpsilon)
+        if (lhs[index] > rhs[index] + tolerances[index])
             return false;
     }
     return false;
@@ -111,6 +132,14 @@ std::vector<LayoutSolverRow*> LayoutSolverTableau::objectiveRows()
     return rows;
 }
 
+double LayoutSolverTableau::valueTolerance() const
+{
+    double largest = 1.0;
+    for (const auto& entry : m_rows)
+        largest = std::max(largest, std::fabs(entry.row.constant()));
+    return layoutSolverEpsilon * largest;
+}
+
 LayoutSymbol LayoutSolverTableau::chooseSubject(const LayoutSolverRow& row, const Tag& tag) const
 {
     for (const auto& cell : row.cells()) {
@@ -188,8 +217,9 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addConstraint(
     LayoutSymbol subject = chooseSubject(row, tag);
     if (!subject && allDummies(row)) {
         // Only required equalities that restate others end up here: redundant when the constants agree.
-        if (!layoutNearZero(row.constant()))
+        if (std::fabs(row.constant()) > valueTolerance())
             return Outcome::unsatisfiable;
+        row.addToConstant(-row.constant());
         subject = tag.marker;
     }
     if (subject) {
@@ -212,7 +242,7 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(cons
     insertRow(artificial, row);
     m_artificial = row;
     bool optimized = optimize({ &*m_artificial });
-    bool satisfiable = optimized && layoutNearZero(m_artificial->constant());
+    bool satisfiable = optimized && std::fabs(m_artificial->constant()) <= valueTolerance();
     m_artificial.reset();
 
     if (!satisfiable) {
@@ -234,6 +264,8 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(cons
 
     if (rowFor(artificial)) {
         LayoutSolverRow definition = takeRow(artificial);
+        // What is left of the artificial value is rounding; keeping it would leave a row a hair infeasible.
+        definition.addToConstant(-definition.constant());
         if (!definition.cells().empty()) {
             LayoutSymbol entering = 0;
             for (auto wanted :
@@ -350,7 +382,7 @@ bool LayoutSolverTableau::applyConstantDelta(const Tag& tag, double delta)
         case SymbolKind::external:
             break;
         case SymbolKind::dummy:
-            if (!layoutNearZero(row.constant()))
+            if (std::fabs(row.constant()) > valueTolerance())
                 consistent = false;
             break;
         default:
@@ -430,18 +462,20 @@ bool LayoutSolverTableau::optimize(const std::vector<LayoutSolverRow*>& objectiv
         // move (restricted symbols only grow; external ones move either way). Lowest-first avoids cycling.
         LayoutSymbol entering = 0;
         double direction = 1.0;
+        auto tolerances = costTolerances(objectives);
         for (size_t level = 0; level < objectives.size(); ++level) {
             for (const auto& cell : objectives[level]->cells()) {
                 if (entering && cell.symbol >= entering)
                     break;
                 auto kind = kindOf(cell.symbol);
-                if (kind == SymbolKind::dummy || layoutNearZero(cell.coefficient))
+                if (kind == SymbolKind::dummy || std::fabs(cell.coefficient) <= tolerances[level])
                     continue;
                 if (kind != SymbolKind::external && cell.coefficient > 0.0)
                     continue;
                 bool decidedAbove = false;
                 for (size_t above = 0; above < level && !decidedAbove; ++above)
-                    decidedAbove = !layoutNearZero(objectives[above]->coefficientFor(cell.symbol));
+                    decidedAbove
+                        = std::fabs(objectives[above]->coefficientFor(cell.symbol)) > tolerances[above];
                 if (decidedAbove)
                     continue;
                 entering = cell.symbol;
@@ -482,14 +516,16 @@ bool LayoutSolverTableau::dualOptimize()
     std::vector<double> bestRatios(objectives.size());
     size_t limit = pivotLimit(m_rows.size());
     size_t pivots = 0;
+    double tolerance = m_infeasible.empty() ? 0.0 : valueTolerance();
     while (!m_infeasible.empty()) {
         LayoutSymbol leaving = m_infeasible.back();
         m_infeasible.pop_back();
         const auto* row = rowFor(leaving);
-        if (!row || !isRestricted(leaving) || row->constant() >= -layoutSolverEpsilon)
+        if (!row || !isRestricted(leaving) || row->constant() >= -tolerance)
             continue;
 
         // Entering: the symbol that lifts this row to zero at the lexicographically smallest cost.
+        auto tolerances = costTolerances(objectives);
         LayoutSymbol entering = 0;
         for (const auto& cell : row->cells()) {
             auto kind = kindOf(cell.symbol);
@@ -507,7 +543,7 @@ bool LayoutSolverTableau::dualOptimize()
                 for (size_t level = 0; level < objectives.size(); ++level)
                     ratios[level] = objectives[level]->coefficientFor(cell.symbol) / coefficient;
             }
-            if (!entering || lexicographicallyLess(ratios, bestRatios)) {
+            if (!entering || lexicographicallyLess(ratios, bestRatios, tolerances)) {
                 entering = cell.symbol;
                 bestRatios = ratios;
             }

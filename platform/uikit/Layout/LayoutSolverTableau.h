@@ -70,6 +70,8 @@ private:
     Level* findLevel(double priority);
     void releaseLevel(double priority);
 
+    // How far from zero a value may be and still count as zero: rounding grows with the solution's size.
+    double valueTolerance() const;
     LayoutSymbol chooseSubject(const LayoutSolverRow&, const Tag&) const;
     bool allDummies(const LayoutSolverRow&) const;
     Outcome addWithArtificialVariable(const LayoutSolverRow&);
