@@ -98,22 +98,72 @@ void UIScrollView::setContentInset(const UIEdgeInsets& insets)
         return;
     m_contentInset = insets;
     setNeedsLayout();
-    if (adjustedContentInset() != m_lastAdjustedInset) {
-        m_lastAdjustedInset = adjustedContentInset();
-        if (auto delegate = this->delegate())
-            delegate->scrollViewDidChangeAdjustedContentInset(*this);
-    }
+    updateAdjustedContentInset();
+    updateIndicators();
 }
 
 void UIScrollView::setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior behavior)
 {
     m_insetAdjustmentBehavior = behavior;
     setNeedsLayout();
+    updateAdjustedContentInset();
 }
 
 UIEdgeInsets UIScrollView::adjustedContentInset() const
 {
-    return m_contentInset;
+    if (m_insetAdjustmentBehavior == ContentInsetAdjustmentBehavior::never)
+        return m_contentInset;
+    UIEdgeInsets safe = safeAreaInsets();
+    if (safe == UIEdgeInsets {})
+        return m_contentInset;
+    // Whether content is scrollable on an axis, by the content and the inset alone (the safe area
+    // must not decide whether it is itself added).
+    CGSize size = bounds().size;
+    bool horizontal
+        = m_contentSize.width + m_contentInset.horizontal() > size.width || alwaysBounceHorizontal;
+    bool vertical = m_contentSize.height + m_contentInset.vertical() > size.height || alwaysBounceVertical;
+    switch (m_insetAdjustmentBehavior) {
+    case ContentInsetAdjustmentBehavior::always:
+        horizontal = vertical = true;
+        break;
+    case ContentInsetAdjustmentBehavior::automatic:
+        // Lists and vertically scrolling content always keep clear of the bars above and below.
+        vertical = vertical || !horizontal;
+        break;
+    case ContentInsetAdjustmentBehavior::scrollableAxes:
+    case ContentInsetAdjustmentBehavior::never:
+        break;
+    }
+    UIEdgeInsets insets = m_contentInset;
+    if (vertical) {
+        insets.top += safe.top;
+        insets.bottom += safe.bottom;
+    }
+    if (horizontal) {
+        insets.left += safe.left;
+        insets.right += safe.right;
+    }
+    return insets;
+}
+
+void UIScrollView::updateAdjustedContentInset()
+{
+    UIEdgeInsets before = m_lastAdjustedInset;
+    UIEdgeInsets after = adjustedContentInset();
+    if (after == before)
+        return;
+    m_lastAdjustedInset = after;
+    // Content resting at its top (or leading) edge stays there.
+    CGPoint offset = contentOffset();
+    CGPoint moved = offset;
+    if (offset.y == -before.top)
+        moved.y = -after.top;
+    if (offset.x == -before.left)
+        moved.x = -after.left;
+    if (moved != offset && !m_touch && !m_motion)
+        setContentOffset(moved);
+    if (auto delegate = this->delegate())
+        delegate->scrollViewDidChangeAdjustedContentInset(*this);
 }
 
 CGPoint UIScrollView::minimumContentOffset() const
@@ -153,12 +203,8 @@ bool UIScrollView::canScrollVertically() const
 void UIScrollView::layoutSubviews()
 {
     UIView::layoutSubviews();
-    UIEdgeInsets adjusted = adjustedContentInset();
-    if (adjusted != m_lastAdjustedInset) {
-        m_lastAdjustedInset = adjusted;
-        if (auto delegate = this->delegate())
-            delegate->scrollViewDidChangeAdjustedContentInset(*this);
-    }
+    // The safe area arrives with layout (the window's, as the view moves under the bars).
+    updateAdjustedContentInset();
     updateIndicators();
 }
 

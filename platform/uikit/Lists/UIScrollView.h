@@ -52,13 +52,16 @@ public:
     CGSize contentSize() const { return m_contentSize; }
     void setContentSize(CGSize);
     UIEdgeInsets contentInset() const { return m_contentInset; }
+    // Content resting at its top (leading) edge stays at the edge when the insets change.
     void setContentInset(const UIEdgeInsets&);
     ContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const
     {
         return m_insetAdjustmentBehavior;
     }
     void setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior);
-    // The content inset plus, as the behaviour says, the safe area the scroll view lies under.
+    // The content inset plus, as the behaviour says, the safe area the scroll view lies under: never,
+    // always, on scrollable axes only, or automatically (scrollable axes, and the top and bottom of
+    // content that does not scroll sideways).
     UIEdgeInsets adjustedContentInset() const;
     // Offsets at which the content rests (the edges of the inset-extended content).
     CGPoint minimumContentOffset() const;
@@ -170,6 +173,9 @@ private:
         std::shared_ptr<UIView> view;
     };
 
+    // Compares the adjusted inset with the one last seen; on a change moves content that rested at
+    // its edge and tells the delegate.
+    void updateAdjustedContentInset();
     // Applies one offset from a motion or gesture, without stopping the motion.
     void applyOffset(CGPoint);
     void notifyDidScroll();

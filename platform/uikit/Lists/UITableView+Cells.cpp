@@ -2,23 +2,13 @@
 // from the data source (measured when their height is not final yet), rows that leave give their
 // cells back for reuse, and headers and footers follow their sections (floating in plain tables).
 #include "platform/foundation/Console.h"
+#include "platform/uikit/Lists/ListMeasuring.h"
 #include "platform/uikit/Lists/UITableView.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace UIKit {
-
-namespace {
-
-// The height a view needs at `width`, through the layout system's fitting.
-CGFloat fittingHeight(UIView& view, CGFloat width)
-{
-    CGSize size = view.sizeThatFits({ width, 0 });
-    return std::max(0.0, size.height);
-}
-
-} // namespace
 
 void UITableView::layoutSubviews()
 {
@@ -62,7 +52,7 @@ CGFloat UITableView::measureRow(UITableViewCell& cell, const IndexPath&)
     CGRect frame = cell.frame();
     if (frame.width() != width)
         cell.setFrame({ frame.origin.x, frame.origin.y, width, frame.height() });
-    return fittingHeight(cell, width);
+    return cell.fittingHeight(width);
 }
 
 CGFloat UITableView::measureSupplementary(UIView& view)
@@ -71,7 +61,10 @@ CGFloat UITableView::measureSupplementary(UIView& view)
     CGRect frame = view.frame();
     if (frame.width() != width)
         view.setFrame({ frame.origin.x, frame.origin.y, width, frame.height() });
-    return fittingHeight(view, width);
+    if (auto* headerFooter = dynamic_cast<UITableViewHeaderFooterView*>(&view);
+        headerFooter && ListMeasuring::usesConstraints(*headerFooter->contentView()))
+        return ListMeasuring::fittingHeight(*headerFooter->contentView(), width);
+    return ListMeasuring::fittingHeight(view, width);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::makeCell(const IndexPath& indexPath)

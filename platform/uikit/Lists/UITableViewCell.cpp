@@ -1,5 +1,6 @@
 #include "platform/uikit/Lists/UITableViewCell.h"
 
+#include "platform/uikit/Lists/ListMeasuring.h"
 #include "platform/uikit/Lists/UITableViewCellAccessory.h"
 #include "platform/uikit/UIFont.h"
 
@@ -313,6 +314,15 @@ void UITableViewCell::layoutStandardViews(const CGRect& content)
         m_detailTextLabel->setFrame(layout.detail);
     if (m_imageView)
         m_imageView->setFrame(layout.image);
+}
+
+CGFloat UITableViewCell::fittingHeight(CGFloat width)
+{
+    if (ListMeasuring::usesConstraints(*m_contentView)) {
+        CGFloat contentWidth = std::max(0.0, width - accessoryWidth());
+        return ListMeasuring::fittingHeight(*m_contentView, contentWidth);
+    }
+    return std::max(0.0, sizeThatFits({ width, 0 }).height);
 }
 
 CGSize UITableViewCell::sizeThatFits(CGSize size) const

@@ -77,6 +77,9 @@ public:
     CGSize sizeThatFits(CGSize) const override;
 
     // The table view's side.
+    // The height the row needs at the cell width `width`: the content view's constraints (with the
+    // accessory's room taken off the width) when it has any, else sizeThatFits.
+    CGFloat fittingHeight(CGFloat width);
     void setReuseIdentifier(std::string identifier) { m_reuseIdentifier = std::move(identifier); }
     void setSeparatorHidden(bool);
     void setSeparatorColor(std::shared_ptr<UIColor>);

@@ -271,3 +271,30 @@ TEST_F(ScrollViewTest, IndicatorsShowOnlyWhileTheContentMoves)
     scrollView->flashScrollIndicators();
     EXPECT_EQ(indicators(), 0);
 }
+
+TEST_F(ScrollViewTest, TheSafeAreaJoinsTheInsetsAsTheBehaviourSaysAndContentAtRestFollows)
+{
+    window->setSafeAreaInsets({ 47, 0, 34, 0 });
+    scrollView->setFrame({ 0, 0, 375, 667 });
+    scrollView->setContentInset({ 71, 0, 0, 0 });
+    EXPECT_EQ(scrollView->contentOffset(), CGPoint(0, -(47 + 71))) << "content at its top stays at its top";
+    window->layoutIfNeeded();
+    EXPECT_EQ(scrollView->adjustedContentInset(), (UIEdgeInsets { 47 + 71, 0, 34, 0 }));
+    EXPECT_EQ(scrollView->contentOffset(), CGPoint(0, -(47 + 71)));
+    EXPECT_EQ(scrollView->maximumContentOffset(), CGPoint(0, 2000 + 34 - 667));
+
+    using Behavior = UIScrollView::ContentInsetAdjustmentBehavior;
+    scrollView->setContentInsetAdjustmentBehavior(Behavior::never);
+    EXPECT_EQ(scrollView->adjustedContentInset(), (UIEdgeInsets { 71, 0, 0, 0 }));
+    EXPECT_EQ(scrollView->contentOffset(), CGPoint(0, -71));
+
+    // Content that does not scroll takes the safe area only when told always.
+    scrollView->setContentInset({});
+    scrollView->setContentSize({ 375, 300 });
+    scrollView->setContentInsetAdjustmentBehavior(Behavior::scrollableAxes);
+    EXPECT_EQ(scrollView->adjustedContentInset(), UIEdgeInsets {});
+    scrollView->setContentInsetAdjustmentBehavior(Behavior::always);
+    EXPECT_EQ(scrollView->adjustedContentInset(), (UIEdgeInsets { 47, 0, 34, 0 }));
+    scrollView->setContentInsetAdjustmentBehavior(Behavior::automatic);
+    EXPECT_EQ(scrollView->adjustedContentInset(), (UIEdgeInsets { 47, 0, 34, 0 }));
+}

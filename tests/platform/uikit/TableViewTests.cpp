@@ -1,5 +1,7 @@
 #include "TableViewTestSupport.h"
 #include "platform/foundation/Console.h"
+#include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
+#include "platform/uikit/AutoLayout/NSLayoutConstraint.h"
 
 #include <gtest/gtest.h>
 
@@ -285,4 +287,61 @@ TEST_F(TableViewTest, ScrollingToARowPlacesItAsAsked)
     EXPECT_EQ(tableView->contentOffset().y, 0);
     EXPECT_EQ(delegate->count("didEndScrollingAnimation"), 1);
     EXPECT_NE(tableView->cellForRow(IndexPath(0, 0)), nullptr);
+}
+
+namespace {
+
+// A row that grows from inner constraints, as the location cell's map does.
+class MapCell : public UITableViewCell {
+public:
+    static std::shared_ptr<MapCell> create(CellStyle style, const std::string& identifier)
+    {
+        return std::shared_ptr<MapCell>(new MapCell(style, identifier));
+    }
+    std::shared_ptr<UIView> map = UIView::create();
+    std::shared_ptr<NSLayoutConstraint> mapHeightConstraint;
+
+protected:
+    MapCell(CellStyle style, const std::string& identifier)
+        : UITableViewCell(style, identifier)
+    {
+        map->translatesAutoresizingMaskIntoConstraints = false;
+        contentView()->addSubview(map);
+        mapHeightConstraint = map->heightAnchor().constraintEqualToConstant(60);
+        NSLayoutConstraint::activate({ map->topAnchor().constraintEqualTo(contentView()->topAnchor(), 10),
+            map->bottomAnchor().constraintEqualTo(contentView()->bottomAnchor(), -10),
+            map->leadingAnchor().constraintEqualTo(contentView()->leadingAnchor(), 16),
+            map->trailingAnchor().constraintEqualTo(contentView()->trailingAnchor(), -16),
+            mapHeightConstraint });
+    }
+};
+
+class MapModel : public UITableViewDataSource {
+public:
+    int numberOfRowsInSection(UITableView&, int) override { return 20; }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
+    {
+        return tableView.dequeueReusableCell("Map", indexPath);
+    }
+};
+
+} // namespace
+
+TEST_F(TableViewTest, RowsSizeThemselvesThroughTheirConstraints)
+{
+    auto maps = std::make_shared<MapModel>();
+    tableView->registerClass<MapCell>("Map");
+    tableView->setDataSource(maps);
+    tableView->setDelegate(std::weak_ptr<UITableViewDelegate>());
+    tableView->layoutIfNeeded();
+    EXPECT_EQ(tableView->rectForRow(IndexPath(0, 0)).height(), 80);
+    EXPECT_EQ(tableView->rectForRow(IndexPath(3, 0)), CGRect(0, 240, 375, 80));
+
+    auto cell = std::dynamic_pointer_cast<MapCell>(tableView->cellForRow(IndexPath(1, 0)));
+    cell->mapHeightConstraint->setConstant(180);
+    tableView->beginUpdates();
+    tableView->endUpdates();
+    EXPECT_EQ(tableView->rectForRow(IndexPath(1, 0)).height(), 200);
+    EXPECT_EQ(tableView->rectForRow(IndexPath(3, 0)).minY(), 360);
+    EXPECT_EQ(cell->frame().height(), 200);
 }
