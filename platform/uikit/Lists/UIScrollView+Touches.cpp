@@ -45,6 +45,7 @@ void UIScrollView::touchesBegan(const UITouches& touches, const UIEvent*)
             if (m_motion)
                 finishMotion(false);
             m_touch = touch;
+            m_touchDownInWindow = touch->location(nullptr);
             m_touchStart = framePoint(*this, *touch);
             m_dragUnclamped = contentOffset();
             m_dragApplied = contentOffset();
@@ -156,6 +157,56 @@ void UIScrollView::touchesCancelled(const UITouches& touches, const UIEvent*)
     if (m_dragging)
         settle({});
     holdTrackingMode(m_motion.has_value());
+}
+
+CGPoint UIScrollView::panTranslation(const UIView* view) const
+{
+    if (!m_touch)
+        return {};
+    CGPoint now = m_touch->location(nullptr);
+    if (!view)
+        return { now.x - m_touchDownInWindow.x, now.y - m_touchDownInWindow.y };
+    CGPoint from = view->convertFrom(m_touchDownInWindow, nullptr);
+    CGPoint to = view->convertFrom(now, nullptr);
+    return { to.x - from.x, to.y - from.y };
+}
+
+bool UIScrollView::dispatchScrollWheel(UIView& root, CGPoint point, CGPoint delta)
+{
+    auto hit = root.hitTest(root.convertFrom(point, nullptr), nullptr);
+    for (auto view = hit; view; view = view->superview()) {
+        if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+            scrollView && scrollView->scrollWheel(delta))
+            return true;
+    }
+    return false;
+}
+
+bool UIScrollView::dispatchPinch(UIView& root, GesturePhase phase, CGFloat scale, CGPoint center)
+{
+    static std::weak_ptr<UIScrollView> pinched;
+    if (phase == GesturePhase::began) {
+        pinched.reset();
+        auto hit = root.hitTest(root.convertFrom(center, nullptr), nullptr);
+        for (auto view = hit; view; view = view->superview()) {
+            auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view);
+            if (!scrollView)
+                continue;
+            scrollView->pinch(phase, scale, center);
+            if (scrollView->isZooming()) {
+                pinched = scrollView;
+                return true;
+            }
+        }
+        return false;
+    }
+    auto scrollView = pinched.lock();
+    if (!scrollView)
+        return false;
+    scrollView->pinch(phase, scale, center);
+    if (phase == GesturePhase::ended || phase == GesturePhase::cancelled)
+        pinched.reset();
+    return true;
 }
 
 void UIScrollView::beginDrag()

@@ -111,6 +111,16 @@ public:
     // A tap on the status bar: scrolls the single visible scroll view of the tree that allows it to
     // its top. Returns whether one did.
     static bool scrollToTop(UIView& root);
+    // For the screen: gives a wheel event at `point` (window space) to the innermost scroll view under
+    // it that scrolls that way, and a pinch to the innermost one under its centre that zooms (kept
+    // for the whole gesture). Return whether a scroll view took the event.
+    static bool dispatchScrollWheel(UIView& root, CGPoint point, CGPoint delta);
+    static bool dispatchPinch(UIView& root, GesturePhase, CGFloat scale, CGPoint center);
+
+    // How far the finger that pans the content has moved since it touched down, in `view`'s space
+    // (the window's for null); zero while no finger tracks. What the pan gesture recognizer's
+    // translation(in:) tells on the platform.
+    CGPoint panTranslation(const UIView* view) const;
 
     // Shows the scroll indicators for a moment.
     void flashScrollIndicators();
@@ -228,6 +238,7 @@ private:
     std::shared_ptr<UITouch> m_touch;
     std::shared_ptr<UITouch> m_secondTouch;
     CGPoint m_touchStart;
+    CGPoint m_touchDownInWindow;
     bool m_dragging { false };
     bool m_mayTap { false };
     // The offset the drag would have without the rubber band, and the offset last applied.

@@ -298,3 +298,39 @@ TEST_F(ScrollViewTest, TheSafeAreaJoinsTheInsetsAsTheBehaviourSaysAndContentAtRe
     scrollView->setContentInsetAdjustmentBehavior(Behavior::automatic);
     EXPECT_EQ(scrollView->adjustedContentInset(), (UIEdgeInsets { 47, 0, 34, 0 }));
 }
+
+TEST_F(ScrollViewTest, TheScreensWheelAndPinchGoToTheInnermostScrollViewThatCanTakeThem)
+{
+    auto strip = UIScrollView::create({ 0, 100, 375, 150 });
+    strip->setContentSize({ 1500, 150 });
+    scrollView->addSubview(strip);
+    EXPECT_TRUE(UIScrollView::dispatchScrollWheel(*window, { 100, 150 }, { 40, 0 }));
+    EXPECT_EQ(strip->contentOffset(), CGPoint(40, 0));
+    EXPECT_TRUE(UIScrollView::dispatchScrollWheel(*window, { 100, 150 }, { 0, 60 }));
+    EXPECT_EQ(strip->contentOffset(), CGPoint(40, 0)) << "the strip does not scroll vertically";
+    EXPECT_EQ(scrollView->contentOffset(), CGPoint(0, 60)) << "its container does";
+
+    auto photo = UIView::create({ 0, 0, 375, 2000 });
+    scrollView->insertSubview(photo, 0);
+    scrollView->maximumZoomScale = 3;
+    delegate->zoomView = photo;
+    EXPECT_TRUE(UIScrollView::dispatchPinch(*window, UIScrollView::GesturePhase::began, 1, { 100, 400 }));
+    UIScrollView::dispatchPinch(*window, UIScrollView::GesturePhase::changed, 2, { 100, 400 });
+    UIScrollView::dispatchPinch(*window, UIScrollView::GesturePhase::ended, 2, { 100, 400 });
+    EXPECT_DOUBLE_EQ(scrollView->zoomScale(), 2);
+    EXPECT_FALSE(UIScrollView::dispatchPinch(*window, UIScrollView::GesturePhase::changed, 3, { 100, 400 }))
+        << "the gesture has ended";
+}
+
+TEST_F(ScrollViewTest, ThePanTranslationFollowsTheFingerFromWhereItTouchedDown)
+{
+    EXPECT_EQ(scrollView->panTranslation(nullptr), CGPoint(0, 0));
+    Finger finger(window, { 100, 400 });
+    finger.moveTo({ 110, 380 });
+    finger.moveTo({ 120, 340 });
+    EXPECT_EQ(scrollView->panTranslation(nullptr), CGPoint(20, -60));
+    EXPECT_EQ(scrollView->panTranslation(scrollView.get()), CGPoint(20, -60))
+        << "a vector: the scroll does not count";
+    finger.lift();
+    EXPECT_EQ(scrollView->panTranslation(nullptr), CGPoint(0, 0));
+}
