@@ -298,6 +298,12 @@ bool UIScrollView::scrollWheel(CGPoint delta)
     return true;
 }
 
+void UIScrollView::scrollWheelEnded()
+{
+    ++m_wheelGeneration;
+    endWheelGesture();
+}
+
 void UIScrollView::endWheelGesture()
 {
     if (!m_wheelDragging)

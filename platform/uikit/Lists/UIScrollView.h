@@ -105,6 +105,8 @@ public:
     // reported as a short drag that ends a moment after the last wheel event; paging views move a
     // page per wheel burst. Returns whether the view scrolled.
     bool scrollWheel(CGPoint delta);
+    // The screen knows the wheel or trackpad scroll is over: the short drag ends now.
+    void scrollWheelEnded();
     // A pinch about `center` (in the window's space); `scale` is relative to the start of the
     // gesture. It zooms only when there is a view for zooming and the limits allow it.
     void pinch(GesturePhase, CGFloat scale, CGPoint center);

@@ -75,37 +75,44 @@ void UITableView::setDelegate(std::weak_ptr<UITableViewDelegate> delegate)
 void UITableView::setRowHeight(CGFloat height)
 {
     m_rowHeight = height;
-    reloadData();
+    heightSettingsDidChange();
 }
 
 void UITableView::setEstimatedRowHeight(CGFloat height)
 {
     m_estimatedRowHeight = height;
-    reloadData();
+    heightSettingsDidChange();
 }
 
 void UITableView::setSectionHeaderHeight(CGFloat height)
 {
     m_sectionHeaderHeight = height;
-    reloadData();
+    heightSettingsDidChange();
 }
 
 void UITableView::setEstimatedSectionHeaderHeight(CGFloat height)
 {
     m_estimatedSectionHeaderHeight = height;
-    reloadData();
+    heightSettingsDidChange();
 }
 
 void UITableView::setSectionFooterHeight(CGFloat height)
 {
     m_sectionFooterHeight = height;
-    reloadData();
+    heightSettingsDidChange();
 }
 
 void UITableView::setEstimatedSectionFooterHeight(CGFloat height)
 {
     m_estimatedSectionFooterHeight = height;
-    reloadData();
+    heightSettingsDidChange();
+}
+
+void UITableView::heightSettingsDidChange()
+{
+    // Heights are asked for again; what was loaded and selected stays.
+    if (!m_needsReload)
+        remeasureAll();
 }
 
 void UITableView::setSeparatorStyle(SeparatorStyle style)

@@ -215,6 +215,7 @@ private:
 
     // Data and heights (UITableView+Geometry.cpp).
     void reloadIfNeeded();
+    void heightSettingsDidChange();
     void reloadNow();
     std::vector<int> rowCountsFromDataSource();
     void loadSection(int section, SectionMetrics&);

@@ -225,8 +225,11 @@ TEST_F(ScrollViewTest, TheWheelScrollsWithinTheContentAsAShortDrag)
         (std::vector<std::string> { "willBeginDragging", "willEndDragging", "didEndDragging" }));
     EXPECT_EQ(delegate->proposedTarget, CGPoint(0, 200));
 
+    delegate->events.clear();
     scrollView->scrollWheel({ 0, 5000 });
     EXPECT_EQ(scrollView->contentOffset(), CGPoint(0, 1400));
+    scrollView->scrollWheelEnded();
+    EXPECT_EQ(delegate->milestones().back(), "didEndDragging") << "ended by the screen, without waiting";
     EXPECT_FALSE(scrollView->scrollWheel({ 30, 0 })) << "no horizontal content";
     scrollView->isScrollEnabled = false;
     EXPECT_FALSE(scrollView->scrollWheel({ 0, -100 }));

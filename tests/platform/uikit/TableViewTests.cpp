@@ -345,3 +345,105 @@ TEST_F(TableViewTest, RowsSizeThemselvesThroughTheirConstraints)
     EXPECT_EQ(tableView->rectForRow(IndexPath(3, 0)).minY(), 360);
     EXPECT_EQ(cell->frame().height(), 200);
 }
+
+namespace {
+
+// A grouped settings list: registered header views whose height follows their title, fixed footers.
+class TitledHeader : public UITableViewHeaderFooterView {
+public:
+    static inline int made = 0;
+    static std::shared_ptr<TitledHeader> create(const std::string& identifier)
+    {
+        ++made;
+        return std::shared_ptr<TitledHeader>(new TitledHeader(identifier));
+    }
+    std::shared_ptr<UILabel> titleLabel = UILabel::create();
+    int reuses { 0 };
+    void prepareForReuse() override { ++reuses; }
+    CGSize sizeThatFits(CGSize size) const override
+    {
+        return { size.width,
+            titleLabel->text().empty() ? 0 : 40 + titleLabel->sizeThatFits({ size.width - 32, 0 }).height };
+    }
+
+private:
+    explicit TitledHeader(const std::string& identifier)
+        : UITableViewHeaderFooterView(identifier)
+    {
+        titleLabel->setNumberOfLines(0);
+        contentView()->addSubview(titleLabel);
+    }
+};
+
+class SettingsModel : public UITableViewDataSource, public UITableViewDelegate {
+public:
+    std::vector<std::string> groups { "General", "", "Notifications" };
+    int numberOfSections(UITableView&) override { return static_cast<int>(groups.size()); }
+    int numberOfRowsInSection(UITableView&, int) override { return 2; }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
+    {
+        return tableView.dequeueReusableCell("Text", indexPath);
+    }
+    CGFloat heightForRowAt(UITableView&, const IndexPath&) override { return 44; }
+    CGFloat heightForFooterInSection(UITableView&, int) override { return 10; }
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& tableView, int section) override
+    {
+        if (groups[static_cast<std::size_t>(section)].empty())
+            return nullptr;
+        auto header
+            = std::dynamic_pointer_cast<TitledHeader>(tableView.dequeueReusableHeaderFooterView("Header"));
+        header->titleLabel->setText(groups[static_cast<std::size_t>(section)]);
+        return header;
+    }
+    std::shared_ptr<UIView> viewForFooterInSection(UITableView& tableView, int) override
+    {
+        auto footer
+            = std::dynamic_pointer_cast<TitledHeader>(tableView.dequeueReusableHeaderFooterView("Header"));
+        footer->titleLabel->setText("");
+        return footer;
+    }
+};
+
+} // namespace
+
+TEST_F(TableViewTest, GroupedSectionsTakeRegisteredHeadersAndFootersAndReuseThem)
+{
+    makeTable(UITableView::Style::grouped);
+    auto settings = std::make_shared<SettingsModel>();
+    UINib::registerNib("SettingsTableViewHeaderView",
+        [] { return std::vector<std::shared_ptr<UIView>> { TitledHeader::create("") }; });
+    tableView->registerNibForHeaderFooterView(UINib::create("SettingsTableViewHeaderView"), "Header");
+    tableView->setDataSource(settings);
+    tableView->setDelegate(settings);
+    tableView->layoutIfNeeded();
+
+    CGFloat titled = tableView->rectForHeaderInSection(0).height();
+    EXPECT_GT(titled, 40) << "sized from its title";
+    EXPECT_EQ(tableView->rectForHeaderInSection(1).height(), 17.5) << "no view: the grouped spacing";
+    EXPECT_EQ(tableView->rectForFooterInSection(0).height(), 10);
+    EXPECT_EQ(tableView->rectForRow(IndexPath(0, 1)).minY(), titled + 88 + 10 + 17.5);
+    auto header = std::dynamic_pointer_cast<TitledHeader>(tableView->headerView(0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel->text(), "General");
+    EXPECT_EQ(header->frame(), tableView->rectForHeaderInSection(0));
+    EXPECT_EQ(tableView->footerView(2)->frame(), tableView->rectForFooterInSection(2));
+
+    // Separators: none for the last row of a group, and none at all when switched off.
+    auto first = tableView->cellForRow(IndexPath(0, 0));
+    auto last = tableView->cellForRow(IndexPath(1, 0));
+    auto separator = [](const std::shared_ptr<UITableViewCell>& cell) {
+        return std::find_if(cell->subviews().begin(), cell->subviews().end(), [](auto& view) {
+            return view->frame().height() == 0.5;
+        })->get();
+    };
+    EXPECT_FALSE(separator(first)->isHidden());
+    EXPECT_TRUE(separator(last)->isHidden());
+    tableView->setSeparatorStyle(UITableView::SeparatorStyle::none);
+    EXPECT_TRUE(separator(first)->isHidden());
+
+    int made = TitledHeader::made;
+    tableView->reloadData();
+    tableView->layoutIfNeeded();
+    EXPECT_EQ(TitledHeader::made, made) << "headers and footers were reused";
+    EXPECT_GT(std::dynamic_pointer_cast<TitledHeader>(tableView->headerView(0))->reuses, 0);
+}
