@@ -34,12 +34,35 @@ void LayoutSolverRow::insert(LayoutSymbol symbol, double coefficient)
         m_cells.insert(cell, Cell { symbol, coefficient });
 }
 
-void LayoutSolverRow::insert(const LayoutSolverRow& other, double coefficient)
+void LayoutSolverRow::insert(const LayoutSolverRow& other, double coefficient, Changes* changes)
 {
     m_constant += other.m_constant * coefficient;
     if (other.m_cells.empty())
         return;
-    std::vector<Cell> merged;
+    // A short row goes into a long one cell by cell (the objective rows are long, definitions short);
+    // rows of similar length merge in one pass.
+    if (other.m_cells.size() * 16 < m_cells.size()) {
+        for (const auto& cell : other.m_cells) {
+            auto position = findCell(m_cells, cell.symbol);
+            auto target = m_cells.begin() + (position - m_cells.cbegin());
+            double product = cell.coefficient * coefficient;
+            if (target != m_cells.end() && target->symbol == cell.symbol) {
+                target->coefficient += product;
+                if (layoutIsNoise(target->coefficient)) {
+                    m_cells.erase(target);
+                    if (changes)
+                        changes->removed.push_back(cell.symbol);
+                }
+            } else if (!layoutIsNoise(product)) {
+                m_cells.insert(target, Cell { cell.symbol, product });
+                if (changes)
+                    changes->added.push_back(cell.symbol);
+            }
+        }
+        return;
+    }
+    thread_local std::vector<Cell> merged;
+    merged.clear();
     merged.reserve(m_cells.size() + other.m_cells.size());
     auto mine = m_cells.cbegin();
     auto theirs = other.m_cells.cbegin();
@@ -49,10 +72,14 @@ void LayoutSolverRow::insert(const LayoutSolverRow& other, double coefficient)
             continue;
         }
         double sum = theirs->coefficient * coefficient;
-        if (mine != m_cells.cend() && mine->symbol == theirs->symbol)
+        bool wasThere = mine != m_cells.cend() && mine->symbol == theirs->symbol;
+        if (wasThere)
             sum += (mine++)->coefficient;
-        if (!layoutIsNoise(sum))
+        bool staysThere = !layoutIsNoise(sum);
+        if (staysThere)
             merged.push_back(Cell { theirs->symbol, sum });
+        if (changes && wasThere != staysThere)
+            (staysThere ? changes->added : changes->removed).push_back(theirs->symbol);
         ++theirs;
     }
     m_cells.swap(merged);
@@ -87,14 +114,14 @@ void LayoutSolverRow::solveFor(LayoutSymbol lhs, LayoutSymbol rhs)
     solveFor(rhs);
 }
 
-bool LayoutSolverRow::substitute(LayoutSymbol symbol, const LayoutSolverRow& definition)
+bool LayoutSolverRow::substitute(LayoutSymbol symbol, const LayoutSolverRow& definition, Changes* changes)
 {
     auto position = findCell(m_cells, symbol);
     if (position == m_cells.cend() || position->symbol != symbol)
         return false;
     double coefficient = position->coefficient;
     m_cells.erase(position);
-    insert(definition, coefficient);
+    insert(definition, coefficient, changes);
     return true;
 }
 

@@ -34,6 +34,12 @@ public:
         double coefficient { 0 };
     };
 
+    // Symbols that came into or went out of a row during a merge, for the tableau's column index.
+    struct Changes {
+        std::vector<LayoutSymbol> added;
+        std::vector<LayoutSymbol> removed;
+    };
+
     LayoutSolverRow() = default;
     explicit LayoutSolverRow(double constant)
         : m_constant(constant)
@@ -47,7 +53,7 @@ public:
     // Adds `coefficient·symbol`; a sum that falls to (near) zero removes the symbol.
     void insert(LayoutSymbol, double coefficient);
     // Adds `coefficient·other`, constant included.
-    void insert(const LayoutSolverRow& other, double coefficient);
+    void insert(const LayoutSolverRow& other, double coefficient, Changes* = nullptr);
     void remove(LayoutSymbol);
     void reverseSign();
 
@@ -55,8 +61,9 @@ public:
     void solveFor(LayoutSymbol);
     // Turns `lhs = row` into `rhs = row'`; rhs must be in the row.
     void solveFor(LayoutSymbol lhs, LayoutSymbol rhs);
-    // Replaces the symbol by the row that defines it; false when the symbol was not there.
-    bool substitute(LayoutSymbol, const LayoutSolverRow& definition);
+    // Replaces the symbol by the row that defines it; false when the symbol was not there. The
+    // symbol itself is not reported as removed.
+    bool substitute(LayoutSymbol, const LayoutSolverRow& definition, Changes* = nullptr);
 
 private:
     double m_constant { 0 };

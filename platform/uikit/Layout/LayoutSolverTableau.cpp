@@ -53,6 +53,7 @@ LayoutSymbol LayoutSolverTableau::newSymbol(SymbolKind kind)
 {
     m_kinds.push_back(kind);
     m_rowIndex.push_back(-1);
+    m_columns.emplace_back();
     return static_cast<LayoutSymbol>(m_kinds.size() - 1);
 }
 
@@ -70,6 +71,8 @@ const LayoutSolverRow* LayoutSolverTableau::rowFor(LayoutSymbol symbol) const
 
 void LayoutSolverTableau::insertRow(LayoutSymbol basic, LayoutSolverRow row)
 {
+    for (const auto& cell : row.cells())
+        m_columns[cell.symbol].push_back(basic);
     m_rowIndex[basic] = static_cast<int32_t>(m_rows.size());
     m_rows.push_back(BasicRow { basic, std::move(row) });
 }
@@ -78,6 +81,8 @@ LayoutSolverRow LayoutSolverTableau::takeRow(LayoutSymbol basic)
 {
     auto index = static_cast<size_t>(m_rowIndex[basic]);
     LayoutSolverRow row = std::move(m_rows[index].row);
+    for (const auto& cell : row.cells())
+        removeFromColumn(cell.symbol, basic);
     if (index + 1 != m_rows.size()) {
         m_rows[index] = std::move(m_rows.back());
         m_rowIndex[m_rows[index].basic] = static_cast<int32_t>(index);
@@ -87,10 +92,21 @@ LayoutSolverRow LayoutSolverTableau::takeRow(LayoutSymbol basic)
     return row;
 }
 
+void LayoutSolverTableau::removeFromColumn(LayoutSymbol symbol, LayoutSymbol basic)
+{
+    auto& column = m_columns[symbol];
+    auto found = std::find(column.begin(), column.end(), basic);
+    if (found == column.end())
+        return;
+    *found = column.back();
+    column.pop_back();
+}
+
 void LayoutSolverTableau::removeColumn(LayoutSymbol symbol)
 {
-    for (auto& entry : m_rows)
-        entry.row.remove(symbol);
+    for (LayoutSymbol basic : m_columns[symbol])
+        rowFor(basic)->remove(symbol);
+    m_columns[symbol].clear();
     for (auto& level : m_levels)
         level.objective.remove(symbol);
     if (m_artificial)
@@ -119,8 +135,12 @@ void LayoutSolverTableau::releaseLevel(double priority)
 {
     auto level = std::find_if(
         m_levels.begin(), m_levels.end(), [&](const Level& each) { return each.priority == priority; });
-    if (level != m_levels.end() && --level->constraintCount == 0)
-        m_levels.erase(level);
+    if (level == m_levels.end() || --level->constraintCount > 0)
+        return;
+    // What rounding left in the row no longer weighs on those symbols.
+    for (const auto& cell : level->objective.cells())
+        markCostChanged(cell.symbol);
+    m_levels.erase(level);
 }
 
 std::vector<LayoutSolverRow*> LayoutSolverTableau::objectiveRows()
@@ -199,6 +219,8 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addConstraint(
             row.insert(tag.other, 1.0);
             level->objective.insert(tag.marker, 1.0);
             level->objective.insert(tag.other, 1.0);
+            markCostChanged(tag.marker);
+            markCostChanged(tag.other);
         }
     } else {
         double coefficient = relation == LayoutRelation::lessThanOrEqual ? 1.0 : -1.0;
@@ -209,6 +231,7 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addConstraint(
             tag.other = newSymbol(SymbolKind::error);
             row.insert(tag.other, -coefficient);
             level->objective.insert(tag.other, 1.0);
+            markCostChanged(tag.other);
         }
     }
     if (row.constant() < 0.0)
@@ -241,7 +264,7 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(cons
     LayoutSymbol artificial = newSymbol(SymbolKind::slack);
     insertRow(artificial, row);
     m_artificial = row;
-    bool optimized = optimize({ &*m_artificial });
+    bool optimized = optimize({ &*m_artificial }, false);
     bool satisfiable = optimized && std::fabs(m_artificial->constant()) <= valueTolerance();
     m_artificial.reset();
 
@@ -306,24 +329,25 @@ std::optional<LayoutSymbol> LayoutSolverTableau::markerLeavingRow(LayoutSymbol m
             return true;
         return ratio <= bestRatio + layoutSolverEpsilon && basic < best;
     };
-    for (const auto& entry : m_rows) {
-        double coefficient = entry.row.coefficientFor(marker);
+    for (LayoutSymbol basic : m_columns[marker]) {
+        const auto& row = *rowFor(basic);
+        double coefficient = row.coefficientFor(marker);
         if (layoutNearZero(coefficient))
             continue;
-        if (!isRestricted(entry.basic)) {
-            if (!third || entry.basic < third)
-                third = entry.basic;
+        if (!isRestricted(basic)) {
+            if (!third || basic < third)
+                third = basic;
         } else if (coefficient < 0.0) {
-            double ratio = -entry.row.constant() / coefficient;
-            if (better(ratio, entry.basic, firstRatio, first)) {
+            double ratio = -row.constant() / coefficient;
+            if (better(ratio, basic, firstRatio, first)) {
                 firstRatio = ratio;
-                first = entry.basic;
+                first = basic;
             }
         } else {
-            double ratio = entry.row.constant() / coefficient;
-            if (better(ratio, entry.basic, secondRatio, second)) {
+            double ratio = row.constant() / coefficient;
+            if (better(ratio, basic, secondRatio, second)) {
                 secondRatio = ratio;
-                second = entry.basic;
+                second = basic;
             }
         }
     }
@@ -342,10 +366,14 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::removeConstraint(const Tag& ta
             for (LayoutSymbol error : { tag.marker, tag.other }) {
                 if (!error || kindOf(error) != SymbolKind::error)
                     continue;
-                if (const auto* definition = rowFor(error))
+                if (const auto* definition = rowFor(error)) {
                     level->objective.insert(*definition, -1.0);
-                else
+                    for (const auto& cell : definition->cells())
+                        markCostChanged(cell.symbol);
+                } else {
                     level->objective.insert(error, -1.0);
+                    markCostChanged(error);
+                }
             }
         }
     }
@@ -394,10 +422,9 @@ bool LayoutSolverTableau::applyConstantDelta(const Tag& tag, double delta)
         move(tag.marker, *row, -delta / tag.markerCoefficient);
         return consistent;
     }
-    for (auto& entry : m_rows) {
-        double coefficient = entry.row.coefficientFor(tag.marker);
-        if (coefficient != 0.0)
-            move(entry.basic, entry.row, coefficient * delta / tag.markerCoefficient);
+    for (LayoutSymbol basic : m_columns[tag.marker]) {
+        auto& row = *rowFor(basic);
+        move(basic, row, row.coefficientFor(tag.marker) * delta / tag.markerCoefficient);
     }
     return consistent;
 }
@@ -430,13 +457,26 @@ double LayoutSolverTableau::valueOf(LayoutSymbol symbol) const
 
 void LayoutSolverTableau::substitute(LayoutSymbol symbol, const LayoutSolverRow& definition)
 {
-    for (auto& entry : m_rows) {
-        if (entry.row.substitute(symbol, definition) && isRestricted(entry.basic)
-            && entry.row.constant() < -layoutSolverEpsilon)
-            m_infeasible.push_back(entry.basic);
+    auto holders = std::move(m_columns[symbol]);
+    m_columns[symbol].clear();
+    LayoutSolverRow::Changes changes;
+    for (LayoutSymbol basic : holders) {
+        auto& row = *rowFor(basic);
+        changes.added.clear();
+        changes.removed.clear();
+        row.substitute(symbol, definition, &changes);
+        for (LayoutSymbol added : changes.added)
+            m_columns[added].push_back(basic);
+        for (LayoutSymbol removed : changes.removed)
+            removeFromColumn(removed, basic);
+        if (isRestricted(basic) && row.constant() < -layoutSolverEpsilon)
+            m_infeasible.push_back(basic);
     }
     for (auto& level : m_levels)
-        level.objective.substitute(symbol, definition);
+        if (level.objective.substitute(symbol, definition)) {
+            for (const auto& cell : definition.cells())
+                markCostChanged(cell.symbol);
+        }
     if (m_artificial)
         m_artificial->substitute(symbol, definition);
 }
@@ -451,54 +491,126 @@ void LayoutSolverTableau::pivot(LayoutSymbol leaving, LayoutSymbol entering)
 
 bool LayoutSolverTableau::optimizeObjective()
 {
-    return optimize(objectiveRows());
+    return optimize(objectiveRows(), true);
 }
 
-bool LayoutSolverTableau::optimize(const std::vector<LayoutSolverRow*>& objectives)
+LayoutSymbol LayoutSolverTableau::chooseEntering(const std::vector<LayoutSolverRow*>& objectives,
+    const std::vector<double>& tolerances, double& direction) const
 {
-    size_t limit = pivotLimit(m_rows.size());
-    for (size_t iteration = 0; iteration <= limit; ++iteration) {
-        // Entering: the lowest symbol whose cost is lexicographically negative in the direction it may
-        // move (restricted symbols only grow; external ones move either way). Lowest-first avoids cycling.
-        LayoutSymbol entering = 0;
-        double direction = 1.0;
-        auto tolerances = costTolerances(objectives);
+    // One sweep over all objective rows in symbol order: a symbol's cost is decided by the most
+    // important row in which it is not (near) zero.
+    std::vector<size_t> positions(objectives.size(), 0);
+    for (;;) {
+        LayoutSymbol symbol = 0;
         for (size_t level = 0; level < objectives.size(); ++level) {
-            for (const auto& cell : objectives[level]->cells()) {
-                if (entering && cell.symbol >= entering)
-                    break;
-                auto kind = kindOf(cell.symbol);
-                if (kind == SymbolKind::dummy || std::fabs(cell.coefficient) <= tolerances[level])
-                    continue;
-                if (kind != SymbolKind::external && cell.coefficient > 0.0)
-                    continue;
-                bool decidedAbove = false;
-                for (size_t above = 0; above < level && !decidedAbove; ++above)
-                    decidedAbove
-                        = std::fabs(objectives[above]->coefficientFor(cell.symbol)) > tolerances[above];
-                if (decidedAbove)
-                    continue;
-                entering = cell.symbol;
-                direction = cell.coefficient < 0.0 ? 1.0 : -1.0;
+            const auto& cells = objectives[level]->cells();
+            if (positions[level] < cells.size() && (!symbol || cells[positions[level]].symbol < symbol))
+                symbol = cells[positions[level]].symbol;
+        }
+        if (!symbol)
+            return 0;
+        double cost = 0.0;
+        bool decided = false;
+        for (size_t level = 0; level < objectives.size(); ++level) {
+            const auto& cells = objectives[level]->cells();
+            if (positions[level] >= cells.size() || cells[positions[level]].symbol != symbol)
+                continue;
+            double coefficient = cells[positions[level]++].coefficient;
+            if (!decided && std::fabs(coefficient) > tolerances[level]) {
+                cost = coefficient;
+                decided = true;
+            }
+        }
+        auto kind = kindOf(symbol);
+        if (!decided || kind == SymbolKind::dummy || (kind != SymbolKind::external && cost > 0.0))
+            continue;
+        direction = cost < 0.0 ? 1.0 : -1.0;
+        return symbol;
+    }
+}
+
+void LayoutSolverTableau::markCostChanged(LayoutSymbol symbol)
+{
+    if (m_costChangedFlags.size() <= symbol)
+        m_costChangedFlags.resize(m_kinds.size(), false);
+    if (!m_costChangedFlags[symbol]) {
+        m_costChangedFlags[symbol] = true;
+        m_costChanged.push_back(symbol);
+    }
+}
+
+LayoutSymbol LayoutSolverTableau::chooseChangedEntering(
+    const std::vector<LayoutSolverRow*>& objectives, const std::vector<double>& tolerances, double& direction)
+{
+    // At the optimum no cost is negative, and only substitutions into the objective change costs;
+    // so only the symbols touched since can enter. Those that cannot are forgotten as they are seen.
+    LayoutSymbol entering = 0;
+    double enteringCost = 0.0;
+    size_t kept = 0;
+    for (LayoutSymbol symbol : m_costChanged) {
+        double cost = 0.0;
+        for (size_t level = 0; level < objectives.size(); ++level) {
+            double coefficient = objectives[level]->coefficientFor(symbol);
+            if (std::fabs(coefficient) > tolerances[level]) {
+                cost = coefficient;
                 break;
             }
         }
+        auto kind = kindOf(symbol);
+        bool eligible = cost != 0.0 && kind != SymbolKind::dummy
+            && (kind == SymbolKind::external || cost < 0.0) && !rowFor(symbol);
+        if (!eligible) {
+            m_costChangedFlags[symbol] = false;
+            continue;
+        }
+        m_costChanged[kept++] = symbol;
+        if (!entering || symbol < entering) {
+            entering = symbol;
+            enteringCost = cost;
+        }
+    }
+    m_costChanged.resize(kept);
+    direction = enteringCost < 0.0 ? 1.0 : -1.0;
+    return entering;
+}
+
+void LayoutSolverTableau::forgetCostChanges()
+{
+    for (LayoutSymbol symbol : m_costChanged)
+        m_costChangedFlags[symbol] = false;
+    m_costChanged.clear();
+}
+
+bool LayoutSolverTableau::optimize(const std::vector<LayoutSolverRow*>& objectives, bool onlyChangedCosts)
+{
+    size_t limit = pivotLimit(m_rows.size());
+    // Refreshed now and then: the noise floor only needs the rows' rough size.
+    std::vector<double> tolerances;
+    for (size_t iteration = 0; iteration <= limit; ++iteration) {
+        if (iteration % 64 == 0)
+            tolerances = costTolerances(objectives);
+        // Entering: the lowest symbol whose cost is lexicographically negative in the direction it may
+        // move (restricted symbols only grow; external ones move either way). Lowest-first avoids cycling.
+        double direction = 1.0;
+        LayoutSymbol entering = onlyChangedCosts ? chooseChangedEntering(objectives, tolerances, direction)
+                                                 : chooseEntering(objectives, tolerances, direction);
         if (!entering)
             return true;
 
         LayoutSymbol leaving = 0;
         double bestRatio = std::numeric_limits<double>::max();
-        for (const auto& entry : m_rows) {
-            if (!isRestricted(entry.basic))
+        for (LayoutSymbol basic : m_columns[entering]) {
+            if (!isRestricted(basic))
                 continue;
-            double coefficient = entry.row.coefficientFor(entering) * direction;
+            const auto& row = *rowFor(basic);
+            double coefficient = row.coefficientFor(entering) * direction;
             if (coefficient > -layoutSolverEpsilon)
                 continue;
-            double ratio = -entry.row.constant() / coefficient;
+            double ratio = -row.constant() / coefficient;
             if (!leaving || ratio < bestRatio - layoutSolverEpsilon
-                || (ratio <= bestRatio + layoutSolverEpsilon && entry.basic < leaving)) {
+                || (ratio <= bestRatio + layoutSolverEpsilon && basic < leaving)) {
                 bestRatio = ratio;
-                leaving = entry.basic;
+                leaving = basic;
             }
         }
         // The objective is a sum of non-negative errors, so it cannot fall without bound.
@@ -516,7 +628,10 @@ bool LayoutSolverTableau::dualOptimize()
     std::vector<double> bestRatios(objectives.size());
     size_t limit = pivotLimit(m_rows.size());
     size_t pivots = 0;
-    double tolerance = m_infeasible.empty() ? 0.0 : valueTolerance();
+    if (m_infeasible.empty())
+        return true;
+    double tolerance = valueTolerance();
+    auto tolerances = costTolerances(objectives);
     while (!m_infeasible.empty()) {
         LayoutSymbol leaving = m_infeasible.back();
         m_infeasible.pop_back();
@@ -525,7 +640,8 @@ bool LayoutSolverTableau::dualOptimize()
             continue;
 
         // Entering: the symbol that lifts this row to zero at the lexicographically smallest cost.
-        auto tolerances = costTolerances(objectives);
+        if (pivots % 64 == 63)
+            tolerances = costTolerances(objectives);
         LayoutSymbol entering = 0;
         for (const auto& cell : row->cells()) {
             auto kind = kindOf(cell.symbol);
@@ -554,6 +670,8 @@ bool LayoutSolverTableau::dualOptimize()
         }
         pivot(leaving, entering);
     }
+    // Dual pivots keep every cost non-negative: nothing they touched can improve the objective.
+    forgetCostChanges();
     return true;
 }
 

@@ -65,6 +65,7 @@ private:
     void insertRow(LayoutSymbol basic, LayoutSolverRow);
     LayoutSolverRow takeRow(LayoutSymbol basic);
     void removeColumn(LayoutSymbol);
+    void removeFromColumn(LayoutSymbol, LayoutSymbol basic);
 
     Level& levelFor(double priority);
     Level* findLevel(double priority);
@@ -82,7 +83,13 @@ private:
     bool applyConstantDelta(const Tag&, double delta);
 
     // Primal simplex over objectives ordered from most to least important; false if it cannot finish.
-    bool optimize(const std::vector<LayoutSolverRow*>& objectives);
+    bool optimize(const std::vector<LayoutSolverRow*>& objectives, bool onlyChangedCosts);
+    LayoutSymbol chooseEntering(const std::vector<LayoutSolverRow*>& objectives,
+        const std::vector<double>& tolerances, double& direction) const;
+    LayoutSymbol chooseChangedEntering(const std::vector<LayoutSolverRow*>& objectives,
+        const std::vector<double>& tolerances, double& direction);
+    void markCostChanged(LayoutSymbol);
+    void forgetCostChanges();
     bool optimizeObjective();
     // Dual simplex: restores feasibility after constants moved; false when required rows conflict.
     bool dualOptimize();
@@ -91,9 +98,15 @@ private:
     std::vector<SymbolKind> m_kinds { SymbolKind::invalid };
     std::vector<BasicRow> m_rows;
     std::vector<int32_t> m_rowIndex { -1 };
+    // For each symbol, the basic symbols of the rows that hold it, so that substitutions and ratio
+    // tests visit those rows only.
+    std::vector<std::vector<LayoutSymbol>> m_columns { {} };
     std::vector<Level> m_levels;
     std::optional<LayoutSolverRow> m_artificial;
     std::vector<LayoutSymbol> m_infeasible;
+    // Symbols whose objective costs changed since the objective was last known optimal.
+    std::vector<LayoutSymbol> m_costChanged;
+    std::vector<bool> m_costChangedFlags;
 };
 
 } // namespace UIKit
