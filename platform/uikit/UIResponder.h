@@ -24,6 +24,14 @@ public:
     virtual void touchesEnded(const UITouches&, const UIEvent*);
     virtual void touchesCancelled(const UITouches&, const UIEvent*);
 
+    // The first responder takes the keyboard. A view can be one only while it is in a window; the
+    // window keeps one at a time (platform/uikit/Text).
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool canResignFirstResponder() const { return true; }
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+
 protected:
     UIResponder() = default;
 };

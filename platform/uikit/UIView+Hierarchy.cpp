@@ -16,7 +16,7 @@ std::shared_ptr<UIView> UIView::superview() const
 
 UIResponder* UIView::next() const
 {
-    return m_superview;
+    return m_viewDelegate ? m_viewDelegate->viewDelegateResponder() : m_superview;
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view)

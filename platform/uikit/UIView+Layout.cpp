@@ -31,7 +31,11 @@ void UIView::layoutSubtree()
     auto keep = weak_from_this().lock();
     if (m_needsLayout) {
         m_needsLayout = false;
+        if (m_viewDelegate)
+            m_viewDelegate->rootViewWillLayoutSubviews();
         layoutSubviews();
+        if (m_viewDelegate)
+            m_viewDelegate->rootViewDidLayoutSubviews();
     }
     auto subviews = m_subviews;
     for (auto& subview : subviews)

@@ -23,6 +23,19 @@ class UILayoutGuide;
 struct ViewLayoutState;
 enum class UILayoutConstraintAxis : int;
 
+class UIGestureRecognizer;
+class UIWindow;
+
+// What a view asks of the view controller whose root view it is (UIViewController implements it):
+// the controller is the view's next responder and hears of each layout pass of the view.
+class UIViewDelegate {
+public:
+    virtual ~UIViewDelegate() = default;
+    virtual UIResponder* viewDelegateResponder() = 0;
+    virtual void rootViewWillLayoutSubviews() { }
+    virtual void rootViewDidLayoutSubviews() { }
+};
+
 // Which parts of a view stretch when its superview's size changes (springs and struts).
 struct UIViewAutoresizing {
     static constexpr unsigned none = 0;
@@ -92,6 +105,11 @@ public:
     // This view or the first descendant (depth first) with the tag.
     std::shared_ptr<UIView> viewWithTag(int);
     UIResponder* next() const override;
+    // The window at the root of this view's tree, if any.
+    std::shared_ptr<UIWindow> window() const;
+    // The controller whose root view this is, set by the controller.
+    UIViewDelegate* viewDelegate() const { return m_viewDelegate; }
+    void setViewDelegate(UIViewDelegate* controller) { m_viewDelegate = controller; }
 
     // Points and rectangles between views, through transforms and bounds origins (scroll offsets).
     // A null view means the root space of this view's tree (the window's space).
@@ -118,6 +136,18 @@ public:
     // The size the content wants, or noIntrinsicMetric in a dimension without one.
     virtual CGSize intrinsicContentSize() const;
     void invalidateIntrinsicContentSize();
+
+    // Recognizers attached here see the touches of this view and its subviews before the view does.
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const
+    {
+        return m_gestureRecognizers;
+    }
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&);
+    void removeGestureRecognizer(const UIGestureRecognizer*);
+
+    // Makes the first responder in this subtree resign; with `force` it resigns even when it would
+    // refuse. Returns whether no first responder is left in the subtree.
+    bool endEditing(bool force);
 
     // Drawing: the view's own content, in its bounds space, clipped to its bounds, into
     // `UIGraphicsGetCurrentContext()`. The renderer calls it each time the view is drawn.
@@ -216,6 +246,8 @@ private:
     std::shared_ptr<UIColor> m_tintColor;
     std::shared_ptr<UIView> m_mask;
     bool m_needsLayout { true };
+    UIViewDelegate* m_viewDelegate { nullptr };
+    std::vector<std::shared_ptr<UIGestureRecognizer>> m_gestureRecognizers;
     bool m_backgroundColorSet { false };
     bool m_tintColorSet { false };
     bool m_appearanceApplied { false };

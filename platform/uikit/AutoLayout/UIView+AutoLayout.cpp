@@ -113,23 +113,34 @@ UIEdgeInsets UIView::safeAreaInsets() const
     auto root = this;
     while (auto superview = root->superview())
         root = superview.get();
-    if (root == this) {
-        return m_layoutState && m_layoutState->safeAreaInsets ? *m_layoutState->safeAreaInsets
-                                                              : UIEdgeInsets {};
-    }
-    // The root may be a window that knows its screen's insets its own way.
-    UIEdgeInsets screen = root->safeAreaInsets();
-    if (screen == UIEdgeInsets {})
-        return {};
-    // The root's safe rectangle seen from here: insets only where it cuts into the bounds.
-    CGRect safe = convertFrom(insetRect(root->bounds(), screen), root);
+    auto declared = [](const UIView& view) {
+        return view.m_layoutState && view.m_layoutState->safeAreaInsets ? *view.m_layoutState->safeAreaInsets
+                                                                        : UIEdgeInsets {};
+    };
+    if (root == this)
+        return declared(*this);
+    // The root may be a window that knows its screen's insets its own way. Views on the way may
+    // declare insets too (a navigation controller those of its bar over a child's view): the safe
+    // area is what all of them leave, measured where they cut into the bounds.
     CGRect own = bounds();
-    return { std::max(0.0, safe.minY() - own.minY()), std::max(0.0, safe.minX() - own.minX()),
-        std::max(0.0, own.maxY() - safe.maxY()), std::max(0.0, own.maxX() - safe.maxX()) };
+    UIEdgeInsets result = declared(*this);
+    for (const UIView* ancestor = m_superview; ancestor; ancestor = ancestor->m_superview) {
+        UIEdgeInsets insets = ancestor == root ? root->safeAreaInsets() : declared(*ancestor);
+        if (insets == UIEdgeInsets {})
+            continue;
+        CGRect safe = convertFrom(insetRect(ancestor->bounds(), insets), ancestor);
+        result = { std::max(result.top, safe.minY() - own.minY()),
+            std::max(result.left, safe.minX() - own.minX()),
+            std::max(result.bottom, own.maxY() - safe.maxY()),
+            std::max(result.right, own.maxX() - safe.maxX()) };
+    }
+    return result;
 }
 
 void UIView::setSafeAreaInsets(const UIEdgeInsets& insets)
 {
+    if (layoutState().safeAreaInsets == insets)
+        return;
     layoutState().safeAreaInsets = insets;
     LayoutEngine::inputsDidChange();
     setNeedsLayout();

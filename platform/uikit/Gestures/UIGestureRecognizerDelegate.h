@@ -1,0 +1,25 @@
+#pragma once
+
+// What an owner may decide for a gesture recognizer: whether it may begin, whether it may recognize
+// together with another one, and whether it sees a touch at all.
+namespace UIKit {
+
+class UIGestureRecognizer;
+class UITouch;
+
+class UIGestureRecognizerDelegate {
+public:
+    virtual ~UIGestureRecognizerDelegate() = default;
+
+    // Asked when the recognizer would leave the possible state; false makes it fail.
+    virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer&) { return true; }
+    // Asked when one of the two would keep the other from recognizing; true from either lets both.
+    virtual bool shouldRecognizeSimultaneouslyWith(UIGestureRecognizer&, UIGestureRecognizer& /*other*/)
+    {
+        return false;
+    }
+    // Asked before the recognizer sees a new touch; false keeps the touch from it.
+    virtual bool shouldReceiveTouch(UIGestureRecognizer&, UITouch&) { return true; }
+};
+
+} // namespace UIKit

@@ -1,0 +1,34 @@
+#pragma once
+
+// What a responder that takes typing offers the keyboard: text in, the character before the caret
+// out, and the keys that are not characters.
+#include <string>
+
+namespace UIKit {
+
+enum class UIKeyboardKey {
+    returnKey,
+    backspace,
+    deleteForward,
+    tab,
+    escape,
+    leftArrow,
+    rightArrow,
+    upArrow,
+    downArrow,
+    home,
+    end,
+};
+
+class UIKeyInput {
+public:
+    virtual ~UIKeyInput() = default;
+    virtual bool hasText() const = 0;
+    // The return key arrives as "\n", as it does from the platform's keyboards.
+    virtual void insertText(const std::string& text) = 0;
+    virtual void deleteBackward() = 0;
+    // Keys other than characters, return and backspace; whether the responder used it.
+    virtual bool handleKey(UIKeyboardKey) { return false; }
+};
+
+} // namespace UIKit
