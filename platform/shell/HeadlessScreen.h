@@ -1,0 +1,38 @@
+#pragma once
+
+// The screen without a display: the same 390 × 844 point screen as the window, drawn offscreen only
+// when asked, with input given by code (the test driver) instead of a mouse and keyboard.
+#include "platform/coregraphics/CGImage.h"
+#include "platform/foundation/Error.h"
+#include "platform/uikit/Application/UIApplication.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace Shell {
+
+class HeadlessScreen {
+public:
+    // Makes the main screen draw at `scale` pixels per point.
+    explicit HeadlessScreen(UIKit::CGFloat scale = 2);
+
+    UIKit::CGFloat scale() const { return m_scale; }
+    std::shared_ptr<CoreGraphics::CGImage> snapshot() const;
+    std::optional<Foundation::Error> writePNG(const std::filesystem::path&) const;
+
+    // Input, stamped with the run loop's clock. One finger (id 1) unless given.
+    void touchDown(UIKit::CGPoint, std::uint64_t finger = 1);
+    void touchMove(UIKit::CGPoint, std::uint64_t finger = 1);
+    void touchUp(UIKit::CGPoint, std::uint64_t finger = 1);
+    void touchCancel(UIKit::CGPoint, std::uint64_t finger = 1);
+    void scroll(UIKit::CGPoint location, UIKit::CGPoint delta);
+    void scrollEnded();
+    void text(const std::string&);
+    bool key(UIKit::UIKeyboardKey);
+
+private:
+    UIKit::CGFloat m_scale;
+};
+
+} // namespace Shell

@@ -1,0 +1,292 @@
+#include "platform/shell/SDLScreen.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/shell/ScreenRenderer.h"
+#include "platform/uikit/Application/UIApplication.h"
+#include "platform/uikit/Application/UIScreen.h"
+#include "platform/uikit/Application/UIWindow.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstdlib>
+
+namespace Shell {
+
+namespace {
+
+constexpr double frameSeconds = 1.0 / 60;
+// Wheel steps arrive one by one: a scroll ends after this long without one.
+constexpr double scrollEndSeconds = 0.15;
+constexpr double pointsPerWheelStep = 40;
+
+double now()
+{
+    return Foundation::RunLoop::main().now();
+}
+
+// The largest of the usual zooms at which the whole phone fits the display's usable height.
+double zoomForDisplay()
+{
+    if (const char* forced = std::getenv("KASELS_WINDOW_SCALE")) {
+        double value = std::atof(forced);
+        if (value >= 0.25 && value <= 4)
+            return value;
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0)
+        return 1;
+    double available = usable.h * 0.95;
+    for (double zoom : { 2.0, 1.75, 1.5, 1.25, 1.0, 0.9, 0.8, 0.75, 0.67, 0.5 }) {
+        if (UIKit::UIScreen::phoneSize.height * zoom <= available
+            && UIKit::UIScreen::phoneSize.width * zoom <= usable.w)
+            return zoom;
+    }
+    return 0.5;
+}
+
+} // namespace
+
+std::unique_ptr<SDLScreen> SDLScreen::open(std::string& error)
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        error = "no desktop display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    auto screen = std::unique_ptr<SDLScreen>(new SDLScreen());
+    if (!screen->create(error))
+        return nullptr;
+    return screen;
+}
+
+bool SDLScreen::create(std::string& error)
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("the display could not be opened: ") + SDL_GetError();
+        return false;
+    }
+    m_zoom = zoomForDisplay();
+    UIKit::CGSize size = UIKit::UIScreen::phoneSize;
+    m_window = SDL_CreateWindow("Kasels", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        static_cast<int>(std::lround(size.width * m_zoom)),
+        static_cast<int>(std::lround(size.height * m_zoom)), SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        error = std::string("the window could not be made: ") + SDL_GetError();
+        return false;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer) {
+        error = std::string("the window cannot be drawn into: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GetRendererOutputSize(m_renderer, &m_pixelWidth, &m_pixelHeight);
+    m_pixelScale = m_pixelWidth / size.width;
+    m_texture = SDL_CreateTexture(
+        m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m_pixelWidth, m_pixelHeight);
+    if (!m_texture) {
+        error = std::string("the window cannot be drawn into: ") + SDL_GetError();
+        return false;
+    }
+    UIKit::UIScreen::main()->setScale(m_pixelScale);
+    m_wakeEvent = SDL_RegisterEvents(1);
+    std::uint32_t wakeEvent = m_wakeEvent;
+    Foundation::RunLoop::main().setWakeUpCallback([wakeEvent] {
+        SDL_Event event {};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
+    });
+    SDL_StartTextInput();
+    return true;
+}
+
+SDLScreen::~SDLScreen()
+{
+    Foundation::RunLoop::main().setWakeUpCallback(nullptr);
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    SDL_Quit();
+}
+
+UIKit::CGPoint SDLScreen::toPoints(int x, int y) const
+{
+    return { x / m_zoom, y / m_zoom };
+}
+
+void SDLScreen::handle(const SDL_Event& event)
+{
+    auto application = UIKit::UIApplication::shared();
+    m_dirty = true;
+    switch (event.type) {
+    case SDL_QUIT:
+        m_quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (application->applicationState() != UIKit::UIApplicationState::active)
+                application->becomeActive();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            application->resignActive();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            application->enterBackground();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            m_mouseDown = true;
+            application->sendTouch(
+                1, toPoints(event.button.x, event.button.y), UIKit::UITouch::Phase::began, now());
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            application->sendTouch(
+                1, toPoints(event.motion.x, event.motion.y), UIKit::UITouch::Phase::moved, now());
+        else
+            m_dirty = false;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+            m_mouseDown = false;
+            application->sendTouch(
+                1, toPoints(event.button.x, event.button.y), UIKit::UITouch::Phase::ended, now());
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        // Turning the wheel towards the user moves the content up, as a finger dragging upwards.
+        UIKit::CGPoint delta { -event.wheel.x * direction * pointsPerWheelStep,
+            event.wheel.y * direction * pointsPerWheelStep };
+        application->sendScroll(toPoints(x, y), delta, now());
+        m_scrolling = true;
+        m_lastScrollTime = now();
+        break;
+    }
+    case SDL_TEXTINPUT:
+        application->sendText(event.text.text);
+        break;
+    case SDL_KEYDOWN: {
+        using Key = UIKit::UIKeyboardKey;
+        switch (event.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            application->sendKey(Key::returnKey);
+            break;
+        case SDLK_BACKSPACE:
+            application->sendKey(Key::backspace);
+            break;
+        case SDLK_DELETE:
+            application->sendKey(Key::deleteForward);
+            break;
+        case SDLK_TAB:
+            application->sendKey(Key::tab);
+            break;
+        case SDLK_ESCAPE:
+            application->sendKey(Key::escape);
+            break;
+        case SDLK_LEFT:
+            application->sendKey(Key::leftArrow);
+            break;
+        case SDLK_RIGHT:
+            application->sendKey(Key::rightArrow);
+            break;
+        case SDLK_UP:
+            application->sendKey(Key::upArrow);
+            break;
+        case SDLK_DOWN:
+            application->sendKey(Key::downArrow);
+            break;
+        case SDLK_HOME:
+            application->sendKey(Key::home);
+            break;
+        case SDLK_END:
+            application->sendKey(Key::end);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        if (event.type == m_wakeEvent)
+            m_dirty = true;
+        break;
+    }
+}
+
+void SDLScreen::draw()
+{
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, m_pixelWidth, m_pixelHeight, pitch);
+    cairo_t* cr = cairo_create(surface);
+    ScreenRenderer::draw(cr, m_pixelScale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    SDL_UnlockTexture(m_texture);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+}
+
+int SDLScreen::run()
+{
+    auto& runLoop = Foundation::RunLoop::main();
+    double lastDraw = -1;
+    while (!m_quit) {
+        bool animating = ScreenRenderer::isAnimating();
+        double timeout = 0.5;
+        if (auto next = runLoop.secondsUntilNextWork())
+            timeout = std::min(timeout, *next);
+        if (animating || m_dirty)
+            timeout = std::min(timeout, std::max(0.0, lastDraw + frameSeconds - now()));
+        if (m_scrolling)
+            timeout = std::min(timeout, std::max(0.0, m_lastScrollTime + scrollEndSeconds - now()));
+
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(timeout * 1000)))) {
+            for (auto windows = UIKit::UIApplication::shared()->windows(); auto& window : windows)
+                window->layoutIfNeeded();
+            handle(event);
+            while (!m_quit && SDL_PollEvent(&event))
+                handle(event);
+        }
+        if (m_scrolling && now() - m_lastScrollTime >= scrollEndSeconds) {
+            m_scrolling = false;
+            UIKit::UIApplication::shared()->sendScrollEnded(now());
+        }
+        if (runLoop.runOnce(0))
+            m_dirty = true;
+        if ((m_dirty || ScreenRenderer::isAnimating()) && now() - lastDraw >= frameSeconds) {
+            draw();
+            lastDraw = now();
+            m_dirty = false;
+        }
+    }
+    UIKit::UIApplication::shared()->terminate();
+    return 0;
+}
+
+} // namespace Shell

@@ -1,0 +1,54 @@
+#pragma once
+
+// The screen as a desktop window: a phone-sized portrait window at a scale that fits the display,
+// where the mouse is a finger, the wheel scrolls, and the keyboard types into the first responder.
+// Its main loop interleaves the window's events with turns of the main run loop, lays out before
+// delivering events and before drawing, and draws when something happened or an animation runs.
+#include "platform/uikit/UIGeometry.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace Shell {
+
+class SDLScreen {
+public:
+    // Nil, with the reason in `error`, when there is no display or the window cannot be made.
+    static std::unique_ptr<SDLScreen> open(std::string& error);
+    ~SDLScreen();
+    SDLScreen(const SDLScreen&) = delete;
+    SDLScreen& operator=(const SDLScreen&) = delete;
+
+    // Runs until the window is closed; the exit status.
+    int run();
+    // Points to window coordinates.
+    UIKit::CGFloat zoom() const { return m_zoom; }
+
+private:
+    SDLScreen() = default;
+    bool create(std::string& error);
+    void handle(const SDL_Event&);
+    void draw();
+    UIKit::CGPoint toPoints(int x, int y) const;
+
+    SDL_Window* m_window { nullptr };
+    SDL_Renderer* m_renderer { nullptr };
+    SDL_Texture* m_texture { nullptr };
+    int m_pixelWidth { 0 };
+    int m_pixelHeight { 0 };
+    UIKit::CGFloat m_zoom { 1 };
+    UIKit::CGFloat m_pixelScale { 1 };
+    std::uint32_t m_wakeEvent { 0 };
+    bool m_quit { false };
+    bool m_dirty { true };
+    bool m_mouseDown { false };
+    bool m_scrolling { false };
+    double m_lastScrollTime { 0 };
+};
+
+} // namespace Shell

@@ -1,0 +1,255 @@
+#include "platform/shell/TestDriver.h"
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Application/UIScreen.h"
+#include "platform/uikit/Text/UITextField.h"
+#include "platform/uikit/Text/UITextView.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Shell {
+
+namespace {
+
+constexpr double frame = 1.0 / 60;
+
+std::string textOf(const UIKit::UIView& view)
+{
+    if (auto* label = dynamic_cast<const UIKit::UILabel*>(&view))
+        return label->text();
+    if (auto* button = dynamic_cast<const UIKit::UIButton*>(&view))
+        return button->currentTitle().value_or("");
+    if (auto* field = dynamic_cast<const UIKit::UITextField*>(&view))
+        return field->text();
+    if (auto* textView = dynamic_cast<const UIKit::UITextView*>(&view))
+        return textView->text();
+    return "";
+}
+
+bool matches(const UIKit::UIView& view, const std::string& text)
+{
+    if (view.accessibilityIdentifier == text || textOf(view) == text)
+        return true;
+    auto* field = dynamic_cast<const UIKit::UITextField*>(&view);
+    return field && field->text().empty() && field->placeholder() == text;
+}
+
+void collect(const std::shared_ptr<UIKit::UIView>& view, std::vector<std::shared_ptr<UIKit::UIView>>& into)
+{
+    if (view->isHidden() || view->alpha() <= 0.01)
+        return;
+    auto& subviews = view->subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview)
+        collect(*subview, into);
+    UIKit::CGRect onScreen = view->convertTo(view->bounds(), nullptr);
+    if (onScreen.intersects(UIKit::UIScreen::main()->bounds()) || onScreen.isEmpty())
+        into.push_back(view);
+}
+
+} // namespace
+
+TestDriver::TestDriver(UIKit::CGFloat scale)
+    : m_screen(scale)
+{ }
+
+std::unique_ptr<TestDriver> TestDriver::launch(
+    std::shared_ptr<UIKit::UIApplicationDelegate> delegate, UIKit::CGFloat scale)
+{
+    Foundation::RunLoop::main().useVirtualClock(true);
+    auto driver = std::make_unique<TestDriver>(scale);
+    UIKit::UIApplication::shared()->launch(std::move(delegate));
+    driver->runUntilIdle();
+    return driver;
+}
+
+std::shared_ptr<UIKit::UIWindow> TestDriver::keyWindow() const
+{
+    return UIKit::UIApplication::shared()->keyWindow();
+}
+
+std::vector<std::shared_ptr<UIKit::UIView>> TestDriver::visibleViews() const
+{
+    std::vector<std::shared_ptr<UIKit::UIView>> views;
+    auto windows = UIKit::UIApplication::shared()->windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        (*window)->layoutIfNeeded();
+        collect(*window, views);
+    }
+    return views;
+}
+
+std::vector<std::shared_ptr<UIKit::UIView>> TestDriver::findViews(const std::string& text) const
+{
+    std::vector<std::shared_ptr<UIKit::UIView>> found;
+    for (auto& view : visibleViews()) {
+        if (matches(*view, text))
+            found.push_back(view);
+    }
+    return found;
+}
+
+std::shared_ptr<UIKit::UIView> TestDriver::findView(const std::string& text) const
+{
+    auto views = findViews(text);
+    return views.empty() ? nullptr : views.front();
+}
+
+std::vector<std::string> TestDriver::visibleTexts() const
+{
+    std::vector<std::string> texts;
+    for (auto& view : visibleViews()) {
+        std::string text = textOf(*view);
+        if (!text.empty())
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+UIKit::CGPoint TestDriver::centerOf(const UIKit::UIView& view) const
+{
+    UIKit::CGRect bounds = view.bounds();
+    UIKit::CGPoint center = view.convertTo(UIKit::CGPoint { bounds.midX(), bounds.midY() }, nullptr);
+    if (auto window = view.window()) {
+        center.x += window->frame().minX();
+        center.y += window->frame().minY();
+    }
+    return center;
+}
+
+bool TestDriver::tap(const std::shared_ptr<UIKit::UIView>& view)
+{
+    if (!view || !view->window()) {
+        Foundation::print("TestDriver: cannot tap a view that is not on screen");
+        return false;
+    }
+    auto window = view->window();
+    window->layoutIfNeeded();
+    UIKit::CGPoint point = centerOf(*view);
+    UIKit::UIEvent event;
+    auto hit = window->hitTest(
+        window->convertFrom(
+            UIKit::CGPoint { point.x - window->frame().minX(), point.y - window->frame().minY() }, nullptr),
+        &event);
+    if (!hit || !(hit->isDescendant(view.get()) || view->isDescendant(hit.get()))) {
+        Foundation::print("TestDriver: cannot tap \""
+            + (view->accessibilityIdentifier.empty() ? textOf(*view) : view->accessibilityIdentifier)
+            + "\": another view takes touches there");
+        return false;
+    }
+    tap(point);
+    return true;
+}
+
+bool TestDriver::tap(const std::string& text)
+{
+    auto view = findView(text);
+    if (!view) {
+        Foundation::print("TestDriver: nothing on screen shows \"" + text + "\"");
+        return false;
+    }
+    return tap(view);
+}
+
+void TestDriver::tap(UIKit::CGPoint point)
+{
+    m_screen.touchDown(point);
+    advance(0.05);
+    m_screen.touchUp(point);
+    runUntilIdle();
+}
+
+void TestDriver::pan(UIKit::CGPoint from, UIKit::CGPoint to, double speed)
+{
+    if (speed <= 0)
+        speed = 500;
+    double distance = std::hypot(to.x - from.x, to.y - from.y);
+    int steps = std::max(2, static_cast<int>(std::ceil(distance / speed / frame)));
+    double stepSeconds = distance / speed / steps;
+    m_screen.touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        advance(stepSeconds);
+        double t = static_cast<double>(i) / steps;
+        m_screen.touchMove({ from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+    }
+    m_screen.touchUp(to);
+    runUntilIdle();
+}
+
+bool TestDriver::pan(const std::shared_ptr<UIKit::UIView>& view, UIKit::CGPoint translation, double speed)
+{
+    if (!view || !view->window())
+        return false;
+    UIKit::CGPoint from = centerOf(*view);
+    pan(from, { from.x + translation.x, from.y + translation.y }, speed);
+    return true;
+}
+
+void TestDriver::longPress(UIKit::CGPoint point, double seconds)
+{
+    m_screen.touchDown(point);
+    advance(seconds);
+    m_screen.touchUp(point);
+    runUntilIdle();
+}
+
+void TestDriver::scroll(UIKit::CGPoint location, UIKit::CGPoint delta, int steps)
+{
+    for (int i = 0; i < steps; ++i) {
+        m_screen.scroll(location, delta);
+        advance(frame);
+    }
+    m_screen.scrollEnded();
+    runUntilIdle();
+}
+
+void TestDriver::type(const std::string& text)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t newline = text.find('\n', start);
+        std::string piece
+            = text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        if (!piece.empty())
+            m_screen.text(piece);
+        if (newline == std::string::npos)
+            break;
+        m_screen.key(UIKit::UIKeyboardKey::returnKey);
+        start = newline + 1;
+    }
+    runUntilIdle();
+}
+
+bool TestDriver::press(UIKit::UIKeyboardKey key)
+{
+    bool used = m_screen.key(key);
+    runUntilIdle();
+    return used;
+}
+
+void TestDriver::runUntilIdle()
+{
+    Foundation::RunLoop::main().runUntilIdle();
+}
+
+void TestDriver::advance(double seconds)
+{
+    Foundation::RunLoop::main().advance(seconds);
+}
+
+bool TestDriver::waitUntil(const std::function<bool()>& condition, double seconds)
+{
+    auto& runLoop = Foundation::RunLoop::main();
+    for (double waited = 0; waited <= seconds; waited += frame) {
+        if (runLoop.runUntil(condition, 0.005))
+            return true;
+        runLoop.advance(frame);
+    }
+    // Background work that posts back may take real time longer than the frames did.
+    return runLoop.runUntil(condition, 1.0);
+}
+
+} // namespace Shell

@@ -1,0 +1,264 @@
+#include "platform/shell/WindowSystemPolicy.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/photos/PHAsset.h"
+#include "platform/photos/PHPhotoLibrary.h"
+#include "platform/shell/DesktopProcess.h"
+#include "platform/uikit/Application/UIApplication.h"
+#include "platform/uikit/Application/UIWindow.h"
+#include "platform/uikit/Controllers/UIAlertController.h"
+
+#include <memory>
+
+namespace Shell {
+
+namespace {
+
+using UIKit::UIAlertAction;
+using UIKit::UIAlertController;
+
+std::string applicationName()
+{
+    auto bundle = Foundation::Bundle::main();
+    if (auto name = bundle->infoString("CFBundleDisplayName"))
+        return *name;
+    return bundle->infoString("CFBundleName").value_or("Kasels");
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\u201C" + text + "\u201D";
+}
+
+// Calls the answer once, on whichever side gets there first.
+template <class Answer> std::shared_ptr<Answer> once(Answer answer)
+{
+    return std::make_shared<Answer>(std::move(answer));
+}
+
+std::shared_ptr<UIKit::UIViewController> topmostController()
+{
+    auto window = UIKit::UIApplication::shared()->keyWindow();
+    if (!window || !window->rootViewController())
+        return nullptr;
+    auto controller = window->rootViewController();
+    while (auto presented = controller->presentedViewController())
+        controller = presented;
+    return controller;
+}
+
+void showAttempt(std::shared_ptr<UIAlertController> alert, std::function<void()> unshown, int attemptsLeft)
+{
+    auto top = topmostController();
+    if (!top) {
+        if (unshown)
+            unshown();
+        return;
+    }
+    if (top->isBeingDismissed() || top->isBeingPresented()) {
+        if (attemptsLeft <= 0) {
+            if (unshown)
+                unshown();
+            return;
+        }
+        Foundation::DispatchQueue::main().asyncAfter(
+            0.4, [alert, unshown, attemptsLeft] { showAttempt(alert, unshown, attemptsLeft - 1); });
+        return;
+    }
+    top->present(alert, true);
+    if (!alert->presentingViewController() && unshown)
+        unshown();
+}
+
+std::string photoCountText(std::size_t count)
+{
+    return count == 1 ? "this photo" : std::to_string(count) + " photos";
+}
+
+std::string statusText(Photos::PHAuthorizationStatus status)
+{
+    switch (status) {
+    case Photos::PHAuthorizationStatus::authorized:
+        return "All Photos";
+    case Photos::PHAuthorizationStatus::limited:
+        return "Selected Photos";
+    case Photos::PHAuthorizationStatus::notDetermined:
+        return "Not Asked Yet";
+    case Photos::PHAuthorizationStatus::restricted:
+    case Photos::PHAuthorizationStatus::denied:
+        return "None";
+    }
+    return "None";
+}
+
+void confirm(const std::string& title, const std::string& verb, std::function<void(bool)> answer)
+{
+    auto reply = once(std::move(answer));
+    auto answered = std::make_shared<bool>(false);
+    auto give = [reply, answered](bool value) {
+        if (*answered)
+            return;
+        *answered = true;
+        (*reply)(value);
+    };
+    Foundation::DispatchQueue::main().async([title, verb, give] {
+        auto alert = UIAlertController::create(title, std::nullopt, UIAlertController::Style::alert);
+        alert->addAction(UIAlertAction::create(
+            "Don't Allow", UIAlertAction::Style::cancel, [give](UIAlertAction&) { give(false); }));
+        auto allow = UIAlertAction::create(
+            verb, UIAlertAction::Style::destructive, [give](UIAlertAction&) { give(true); });
+        alert->addAction(allow);
+        WindowSystemPolicy::show(alert, [give] { give(false); });
+    });
+}
+
+} // namespace
+
+void WindowSystemPolicy::show(std::shared_ptr<UIAlertController> alert, std::function<void()> unshown)
+{
+    showAttempt(std::move(alert), std::move(unshown), 5);
+}
+
+bool WindowSystemPolicy::hasHandlerForURL(const Foundation::URL& url)
+{
+    if (url.scheme().empty())
+        return false;
+    auto result = runProcess({ "xdg-mime", "query", "default", "x-scheme-handler/" + url.scheme() }, true);
+    return result && result->exitStatus == 0
+        && result->output.find_first_not_of(" \n\t") != std::string::npos;
+}
+
+void WindowSystemPolicy::openURL(const Foundation::URL& url, std::function<void(bool)> completion)
+{
+    bool web = url.scheme() == "http" || url.scheme() == "https";
+    if (!web && !hasHandlerForURL(url)) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    std::string text = url.absoluteString();
+    Foundation::DispatchQueue::global().async([text, completion = std::move(completion)] {
+        auto result = runProcess({ "xdg-open", text }, false);
+        if (completion)
+            completion(result && result->exitStatus == 0);
+    });
+}
+
+void WindowSystemPolicy::openApplicationSettings(std::function<void(bool)> completion)
+{
+    auto reply = once(std::move(completion));
+    Foundation::DispatchQueue::main().async([reply] {
+        auto status
+            = Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite);
+        auto alert = UIAlertController::create(applicationName() + " Settings",
+            "Photos: " + statusText(status), UIAlertController::Style::alert);
+        alert->addAction(UIAlertAction::create("OK", UIAlertAction::Style::defaultStyle));
+        bool shown = topmostController() != nullptr;
+        show(alert, {});
+        if (*reply)
+            (*reply)(shown);
+    });
+}
+
+void WindowSystemPolicy::requestNotificationAuthorization(unsigned, std::function<void(bool)> answer)
+{
+    auto reply = once(std::move(answer));
+    auto answered = std::make_shared<bool>(false);
+    auto give = [reply, answered](bool granted) {
+        if (*answered)
+            return;
+        *answered = true;
+        if (*reply)
+            (*reply)(granted);
+    };
+    Foundation::DispatchQueue::main().async([give] {
+        auto alert = UIAlertController::create(
+            quoted(applicationName()) + " Would Like to Send You Notifications",
+            "Notifications may include alerts, sounds, and icon badges. These can be configured in Settings.",
+            UIAlertController::Style::alert);
+        alert->addAction(UIAlertAction::create(
+            "Don't Allow", UIAlertAction::Style::defaultStyle, [give](UIAlertAction&) { give(false); }));
+        alert->addAction(UIAlertAction::create(
+            "Allow", UIAlertAction::Style::defaultStyle, [give](UIAlertAction&) { give(true); }));
+        show(alert, [give] { give(false); });
+    });
+}
+
+bool WindowSystemPolicy::canSendMail()
+{
+    auto result = runProcess({ "xdg-mime", "query", "default", "x-scheme-handler/mailto" }, true);
+    return result && result->exitStatus == 0
+        && result->output.find_first_not_of(" \n\t") != std::string::npos;
+}
+
+void WindowSystemPolicy::requestAuthorization(Photos::PHAccessLevel level,
+    const std::vector<std::shared_ptr<Photos::PHAsset>>&,
+    std::function<void(Photos::PHAuthorizationAnswer)> answer)
+{
+    auto reply = once(std::move(answer));
+    auto answered = std::make_shared<bool>(false);
+    auto give = [reply, answered](Photos::PHAuthorizationStatus status) {
+        if (*answered)
+            return;
+        *answered = true;
+        (*reply)(Photos::PHAuthorizationAnswer { status, {} });
+    };
+    std::string what = level == Photos::PHAccessLevel::addOnly ? "Add to Your Photos" : "Access Your Photos";
+    Foundation::DispatchQueue::main().async([give, what] {
+        auto info = Foundation::Bundle::main()->infoString("NSPhotoLibraryUsageDescription");
+        auto alert = UIAlertController::create(
+            quoted(applicationName()) + " Would Like to " + what, info, UIAlertController::Style::alert);
+        alert->addAction(
+            UIAlertAction::create("Allow Access to All Photos", UIAlertAction::Style::defaultStyle,
+                [give](UIAlertAction&) { give(Photos::PHAuthorizationStatus::authorized); }));
+        alert->addAction(UIAlertAction::create("Don't Allow", UIAlertAction::Style::defaultStyle,
+            [give](UIAlertAction&) { give(Photos::PHAuthorizationStatus::denied); }));
+        show(alert, [give] { give(Photos::PHAuthorizationStatus::denied); });
+    });
+}
+
+void WindowSystemPolicy::confirmDeletion(
+    const std::vector<std::shared_ptr<Photos::PHAsset>>& assets, std::function<void(bool)> answer)
+{
+    confirm("Allow " + quoted(applicationName()) + " to delete " + photoCountText(assets.size()) + "?",
+        "Delete", std::move(answer));
+}
+
+void WindowSystemPolicy::confirmModification(
+    const std::vector<std::shared_ptr<Photos::PHAsset>>& assets, std::function<void(bool)> answer)
+{
+    confirm("Allow " + quoted(applicationName()) + " to modify " + photoCountText(assets.size()) + "?",
+        "Modify", std::move(answer));
+}
+
+void WindowSystemPolicy::presentLimitedLibraryPicker(
+    const std::vector<std::shared_ptr<Photos::PHAsset>>& library, const std::vector<std::string>& selected,
+    std::function<void(std::vector<std::string>)> answer)
+{
+    // No photo picker of its own: the choice is between the photos chosen so far and all of them.
+    std::vector<std::string> everything;
+    for (auto& asset : library)
+        everything.push_back(asset->localIdentifier);
+    auto reply = once(std::move(answer));
+    auto answered = std::make_shared<bool>(false);
+    auto give = [reply, answered](std::vector<std::string> identifiers) {
+        if (*answered)
+            return;
+        *answered = true;
+        (*reply)(std::move(identifiers));
+    };
+    Foundation::DispatchQueue::main().async([give, everything, selected] {
+        auto alert = UIAlertController::create("Selected Photos",
+            std::to_string(selected.size()) + " of " + std::to_string(everything.size())
+                + " photos are shared with " + quoted(applicationName()) + ".",
+            UIAlertController::Style::alert);
+        alert->addAction(UIAlertAction::create("Select All Photos", UIAlertAction::Style::defaultStyle,
+            [give, everything](UIAlertAction&) { give(everything); }));
+        alert->addAction(UIAlertAction::create("Keep Current Selection", UIAlertAction::Style::cancel,
+            [give, selected](UIAlertAction&) { give(selected); }));
+        show(alert, [give, selected] { give(selected); });
+    });
+}
+
+} // namespace Shell
