@@ -1,10 +1,8 @@
-// Kasels: starts the platform and shows where the application keeps its files.
-#include "platform/foundation/Console.h"
-#include "platform/foundation/Sandbox.h"
+// Kasels: hands control to the platform's application main with the application delegate.
+#include "core/Startup/AppDelegate.h"
+#include "platform/shell/UIApplicationMain.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    Foundation::print("Kasels sandbox: " + Foundation::Sandbox::home().string());
-    Foundation::print("Photo library: " + Foundation::Sandbox::photoLibrary().string());
-    return 0;
+    return Shell::UIApplicationMain(argc, argv, [] { return Kasels::AppDelegate::create(); });
 }

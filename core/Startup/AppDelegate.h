@@ -1,0 +1,35 @@
+#pragma once
+
+// The application's entry and its delegate: starts the cloud services, prepares the database,
+// chooses the first storyboard ("Main" once the onboarding is finished, "Intro" before), shows it in
+// the window, and answers becoming active, the allowed orientations and foreground notifications.
+#include "platform/services/UNUserNotificationCenter.h"
+#include "platform/uikit/Application/UIApplication.h"
+#include "platform/uikit/Application/UIWindow.h"
+
+namespace Kasels {
+
+class AppDelegate : public UIKit::UIResponder,
+                    public UIKit::UIApplicationDelegate,
+                    public Services::UNUserNotificationCenterDelegate {
+public:
+    static std::shared_ptr<AppDelegate> create();
+
+    // Empty until start-up creates it; the delegate owns it.
+    std::shared_ptr<UIKit::UIWindow> window;
+
+    bool didFinishLaunchingWithOptions(
+        UIKit::UIApplication&, const UIKit::UIApplicationLaunchOptions&) override;
+    void applicationDidBecomeActive(UIKit::UIApplication&) override;
+    unsigned supportedInterfaceOrientationsFor(UIKit::UIApplication&, UIKit::UIWindow*) override;
+    void willPresent(Services::UNUserNotificationCenter&, const Services::UNNotification&,
+        std::function<void(unsigned)> completionHandler) override;
+
+    // The launch steps, in order; false when start-up had to stop before showing anything.
+    bool setUpApplication();
+
+protected:
+    AppDelegate() = default;
+};
+
+} // namespace Kasels

@@ -1,0 +1,10 @@
+#pragma once
+
+// Stand-ins for the storyboards "Main" and "Intro" while their screens are not written: each shows
+// the application's name and the storyboard's name. Registered only where no real storyboard of that
+// name is.
+namespace Kasels {
+
+void registerPlaceholderScenes();
+
+} // namespace Kasels
