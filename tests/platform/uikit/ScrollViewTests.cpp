@@ -337,3 +337,21 @@ TEST_F(ScrollViewTest, ThePanTranslationFollowsTheFingerFromWhereItTouchedDown)
     finger.lift();
     EXPECT_EQ(scrollView->panTranslation(nullptr), CGPoint(0, 0));
 }
+
+TEST_F(ScrollViewTest, ARotatedScrollViewPansAlongItsOwnAxes)
+{
+    // The crop view turns its scroll view about its centre; a finger moving right on the screen
+    // then moves along the view's own (turned) axes.
+    scrollView->setFrame({ 0, 0, 300, 300 });
+    scrollView->setContentSize({ 900, 900 });
+    scrollView->setContentOffset({ 300, 300 });
+    scrollView->setTransform(CGAffineTransform::rotation(M_PI / 2));
+    Finger finger(window, { 100, 150 });
+    finger.moveTo({ 120, 150 });
+    finger.moveTo({ 160, 150 });
+    finger.lift(0.5);
+    CGPoint moved { scrollView->contentOffset().x - 300, scrollView->contentOffset().y - 300 };
+    EXPECT_NEAR(std::hypot(moved.x, moved.y), 40, 1e-6) << "the content followed the finger after the slop";
+    EXPECT_NEAR(std::fabs(moved.y), 40, 1e-6)
+        << "along the view's vertical axis, which is the screen's horizontal";
+}
