@@ -1,10 +1,13 @@
 // Scrolling a long list as the screen does: a 1,000-row table of self-sizing rows (wrapping labels of
 // one to four lines, measured as they come into view) scrolled by 10,000 points in steps of 10, laid
 // out and drawn each step into a phone-sized surface at 2x. Prints the time per frame (mean, median,
-// 95th percentile, worst) for layout alone and for layout with drawing, and the same for a grid of
-// 1,000 collection items. With an argument, writes the last frame there as PNG.
+// 95th percentile, worst) for layout alone and for layout with drawing, the same with rows sized by
+// their constraints, and for a grid of 1,000 collection items. With an argument, writes the last frame there
+// as PNG.
 //
 // Run: build-x/bench/uikit-lists/uikit_lists_bench [frame.png]
+#include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
+#include "platform/uikit/AutoLayout/NSLayoutConstraint.h"
 #include "platform/uikit/Lists/UICollectionView.h"
 #include "platform/uikit/Lists/UICollectionViewFlowLayout.h"
 #include "platform/uikit/Lists/UITableView.h"
@@ -66,8 +69,42 @@ private:
     }
 };
 
+// The same row laid out by constraints, so each new row is measured by the layout engine.
+class ConstrainedCaptionCell : public UITableViewCell {
+public:
+    static std::shared_ptr<ConstrainedCaptionCell> create(CellStyle style, const std::string& identifier)
+    {
+        return std::shared_ptr<ConstrainedCaptionCell>(new ConstrainedCaptionCell(style, identifier));
+    }
+    std::shared_ptr<UILabel> title = UILabel::create();
+    std::shared_ptr<UILabel> caption = UILabel::create();
+
+private:
+    ConstrainedCaptionCell(CellStyle style, const std::string& identifier)
+        : UITableViewCell(style, identifier)
+    {
+        title->setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
+        caption->setFont(UIFont::systemFont(15));
+        caption->setNumberOfLines(0);
+        caption->setPreferredMaxLayoutWidth(width - 32);
+        for (auto& label : { title, caption }) {
+            label->translatesAutoresizingMaskIntoConstraints = false;
+            contentView()->addSubview(label);
+        }
+        auto content = contentView();
+        NSLayoutConstraint::activate({ title->topAnchor().constraintEqualTo(content->topAnchor(), 10),
+            title->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
+            title->trailingAnchor().constraintEqualTo(content->trailingAnchor(), -16),
+            caption->topAnchor().constraintEqualTo(title->bottomAnchor(), 4),
+            caption->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
+            caption->trailingAnchor().constraintEqualTo(content->trailingAnchor(), -16),
+            caption->bottomAnchor().constraintEqualTo(content->bottomAnchor(), -10) });
+    }
+};
+
 class Rows : public UITableViewDataSource, public UITableViewDelegate {
 public:
+    bool constrained { false };
     std::vector<std::string> captions;
     Rows()
     {
@@ -83,9 +120,17 @@ public:
     int numberOfRowsInSection(UITableView&, int) override { return static_cast<int>(captions.size()); }
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& table, const IndexPath& indexPath) override
     {
+        auto title = "Split " + std::to_string(indexPath.row() + 1);
+        const auto& text = captions[static_cast<std::size_t>(indexPath.row())];
+        if (constrained) {
+            auto cell = table.dequeueReusableCell<ConstrainedCaptionCell>("Constrained", indexPath);
+            cell->title->setText(title);
+            cell->caption->setText(text);
+            return cell;
+        }
         auto cell = table.dequeueReusableCell<CaptionCell>("Caption", indexPath);
-        cell->title->setText("Split " + std::to_string(indexPath.row() + 1));
-        cell->caption->setText(captions[static_cast<std::size_t>(indexPath.row())]);
+        cell->title->setText(title);
+        cell->caption->setText(text);
         return cell;
     }
 };
@@ -158,6 +203,7 @@ int main(int argc, char** argv)
         window->setBackgroundColor(UIColor::white());
         auto table = UITableView::create(window->bounds());
         table->registerClass<CaptionCell>("Caption");
+        table->registerClass<ConstrainedCaptionCell>("Constrained");
         table->setDataSource(rows);
         table->setDelegate(rows);
         window->addSubview(table);
@@ -177,6 +223,15 @@ int main(int argc, char** argv)
     scroll(window, *table, cr).report("table, 1,000 self-sizing rows: layout + draw 2x");
     std::printf("  content height after the scroll: %.0f points, %zu cells on screen\n",
         table->contentSize().height, table->visibleCells().size());
+    {
+        rows->constrained = true;
+        auto [constrainedWindow, constrainedTable] = makeTable();
+        scroll(constrainedWindow, *constrainedTable, cr)
+            .report("table, rows sized by constraints: layout + draw 2x");
+        std::printf(
+            "  content height after the scroll: %.0f points\n", constrainedTable->contentSize().height);
+        rows->constrained = false;
+    }
 
     auto tiles = std::make_shared<Tiles>();
     auto grid = UIView::create({ 0, 0, width, height });
