@@ -8,7 +8,7 @@ namespace UIKit {
 void UICollectionView::touchDidBegin(CGPoint point)
 {
     clearHighlight();
-    if (!allowsSelection)
+    if (!allowsSelection && !allowsMultipleSelection)
         return;
     auto indexPath = indexPathForItem(point);
     if (!indexPath)
@@ -46,7 +46,7 @@ void UICollectionView::touchDidTap(CGPoint point)
 {
     auto highlighted = m_highlighted;
     clearHighlight();
-    if (!allowsSelection || !highlighted)
+    if ((!allowsSelection && !allowsMultipleSelection) || !highlighted)
         return;
     auto tapped = indexPathForItem(point);
     if (!tapped || *tapped != *highlighted)

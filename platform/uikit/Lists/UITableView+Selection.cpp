@@ -9,7 +9,7 @@ namespace UIKit {
 void UITableView::touchDidBegin(CGPoint point)
 {
     clearHighlight();
-    if (!allowsSelection)
+    if (!allowsSelection && !allowsMultipleSelection)
         return;
     auto indexPath = indexPathForRow(point);
     if (!indexPath)
@@ -41,7 +41,7 @@ void UITableView::touchDidTap(CGPoint point)
 {
     auto highlighted = m_highlighted;
     clearHighlight();
-    if (!allowsSelection || !highlighted)
+    if ((!allowsSelection && !allowsMultipleSelection) || !highlighted)
         return;
     auto tapped = indexPathForRow(point);
     if (!tapped || *tapped != *highlighted)
