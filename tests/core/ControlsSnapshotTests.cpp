@@ -1,5 +1,6 @@
 // The shared controls drawn together on a dark screen, checked at chosen pixels. With
 // KASELS_SNAPSHOT_DIR set the picture is written there as shared-controls.png.
+#include "core/Controls/ClearButtonTextField.h"
 #include "core/Controls/KSLModalView.h"
 #include "core/Controls/KSLResizableTextButtonView.h"
 #include "core/Controls/KSLSwitch.h"
@@ -85,10 +86,16 @@ TEST_F(ControlsSnapshotTest, SharedControlsLookRight)
     auto gradient = KaselGradientView::createFromNib({ 240, 190, 100, 40 });
     root->addSubview(gradient);
 
+    auto field = ClearButtonTextField::create({ 20, 250, 200, 30 });
+    field->setText("Sunset over the bay");
+    field->setTextColor(UIColor::white());
+    field->setClearButtonMode(UITextField::ViewMode::always);
+    root->addSubview(field);
+
     auto modal = KSLModalView::create(
         "Export finished", "Your slides are in the Kasels album of your photo library.");
     root->addSubview(modal);
-    modal->setFrame({ 0, 260, 375, 407 });
+    modal->setFrame({ 0, 300, 375, 367 });
     modal->showModal();
     ControlsSupport::advance(1);
 
@@ -110,7 +117,7 @@ TEST_F(ControlsSnapshotTest, SharedControlsLookRight)
     EXPECT_TRUE(RenderSupport::near(at(20 + 1.5, 30 + 6 + 1.5), white, 40));
     EXPECT_FALSE(RenderSupport::near(at(20 + 1.5, 70 + 6 + 1.5), white, 40));
     // The card over the dimmed lower part, its "OK" button white.
-    EXPECT_TRUE(RenderSupport::near(at(187, 260 + 203.5 - 90), white));
+    EXPECT_TRUE(RenderSupport::near(at(187, 300 + 183.5 - 90), white));
     auto dimmed = at(5, 600);
     EXPECT_LT(dimmed.red, 20);
     (void)offSwitch;

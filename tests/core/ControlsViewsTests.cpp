@@ -1,6 +1,7 @@
 // The small shared views: pass-through containers, gradients, shadows, outer corners, wrapping
 // labels and navigation-bar borders.
 #include "core/Controls/AutoLayoutLabel.h"
+#include "core/Controls/ClearButtonTextField.h"
 #include "core/Controls/KSLGradientView.h"
 #include "core/Controls/KaselGradientView.h"
 #include "core/Controls/KaselOuterCornerView.h"
@@ -200,4 +201,26 @@ TEST_F(ControlsTest, BottomBordersHangUnderTheBar)
     EXPECT_EQ(bar->subviews().size(), 1u);
     EXPECT_EQ(nested->superview(), other) << "only direct subviews go";
     EXPECT_TRUE(bar->constraints().empty());
+}
+
+TEST_F(ControlsTest, ClearButtonTextFieldTintsItsClearButtonWhite)
+{
+    auto field = ClearButtonTextField::create({ 10, 10, 200, 30 });
+    field->setClearButtonMode(UITextField::ViewMode::always);
+    field->setText("Sunset");
+    root->addSubview(field);
+    root->layoutIfNeeded();
+    auto button = field->clearButton();
+    ASSERT_TRUE(button->image(UIControl::State::normal));
+    EXPECT_EQ(
+        button->image(UIControl::State::normal)->renderingMode(), UIImage::RenderingMode::alwaysTemplate);
+    EXPECT_EQ(button->tintColor(), UIColor::white());
+
+    // Every pass repeats it; a button without an image keeps none.
+    auto bare = UIButton::create();
+    field->addSubview(bare);
+    field->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_FALSE(bare->image(UIControl::State::normal));
+    EXPECT_EQ(bare->tintColor(), UIColor::white());
 }
