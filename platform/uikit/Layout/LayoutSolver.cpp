@@ -31,6 +31,8 @@ struct LayoutSolver::Storage {
         std::shared_ptr<LayoutSolverConstraint> constraint;
         LayoutSolverTableau::Tag tag;
         unsigned long long order { 0 };
+        // The expression's constant as this solver has it; deltas are measured from here.
+        double constant { 0 };
     };
     struct VariableRecord {
         LayoutSymbol symbol { 0 };
@@ -69,8 +71,8 @@ LayoutSolver::AddResult LayoutSolver::addToTableau(const std::shared_ptr<LayoutS
     if (outcome == LayoutSolverTableau::Outcome::done) {
         for (const auto& term : expression.terms)
             ++storage.variables[term.variable].uses;
-        storage.constraints.emplace(
-            constraint.get(), Storage::ConstraintRecord { constraint, tag, storage.nextOrder++ });
+        storage.constraints.emplace(constraint.get(),
+            Storage::ConstraintRecord { constraint, tag, storage.nextOrder++, expression.constant });
         return AddResult::added;
     }
     // Variables first seen in a constraint that did not go in are not the solver's to keep.
@@ -166,18 +168,23 @@ std::optional<Foundation::Error> LayoutSolver::setConstant(
     if (!std::isfinite(constant))
         return makeError(LayoutSolverErrorCode::invalidConstraint,
             "The constant of " + constraint->description() + " cannot become " + layoutNumberText(constant));
-    double delta = constant - constraint->m_expression.constant;
+    double delta = constant - record->second.constant;
     if (delta == 0.0)
         return std::nullopt;
 
     switch (storage.tableau.changeConstant(record->second.tag, delta)) {
     case LayoutSolverTableau::Outcome::done:
+        record->second.constant = constant;
         constraint->m_expression.constant = constant;
         return std::nullopt;
-    case LayoutSolverTableau::Outcome::unsatisfiable:
+    case LayoutSolverTableau::Outcome::unsatisfiable: {
+        LayoutSolverConstraint wanted(
+            constraint->expression(), constraint->relation(), constraint->priority());
+        wanted.m_expression.constant = constant;
         return makeError(LayoutSolverErrorCode::unsatisfiableConstraint,
-            "Unable to simultaneously satisfy constraints. Kept " + constraint->description()
-                + " instead of moving its constant to " + layoutNumberText(constant));
+            "Unable to simultaneously satisfy constraints. Kept " + constraint->description() + " instead of "
+                + wanted.description());
+    }
     case LayoutSolverTableau::Outcome::failed:
         break;
     }

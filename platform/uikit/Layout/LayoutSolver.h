@@ -15,7 +15,8 @@
 //   remove + add.
 // - Intrinsic content size s on an axis becomes two optional constraints: hugging `width <= s` at the
 //   content-hugging priority (250 by default) and compression resistance `width >= s` at the
-//   compression-resistance priority (750 by default). Replace them when the intrinsic size changes.
+//   compression-resistance priority (750 by default). When the intrinsic size becomes s', move both
+//   with setConstant(constraint, -s').
 // - Frames that are given from outside (the window's root view, views with an autoresizing mask) are
 //   required equalities on their edges; add them before the constraints that depend on them, since an
 //   unsatisfiable required constraint is the one that gets dropped.
@@ -24,14 +25,16 @@
 //
 // Priorities: 1000 is required; 1...999 are optional. Optional priorities are compared strictly: the
 // errors of the highest priority are minimised first, so 750 beats any number of 250s. Within one
-// priority the sum of the errors is minimised; when two equal optional constraints conflict, the total
-// error is the distance between them and the constraint that was in the solver first is met exactly,
-// unless a lower priority pulls the result somewhere in between.
+// priority the sum of the errors is minimised. When two optional constraints of equal priority pull a
+// view apart, every point between them costs the same at that priority: the one that was in the solver
+// first keeps holding exactly, unless a lower priority picks a point in between. The same operations in
+// the same order always give the same frames.
 //
 // Failures are returned, never thrown: an unsatisfiable required constraint is not added (the solver
 // keeps the solution it had), and a constant change that would make required constraints conflict is
-// not made. Each error's localizedDescription is one console line for Foundation::print. Not
-// thread-safe: use it from the main thread.
+// not made (the old constant stays). Each error's localizedDescription is one console line for
+// Foundation::print. A constraint object belongs to one solver at a time. Not thread-safe: use it from
+// the main thread.
 #include "platform/foundation/Error.h"
 #include "platform/uikit/Layout/LayoutExpression.h"
 #include "platform/uikit/Layout/LayoutSolverConstraint.h"

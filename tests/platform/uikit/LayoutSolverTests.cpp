@@ -231,6 +231,8 @@ TEST_F(LayoutSolverTest, ConstantChangeThatBreaksRequiredConstraintsIsRefused)
     auto error = solver.setConstant(fixedWidth, -400);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, static_cast<int>(LayoutSolverErrorCode::unsatisfiableConstraint));
+    EXPECT_EQ(error->localizedDescription,
+        "Unable to simultaneously satisfy constraints. Kept width == 343 instead of width == 400");
     EXPECT_EQ(fixedWidth->expression().constant, -343);
     EXPECT_DOUBLE_EQ(solved(left), 16);
     EXPECT_DOUBLE_EQ(solved(width), 343);
