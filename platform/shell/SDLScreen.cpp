@@ -52,7 +52,9 @@ std::unique_ptr<SDLScreen> SDLScreen::open(std::string& error)
 {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool offscreen = driver && std::string(driver) == "offscreen";
+    if (!offscreen && (!display || !*display) && (!wayland || !*wayland)) {
         error = "no desktop display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
@@ -124,7 +126,9 @@ UIKit::CGPoint SDLScreen::toPoints(int x, int y) const
 void SDLScreen::handle(const SDL_Event& event)
 {
     auto application = UIKit::UIApplication::shared();
-    m_dirty = true;
+    // Moving the mouse without a button changes nothing on screen; everything else may.
+    if (event.type != SDL_MOUSEMOTION || m_mouseDown)
+        m_dirty = true;
     switch (event.type) {
     case SDL_QUIT:
         m_quit = true;
@@ -157,8 +161,6 @@ void SDLScreen::handle(const SDL_Event& event)
         if (m_mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
             application->sendTouch(
                 1, toPoints(event.motion.x, event.motion.y), UIKit::UITouch::Phase::moved, now());
-        else
-            m_dirty = false;
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
@@ -168,14 +170,12 @@ void SDLScreen::handle(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEWHEEL: {
-        int x = 0;
-        int y = 0;
-        SDL_GetMouseState(&x, &y);
         int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        // Turning the wheel towards the user moves the content up, as a finger dragging upwards.
-        UIKit::CGPoint delta { -event.wheel.x * direction * pointsPerWheelStep,
-            event.wheel.y * direction * pointsPerWheelStep };
-        application->sendScroll(toPoints(x, y), delta, now());
+        // Turning the wheel towards the user moves the content up, as a finger dragging upwards;
+        // trackpads give fractions of a step.
+        UIKit::CGPoint delta { -event.wheel.preciseX * direction * pointsPerWheelStep,
+            event.wheel.preciseY * direction * pointsPerWheelStep };
+        application->sendScroll(toPoints(event.wheel.mouseX, event.wheel.mouseY), delta, now());
         m_scrolling = true;
         m_lastScrollTime = now();
         break;
@@ -251,40 +251,43 @@ void SDLScreen::draw()
     SDL_RenderPresent(m_renderer);
 }
 
-int SDLScreen::run()
+bool SDLScreen::step(double maximumWait)
 {
     auto& runLoop = Foundation::RunLoop::main();
-    double lastDraw = -1;
-    while (!m_quit) {
-        bool animating = ScreenRenderer::isAnimating();
-        double timeout = 0.5;
-        if (auto next = runLoop.secondsUntilNextWork())
-            timeout = std::min(timeout, *next);
-        if (animating || m_dirty)
-            timeout = std::min(timeout, std::max(0.0, lastDraw + frameSeconds - now()));
-        if (m_scrolling)
-            timeout = std::min(timeout, std::max(0.0, m_lastScrollTime + scrollEndSeconds - now()));
+    double timeout = maximumWait;
+    if (auto next = runLoop.secondsUntilNextWork())
+        timeout = std::min(timeout, *next);
+    if (ScreenRenderer::isAnimating() || m_dirty)
+        timeout = std::min(timeout, std::max(0.0, m_lastDraw + frameSeconds - now()));
+    if (m_scrolling)
+        timeout = std::min(timeout, std::max(0.0, m_lastScrollTime + scrollEndSeconds - now()));
 
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(timeout * 1000)))) {
-            for (auto windows = UIKit::UIApplication::shared()->windows(); auto& window : windows)
-                window->layoutIfNeeded();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(std::max(timeout, 0.0) * 1000)))) {
+        // Events meet the layout they will see drawn.
+        for (auto& window : UIKit::UIApplication::shared()->windows())
+            window->layoutIfNeeded();
+        handle(event);
+        while (!m_quit && SDL_PollEvent(&event))
             handle(event);
-            while (!m_quit && SDL_PollEvent(&event))
-                handle(event);
-        }
-        if (m_scrolling && now() - m_lastScrollTime >= scrollEndSeconds) {
-            m_scrolling = false;
-            UIKit::UIApplication::shared()->sendScrollEnded(now());
-        }
-        if (runLoop.runOnce(0))
-            m_dirty = true;
-        if ((m_dirty || ScreenRenderer::isAnimating()) && now() - lastDraw >= frameSeconds) {
-            draw();
-            lastDraw = now();
-            m_dirty = false;
-        }
     }
+    if (m_scrolling && now() - m_lastScrollTime >= scrollEndSeconds) {
+        m_scrolling = false;
+        UIKit::UIApplication::shared()->sendScrollEnded(now());
+    }
+    if (runLoop.runOnce(0))
+        m_dirty = true;
+    if ((m_dirty || ScreenRenderer::isAnimating()) && now() - m_lastDraw >= frameSeconds) {
+        draw();
+        m_lastDraw = now();
+        m_dirty = false;
+    }
+    return !m_quit;
+}
+
+int SDLScreen::run()
+{
+    while (step()) { }
     UIKit::UIApplication::shared()->terminate();
     return 0;
 }

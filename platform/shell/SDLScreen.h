@@ -26,6 +26,9 @@ public:
 
     // Runs until the window is closed; the exit status.
     int run();
+    // One turn of the main loop: waits up to `maximumWait` seconds for an event or work, delivers the
+    // events, turns the run loop and draws when needed. False once the window was closed.
+    bool step(double maximumWait = 0.5);
     // Points to window coordinates.
     UIKit::CGFloat zoom() const { return m_zoom; }
 
@@ -49,6 +52,7 @@ private:
     bool m_mouseDown { false };
     bool m_scrolling { false };
     double m_lastScrollTime { 0 };
+    double m_lastDraw { -1 };
 };
 
 } // namespace Shell

@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application/UIApplication.h"
 #include "platform/uikit/Application/UIScreen.h"
+#include "platform/uikit/Controllers/UIAlertController.h"
 #include "platform/uikit/Controllers/UIViewController.h"
 #include "platform/uikit/Gestures/UIGestureEnvironment.h"
 #include "platform/uikit/Gestures/UIPanGestureRecognizer.h"
@@ -302,6 +303,14 @@ void UIWindow::sendText(const std::string& text)
 
 bool UIWindow::sendKey(UIKeyboardKey key)
 {
+    // An alert on top takes return and escape, as with a hardware keyboard on the platform.
+    if (m_rootViewController && (key == UIKeyboardKey::returnKey || key == UIKeyboardKey::escape)) {
+        auto top = m_rootViewController;
+        while (auto presented = top->presentedViewController())
+            top = presented;
+        if (auto alert = std::dynamic_pointer_cast<UIAlertController>(top))
+            return alert->handleKey(key);
+    }
     auto responder = firstResponder();
     auto* input = responder ? dynamic_cast<UIKeyInput*>(responder.get()) : nullptr;
     if (!input) {

@@ -327,6 +327,32 @@ void UIAlertController::touchesEnded(const UITouches& touches, const UIEvent*)
     }
 }
 
+bool UIAlertController::handleKey(UIKeyboardKey key)
+{
+    std::shared_ptr<UIAlertAction> chosen;
+    if (key == UIKeyboardKey::escape) {
+        for (auto& action : m_actions) {
+            if (action->style() == UIAlertAction::Style::cancel)
+                chosen = action;
+        }
+    } else if (key == UIKeyboardKey::returnKey) {
+        chosen = m_preferredAction;
+        if (!chosen) {
+            std::vector<std::shared_ptr<UIAlertAction>> others;
+            for (auto& action : m_actions) {
+                if (action->style() != UIAlertAction::Style::cancel)
+                    others.push_back(action);
+            }
+            if (others.size() == 1)
+                chosen = others.front();
+        }
+    }
+    if (!chosen || !chosen->isEnabled())
+        return false;
+    performAction(chosen);
+    return true;
+}
+
 void UIAlertController::performAction(const std::shared_ptr<UIAlertAction>& action)
 {
     if (!action || !action->isEnabled() || m_acting)

@@ -4,6 +4,7 @@
 // a title, a message and actions. Tapping an action dismisses the alert and then runs the action's
 // handler, so the handler may present something from the same presenter.
 #include "platform/uikit/Controllers/UIViewController.h"
+#include "platform/uikit/Text/UIKeyInput.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
 
@@ -59,6 +60,9 @@ public:
 
     // What a tap on the action's button does.
     void performAction(const std::shared_ptr<UIAlertAction>&);
+    // A hardware keyboard's return takes the preferred action (or the only one that is not cancel),
+    // escape the cancel action; whether the key did something.
+    bool handleKey(UIKeyboardKey);
     // The button showing an action, once the view is loaded.
     std::shared_ptr<UIButton> buttonFor(const UIAlertAction&) const;
 

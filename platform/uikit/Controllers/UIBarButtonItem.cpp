@@ -1,6 +1,9 @@
 #include "platform/uikit/Controllers/UIBarButtonItem.h"
 
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIControl.h"
+
+#include <algorithm>
 
 namespace UIKit {
 
@@ -134,6 +137,48 @@ void UIBarButtonItem::sendAction()
     auto keep = shared_from_this();
     auto action = m_action;
     action(*this);
+}
+
+std::shared_ptr<UIView> makeBarButtonItemView(
+    const std::shared_ptr<UIBarButtonItem>& item, const std::shared_ptr<UIColor>& barTint, CGFloat height)
+{
+    if (item->customView())
+        return item->customView();
+    auto button = UIButton::create(UIButton::ButtonType::system);
+    auto tint = item->tintColor() ? item->tintColor() : barTint;
+    auto normal = item->titleTextAttributes(UIControl::State::normal);
+    auto disabled = item->titleTextAttributes(UIControl::State::disabled);
+    auto font = normal && normal->font
+        ? normal->font
+        : UIFont::systemFont(17,
+            item->style() == UIBarButtonItem::Style::done ? UIFont::Weight::semibold
+                                                          : UIFont::Weight::regular);
+    button->titleLabel()->setFont(font);
+    button->setTitleColor(
+        normal && normal->foregroundColor ? normal->foregroundColor : tint, UIControl::State::normal);
+    button->setTitleColor(
+        disabled && disabled->foregroundColor ? disabled->foregroundColor : UIColor::create(0.6, 0.6, 0.6, 1),
+        UIControl::State::disabled);
+    if (item->image())
+        button->setImage(item->image(), UIControl::State::normal);
+    else
+        button->setTitle(item->title(), UIControl::State::normal);
+    button->setEnabled(item->isEnabled());
+    button->accessibilityIdentifier
+        = item->accessibilityIdentifier.empty() ? item->title() : item->accessibilityIdentifier;
+    std::weak_ptr<UIBarButtonItem> weak = item;
+    button->addAction(
+        [weak](UIControl&) {
+            if (auto strong = weak.lock())
+                strong->sendAction();
+        },
+        UIControl::Event::touchUpInside);
+    button->sizeToFit();
+    CGRect frame = button->frame();
+    frame.size.width = std::max(frame.size.width, item->width > 0 ? item->width : 0.0) + 4;
+    frame.size.height = height;
+    button->setFrame(frame);
+    return button;
 }
 
 } // namespace UIKit

@@ -96,4 +96,9 @@ private:
     std::function<void(UIBarButtonItem&)> m_action;
 };
 
+// The view a bar shows for an item: its custom view, or a button with its title or image in the
+// item's tint (else the bar's), `height` tall, that sends the item's action.
+std::shared_ptr<UIView> makeBarButtonItemView(
+    const std::shared_ptr<UIBarButtonItem>&, const std::shared_ptr<UIColor>& barTint, CGFloat height);
+
 } // namespace UIKit

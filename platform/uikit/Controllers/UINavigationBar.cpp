@@ -168,47 +168,6 @@ std::shared_ptr<UIColor> UINavigationBar::titleColor() const
     return m_barStyle == UIBarStyle::black ? UIColor::white() : UIColor::black();
 }
 
-std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBarButtonItem>& item)
-{
-    if (item->customView())
-        return item->customView();
-    auto button = UIButton::create(UIButton::ButtonType::system);
-    auto tint = item->tintColor() ? item->tintColor() : tintColor();
-    auto normal = item->titleTextAttributes(UIControl::State::normal);
-    auto disabled = item->titleTextAttributes(UIControl::State::disabled);
-    auto font = normal && normal->font
-        ? normal->font
-        : UIFont::systemFont(17,
-            item->style() == UIBarButtonItem::Style::done ? UIFont::Weight::semibold
-                                                          : UIFont::Weight::regular);
-    button->titleLabel()->setFont(font);
-    button->setTitleColor(
-        normal && normal->foregroundColor ? normal->foregroundColor : tint, UIControl::State::normal);
-    button->setTitleColor(
-        disabled && disabled->foregroundColor ? disabled->foregroundColor : UIColor::create(0.6, 0.6, 0.6, 1),
-        UIControl::State::disabled);
-    if (item->image())
-        button->setImage(item->image(), UIControl::State::normal);
-    else
-        button->setTitle(item->title(), UIControl::State::normal);
-    button->setEnabled(item->isEnabled());
-    button->accessibilityIdentifier
-        = item->accessibilityIdentifier.empty() ? item->title() : item->accessibilityIdentifier;
-    std::weak_ptr<UIBarButtonItem> weak = item;
-    button->addAction(
-        [weak](UIControl&) {
-            if (auto strong = weak.lock())
-                strong->sendAction();
-        },
-        UIControl::Event::touchUpInside);
-    button->sizeToFit();
-    CGRect frame = button->frame();
-    frame.size.width = std::max(frame.size.width, item->width > 0 ? item->width : 0.0) + 4;
-    frame.size.height = height;
-    button->setFrame(frame);
-    return button;
-}
-
 void UINavigationBar::rebuild()
 {
     for (auto& view : m_leftViews)
@@ -247,9 +206,9 @@ void UINavigationBar::rebuild()
     }
     if (top) {
         for (auto& item : top->leftBarButtonItems())
-            m_leftViews.push_back(viewForItem(item));
+            m_leftViews.push_back(makeBarButtonItemView(item, tintColor(), height));
         for (auto& item : top->rightBarButtonItems())
-            m_rightViews.push_back(viewForItem(item));
+            m_rightViews.push_back(makeBarButtonItemView(item, tintColor(), height));
         if (back && !top->hidesBackButton() && m_leftViews.empty()) {
             auto backItem
                 = UIBarButtonItem::create("\u2039 " + backTitleFor(*back), UIBarButtonItem::Style::plain);
@@ -260,7 +219,8 @@ void UINavigationBar::rebuild()
                     bar->backButtonCallback();
             });
             backItem->accessibilityIdentifier = "Back";
-            m_backButton = std::static_pointer_cast<UIButton>(viewForItem(backItem));
+            m_backButton
+                = std::static_pointer_cast<UIButton>(makeBarButtonItemView(backItem, tintColor(), height));
             // The item lives as long as the button's action needs it.
             m_backButton->addAction([backItem](UIControl&) {}, UIControl::Event::touchDown);
             addSubview(m_backButton);

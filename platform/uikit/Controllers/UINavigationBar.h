@@ -80,7 +80,6 @@ protected:
 private:
     void rebuild();
     void applyBackground();
-    std::shared_ptr<UIView> viewForItem(const std::shared_ptr<UIBarButtonItem>&);
     std::shared_ptr<UIColor> titleColor() const;
 
     UIBarStyle m_barStyle { UIBarStyle::defaultStyle };

@@ -133,3 +133,21 @@ TEST(ControllersHaptics, FeedbackIsReportedByKind)
     UIFeedbackGenerator::feedbackCallback = nullptr;
     EXPECT_EQ(played, (std::vector<std::string> { "impact:heavy", "selection" }));
 }
+
+TEST_F(AlertFixture, ReturnAndEscapeChooseThePreferredAndCancelActions)
+{
+    std::vector<std::string> chosen;
+    auto alert = UIAlertController::create("Title", std::nullopt, UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::create(
+        "Cancel", UIAlertAction::Style::cancel, [&](UIAlertAction&) { chosen.push_back("cancel"); }));
+    alert->addAction(UIAlertAction::create(
+        "OK", UIAlertAction::Style::defaultStyle, [&](UIAlertAction&) { chosen.push_back("ok"); }));
+    root->present(alert, false);
+    EXPECT_TRUE(UIApplication::shared()->sendKey(UIKeyboardKey::escape));
+    advance(0.5);
+    root->present(alert, false);
+    EXPECT_TRUE(UIApplication::shared()->sendKey(UIKeyboardKey::returnKey));
+    advance(0.5);
+    EXPECT_EQ(chosen, (std::vector<std::string> { "cancel", "ok" }));
+    EXPECT_FALSE(UIApplication::shared()->sendKey(UIKeyboardKey::escape));
+}
