@@ -316,8 +316,20 @@ LayoutSolverTableau::Outcome LayoutSolverTableau::addWithArtificialVariable(cons
 
 std::optional<LayoutSymbol> LayoutSolverTableau::markerLeavingRow(LayoutSymbol marker) const
 {
-    // Prefer the restricted row that keeps every other row feasible, then any restricted row, then an
-    // unrestricted one; ties go to the lowest symbol so that results never depend on storage order.
+    // A required equality that restates others sits in a row of dummies only. If the marker is in
+    // such a row, it goes through there: the restatement takes over, and no real symbol ever reaches a
+    // row whose basic symbol must stay zero.
+    LayoutSymbol restatement = 0;
+    for (LayoutSymbol basic : m_columns[marker]) {
+        if (kindOf(basic) == SymbolKind::dummy && !layoutNearZero(rowFor(basic)->coefficientFor(marker))
+            && (!restatement || basic < restatement))
+            restatement = basic;
+    }
+    if (restatement)
+        return restatement;
+    // Otherwise prefer the restricted row that keeps every other row feasible, then any restricted row,
+    // then an unrestricted one; ties go to the lowest symbol so that results never depend on storage
+    // order.
     constexpr double unbounded = std::numeric_limits<double>::max();
     double firstRatio = unbounded;
     double secondRatio = unbounded;

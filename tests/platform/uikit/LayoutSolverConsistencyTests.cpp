@@ -71,16 +71,33 @@ std::optional<Foundation::Error> addAllTo(LayoutSolver& solver, const Constraint
 
 } // namespace
 
+namespace {
+
+struct Session {
+    const char* name;
+    unsigned seed;
+    int variableCount;
+    std::vector<double> coefficients;
+    int constantStep; // constants are multiples of this between -150 and 150
+    int steps;
+    int minimumConflicts;
+};
+
 // Random adds, removals and constant changes on one solver, each checked against a solver built from
 // scratch with the same constraints: same required result, same least error at every priority, and
 // conflicts reported exactly when a fresh solver finds them too.
-TEST(LayoutSolverConsistency, IncrementalChangesMatchFreshSolves)
+void runSession(const Session& session)
 {
-    std::mt19937 random(20240611);
+    std::mt19937 random(session.seed);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto constant = [&] {
+        int range = 150 / session.constantStep;
+        return double(session.constantStep * pick(-range, range));
+    };
+    int last = session.variableCount - 1;
 
     std::vector<LayoutVariable> variables;
-    for (int index = 0; index < 10; ++index)
+    for (int index = 0; index < session.variableCount; ++index)
         variables.emplace_back("x" + std::to_string(index));
 
     ConstraintList accepted;
@@ -92,15 +109,16 @@ TEST(LayoutSolverConsistency, IncrementalChangesMatchFreshSolves)
     }
     const size_t pinned = accepted.size();
     const std::vector<double> priorities { 1000, 1000, 1000, 999, 750, 500, 250, 2 };
-    const std::vector<double> coefficients { -2, -1, -0.5, 0.5, 1, 1, 3 };
+    int lastCoefficient = int(session.coefficients.size()) - 1;
 
     int conflicts = 0;
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < session.steps; ++step) {
         int operation = pick(0, 9);
         if (operation < 5 || accepted.size() == pinned) {
-            LayoutExpression expression(pick(-150, 150));
+            LayoutExpression expression(constant());
             for (int term = pick(1, 3); term > 0; --term)
-                expression += LayoutExpression(variables[pick(0, 9)], coefficients[pick(0, 6)]);
+                expression += LayoutExpression(
+                    variables[pick(0, last)], session.coefficients[pick(0, lastCoefficient)]);
             auto relation = static_cast<LayoutRelation>(pick(0, 2));
             auto constraint = LayoutSolverConstraint::create(expression, relation, 0, priorities[pick(0, 7)]);
             if (auto error = solver.addConstraint(constraint)) {
@@ -119,21 +137,21 @@ TEST(LayoutSolverConsistency, IncrementalChangesMatchFreshSolves)
         } else {
             auto constraint
                 = accepted[pinned + static_cast<size_t>(pick(0, int(accepted.size() - pinned) - 1))];
-            double constant = pick(-150, 150);
-            if (auto error = solver.setConstant(constraint, constant)) {
+            double moved = constant();
+            if (auto error = solver.setConstant(constraint, moved)) {
                 ASSERT_EQ(error->code, static_cast<int>(LayoutSolverErrorCode::unsatisfiableConstraint));
-                auto moved = LayoutSolverConstraint::create(
-                    constraint->expression() - constraint->expression().constant + constant,
+                auto wanted = LayoutSolverConstraint::create(
+                    constraint->expression() - constraint->expression().constant + moved,
                     constraint->relation(), 0, constraint->priority());
                 ConstraintList others;
                 std::copy_if(accepted.begin(), accepted.end(), std::back_inserter(others),
                     [&](const auto& each) { return each != constraint; });
                 LayoutSolver fresh;
                 ASSERT_FALSE(addAllTo(fresh, others));
-                EXPECT_TRUE(fresh.addConstraint(moved)) << "false conflict at step " << step;
+                EXPECT_TRUE(fresh.addConstraint(wanted)) << "false conflict at step " << step;
                 ++conflicts;
             } else {
-                EXPECT_EQ(constraint->expression().constant, constant);
+                EXPECT_EQ(constraint->expression().constant, moved);
             }
         }
 
@@ -141,9 +159,25 @@ TEST(LayoutSolverConsistency, IncrementalChangesMatchFreshSolves)
         LayoutSolver fresh;
         ASSERT_FALSE(addAllTo(fresh, accepted)) << "step " << step;
         expectSameErrors(incremental, errorsByPriority(fresh, accepted), step);
-        if (HasFailure())
+        if (testing::Test::HasFailure())
             return;
     }
     // The run must have exercised conflicts, or it proves little about them.
-    EXPECT_GT(conflicts, 10);
+    EXPECT_GT(conflicts, session.minimumConflicts);
+}
+
+} // namespace
+
+TEST(LayoutSolverConsistency, IncrementalChangesMatchFreshSolves)
+{
+    const std::vector<Session> sessions {
+        // Assorted multipliers: long chains of pivots and badly scaled rows.
+        { "assorted", 20240611, 10, { -2, -1, -0.5, 0.5, 1, 1, 3 }, 1, 400, 10 },
+        // Few variables, unit coefficients and round constants: constraints restate each other often.
+        { "restating", 16, 4, { -1, 1 }, 5, 1500, 10 },
+    };
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.name);
+        runSession(session);
+    }
 }

@@ -220,6 +220,26 @@ TEST_F(LayoutSolverTest, UnsatisfiableRequiredConstraintIsReportedAndDropped)
     EXPECT_DOUBLE_EQ(solved(x), 15);
 }
 
+TEST_F(LayoutSolverTest, RemovingARestatedConstraintKeepsTheRestatement)
+{
+    // `-x2 == 0` restates `x2 == 0`; once the first goes, the restatement must still hold. The terms are
+    // written in the order that once sent the removal through the wrong row.
+    LayoutVariable x0("x0"), x1("x1"), x2("x2"), x3("x3");
+    auto first = require(x2, Relation::equal, 0);
+    auto sum = require(x1 + x2 + 10, Relation::greaterThanOrEqual, 0);
+    require(-x2 + x3 + x1 + 10, Relation::equal, 0);
+    require(-x2 - x3 - 10, Relation::equal, 0);
+    EXPECT_FALSE(solver.setConstant(sum, 0));
+    require(-x2, Relation::equal, 0);
+    require(-x0 - x1 - x2, Relation::lessThanOrEqual, 0);
+    require(x0 + 5, Relation::lessThanOrEqual, 0, 750);
+    EXPECT_FALSE(solver.removeConstraint(first));
+    EXPECT_DOUBLE_EQ(solved(x2), 0);
+    EXPECT_DOUBLE_EQ(solved(x1), 0);
+    EXPECT_DOUBLE_EQ(solved(x3), -10);
+    EXPECT_DOUBLE_EQ(solved(x0), 0);
+}
+
 TEST_F(LayoutSolverTest, ConstantChangeThatBreaksRequiredConstraintsIsRefused)
 {
     LayoutVariable left("left"), width("width");
