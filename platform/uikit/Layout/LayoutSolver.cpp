@@ -100,7 +100,7 @@ std::optional<Foundation::Error> LayoutSolver::addConstraint(
     if (!(priority > 0.0 && priority <= layoutPriorityRequired))
         return makeError(LayoutSolverErrorCode::invalidConstraint,
             "The constraint " + constraint->description()
-                + " has a priority outside 1...1000 and was not added");
+                + " was not added: a priority must be above 0 and at most 1000");
     if (!isUsable(*constraint))
         return makeError(LayoutSolverErrorCode::invalidConstraint,
             "The constraint " + constraint->description()
