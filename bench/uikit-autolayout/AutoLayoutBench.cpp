@@ -3,7 +3,7 @@
 // Measures the first layout pass (engine set up, solve, frames set), a pass after one constant
 // change at the top of the stack (every row below moves), and a pass with nothing changed.
 //   uikit_autolayout_bench [rounds]
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIView.h"
 
@@ -41,28 +41,28 @@ Screen makeScreen()
         container->addSubview(label);
         container->addSubview(square);
         container->addSubview(filler);
-        container->snp().makeConstraints([&](ConstraintMaker& make) {
+        container->layoutRules().make([&](LayoutRuleMaker& rule) {
             if (previous) {
-                make.top().equalTo(previous->snp().bottom()).offset(8);
+                rule.top().equalTo(previous->layoutRules().bottom()).offset(8);
             } else {
-                screen.firstRowTop = make.top().equalToSuperview().offset(20).constraint();
+                screen.firstRowTop = rule.top().equalToSuperview().offset(20).constraint();
             }
-            make.left().right().equalToSuperview().inset(16);
-            make.height().equalTo(60);
+            rule.left().right().equalToSuperview().inset(16);
+            rule.height().equalTo(60);
         });
-        label->snp().makeConstraints([&](ConstraintMaker& make) {
-            make.left().equalToSuperview().offset(8);
-            make.centerY().equalToSuperview();
+        label->layoutRules().make([&](LayoutRuleMaker& rule) {
+            rule.left().equalToSuperview().offset(8);
+            rule.centerY().equalToSuperview();
         });
-        square->snp().makeConstraints([&](ConstraintMaker& make) {
-            make.right().equalToSuperview().inset(8);
-            make.centerY().equalToSuperview();
-            make.size().equalTo(CGSize { 44, 44 });
+        square->layoutRules().make([&](LayoutRuleMaker& rule) {
+            rule.right().equalToSuperview().inset(8);
+            rule.centerY().equalToSuperview();
+            rule.size().equalTo(CGSize { 44, 44 });
         });
-        filler->snp().makeConstraints([&](ConstraintMaker& make) {
-            make.left().equalTo(label->snp().right()).offset(8);
-            make.right().equalTo(square->snp().left()).offset(-8);
-            make.top().bottom().equalToSuperview().inset(10);
+        filler->layoutRules().make([&](LayoutRuleMaker& rule) {
+            rule.left().equalTo(label->layoutRules().right()).offset(8);
+            rule.right().equalTo(square->layoutRules().left()).offset(-8);
+            rule.top().bottom().equalToSuperview().inset(10);
         });
         screen.rows.push_back(container);
         previous = container;

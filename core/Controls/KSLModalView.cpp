@@ -2,7 +2,7 @@
 
 #include "core/Palette/Palette.h"
 #include "core/Strings/LocalizedText.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 
 namespace Kasels {
 
@@ -29,7 +29,7 @@ void KSLModalView::setupBackgroundView()
     backgroundView->setBackgroundColor(UIColor::black());
     backgroundView->setAlpha(0);
     addSubview(backgroundView);
-    backgroundView->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
+    backgroundView->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
 }
 
 void KSLModalView::setupModalView()
@@ -39,10 +39,10 @@ void KSLModalView::setupModalView()
     modalView->layer()->setCornerRadius(10);
     modalView->setAlpha(0);
     addSubview(modalView);
-    modalView->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.center().equalToSuperview();
-        make.width().equalTo(335);
-        make.height().equalTo(200);
+    modalView->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.center().equalToSuperview();
+        rule.width().equalTo(335);
+        rule.height().equalTo(200);
     });
     setupTitleLabel();
     setupMessageLabel();
@@ -58,11 +58,11 @@ void KSLModalView::setupTitleLabel()
     titleLabel->setFont(UIFont::systemFont(20, UIFont::Weight::semibold));
     titleLabel->setTextColor(UIColor::black());
     modalView->addSubview(titleLabel);
-    titleLabel->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalToSuperview().offset(32);
-        make.left().equalToSuperview().offset(16);
-        make.right().equalToSuperview().offset(-16);
-        make.height().equalTo(24);
+    titleLabel->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().equalToSuperview().offset(32);
+        rule.left().equalToSuperview().offset(16);
+        rule.right().equalToSuperview().offset(-16);
+        rule.height().equalTo(24);
     });
 }
 
@@ -76,11 +76,11 @@ void KSLModalView::setupMessageLabel()
     messageLabel->setFont(UIFont::systemFont(15));
     messageLabel->setTextColor(UIColor::black());
     modalView->addSubview(messageLabel);
-    messageLabel->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(titleLabel->snp().bottom()).offset(8);
-        make.left().equalToSuperview().offset(16);
-        make.right().equalToSuperview().offset(-16);
-        make.height().equalTo(36);
+    messageLabel->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().equalTo(titleLabel->layoutRules().bottom()).offset(8);
+        rule.left().equalToSuperview().offset(16);
+        rule.right().equalToSuperview().offset(-16);
+        rule.height().equalTo(36);
     });
 }
 
@@ -89,11 +89,11 @@ void KSLModalView::setupBottomLineView()
     bottomLineView = UIView::create();
     bottomLineView->setBackgroundColor(Palette::paleLavenderTranslucentColor());
     modalView->addSubview(bottomLineView);
-    bottomLineView->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.height().equalTo(1);
-        make.left().equalToSuperview().offset(20);
-        make.right().equalToSuperview().offset(-20);
-        make.top().equalTo(messageLabel->snp().bottom()).offset(24);
+    bottomLineView->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.height().equalTo(1);
+        rule.left().equalToSuperview().offset(20);
+        rule.right().equalToSuperview().offset(-20);
+        rule.top().equalTo(messageLabel->layoutRules().bottom()).offset(24);
     });
 }
 
@@ -107,11 +107,11 @@ void KSLModalView::setupDismissButton()
     dismissButton->addTarget(std::static_pointer_cast<KSLModalView>(sharedView()),
         &KSLModalView::dismissAction, UIControl::Event::touchUpInside);
     modalView->addSubview(dismissButton);
-    dismissButton->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(bottomLineView->snp().bottom()).offset(8);
-        make.height().equalTo(50);
-        make.left().equalToSuperview().offset(17);
-        make.right().equalToSuperview().offset(-17);
+    dismissButton->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().equalTo(bottomLineView->layoutRules().bottom()).offset(8);
+        rule.height().equalTo(50);
+        rule.left().equalToSuperview().offset(17);
+        rule.right().equalToSuperview().offset(-17);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "core/Controls/KSLResizableTextButtonView.h"
 
 #include "core/Palette/Palette.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 
 namespace Kasels {
 
@@ -16,15 +16,15 @@ std::shared_ptr<KSLResizableTextButtonView> KSLResizableTextButtonView::create()
     view->addSubview(view->resizeableButton());
     view->addSubview(view->loadingView());
     auto button = view->resizeableButton();
-    view->buttonGradientView()->snp().makeConstraints(
-        [&](ConstraintMaker& make) { make.edges().equalTo(button); });
-    view->buttonBackground()->snp().makeConstraints(
-        [&](ConstraintMaker& make) { make.edges().equalTo(button); });
+    view->buttonGradientView()->layoutRules().make(
+        [&](LayoutRuleMaker& rule) { rule.edges().equalTo(button); });
+    view->buttonBackground()->layoutRules().make(
+        [&](LayoutRuleMaker& rule) { rule.edges().equalTo(button); });
     button->addTarget(view, &KSLResizableTextButtonView::tapView, UIControl::Event::touchUpInside);
-    button->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
-    view->loadingView()->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.width().height().equalTo(20);
-        make.center().equalTo(button);
+    button->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
+    view->loadingView()->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.width().height().equalTo(20);
+        rule.center().equalTo(button);
     });
     return view;
 }

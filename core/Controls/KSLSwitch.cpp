@@ -1,7 +1,7 @@
 #include "core/Controls/KSLSwitch.h"
 
 #include "core/Palette/Palette.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 
 namespace Kasels {
 
@@ -32,21 +32,21 @@ void KSLSwitch::setupViews()
 {
     gridImageView = UIImageView::create();
     addSubview(gridImageView);
-    gridImageView->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview();
-        make.centerY().equalToSuperview();
-        make.width().height().equalTo(12);
+    gridImageView->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalToSuperview();
+        rule.centerY().equalToSuperview();
+        rule.width().height().equalTo(12);
     });
 
     setupBackground();
 
     portraitImageView = UIImageView::create();
     addSubview(portraitImageView);
-    portraitImageView->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalTo(switchBackground->snp().right()).offset(16);
-        make.centerY().equalToSuperview();
-        make.width().equalTo(12);
-        make.height().equalTo(16);
+    portraitImageView->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalTo(switchBackground->layoutRules().right()).offset(16);
+        rule.centerY().equalToSuperview();
+        rule.width().equalTo(12);
+        rule.height().equalTo(16);
     });
 
     setupContainerButton();
@@ -57,15 +57,15 @@ void KSLSwitch::setupBackground()
     switchBackground = UIView::create();
     switchBackground->layer()->setCornerRadius(12);
     addSubview(switchBackground);
-    switchBackground->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalTo(gridImageView->snp().right()).offset(16);
-        make.centerY().equalToSuperview();
-        make.width().equalTo(51);
-        make.height().equalTo(24);
+    switchBackground->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalTo(gridImageView->layoutRules().right()).offset(16);
+        rule.centerY().equalToSuperview();
+        rule.width().equalTo(51);
+        rule.height().equalTo(24);
     });
     auto gradient = KSLGradientView::create({}, 12);
     switchBackground->addSubview(gradient);
-    gradient->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
+    gradient->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
     setupForeground();
     setupButton();
 }
@@ -76,7 +76,7 @@ void KSLSwitch::setupForeground()
     switchForeground->layer()->setCornerRadius(12);
     switchForeground->setBackgroundColor(Palette::charcoalColor());
     switchBackground->addSubview(switchForeground);
-    switchForeground->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
+    switchForeground->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
 }
 
 void KSLSwitch::setupButton()
@@ -85,10 +85,10 @@ void KSLSwitch::setupButton()
     switchButton->setBackgroundColor(UIColor::white());
     switchButton->layer()->setCornerRadius(9);
     switchBackground->addSubview(switchButton);
-    switchButton->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.width().height().equalTo(18);
-        make.left().equalToSuperview().offset(3);
-        make.centerY().equalToSuperview();
+    switchButton->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.width().height().equalTo(18);
+        rule.left().equalToSuperview().offset(3);
+        rule.centerY().equalToSuperview();
     });
 }
 
@@ -99,7 +99,7 @@ void KSLSwitch::setupContainerButton()
     containerButton->addTarget(std::static_pointer_cast<KSLSwitch>(sharedView()), &KSLSwitch::onSwitch,
         UIControl::Event::touchUpInside);
     addSubview(containerButton);
-    containerButton->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
+    containerButton->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
 }
 
 void KSLSwitch::updateAppearance()
@@ -107,13 +107,13 @@ void KSLSwitch::updateAppearance()
     switchForeground->setHidden(isOn);
     portraitImageView->setImage(isOn ? onImage : onImageEmpty);
     gridImageView->setImage(isOn ? offImageEmpty : offImage);
-    switchButton->snp().remakeConstraints([&](ConstraintMaker& make) {
-        make.width().height().equalTo(18);
-        make.centerY().equalToSuperview();
+    switchButton->layoutRules().remake([&](LayoutRuleMaker& rule) {
+        rule.width().height().equalTo(18);
+        rule.centerY().equalToSuperview();
         if (isOn)
-            make.right().equalToSuperview().offset(-3);
+            rule.right().equalToSuperview().offset(-3);
         else
-            make.left().equalToSuperview().offset(3);
+            rule.left().equalToSuperview().offset(3);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "core/Controls/KaselSwitch.h"
 
 #include "core/Palette/Palette.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/Lists/UINib.h"
 
 namespace Kasels {
@@ -47,20 +47,20 @@ std::vector<std::shared_ptr<UIView>> makeNib()
     background->addSubview(offLabel);
     background->addSubview(thumb);
 
-    background->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
-    foreground->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
-    onLabel->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(9);
-        make.centerY().equalToSuperview();
+    background->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
+    foreground->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
+    onLabel->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalToSuperview().offset(9);
+        rule.centerY().equalToSuperview();
     });
-    offLabel->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.right().equalToSuperview().offset(-7);
-        make.centerY().equalToSuperview();
+    offLabel->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.right().equalToSuperview().offset(-7);
+        rule.centerY().equalToSuperview();
     });
-    thumb->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.width().equalTo(thumb->snp().height());
-        make.top().bottom().equalToSuperview().inset(thumbInset);
-        make.left().equalToSuperview().offset(thumbInset).priority(UILayoutPriority::defaultHigh);
+    thumb->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.width().equalTo(thumb->layoutRules().height());
+        rule.top().bottom().equalToSuperview().inset(thumbInset);
+        rule.left().equalToSuperview().offset(thumbInset).priority(UILayoutPriority::defaultHigh);
     });
     control->switchForegroundConstraint = NSLayoutConstraint::create(thumb, NSLayoutAttribute::right,
         NSLayoutRelation::equal, background, NSLayoutAttribute::right, 1, -thumbInset);

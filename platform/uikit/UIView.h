@@ -16,7 +16,7 @@
 namespace UIKit {
 
 // Auto layout and animation (platform/uikit/AutoLayout, platform/uikit/Animation).
-class ConstraintViewDSL;
+class LayoutRules;
 class NSLayoutAnchor;
 class NSLayoutConstraint;
 class UILayoutGuide;
@@ -201,8 +201,8 @@ public:
     NSLayoutAnchor heightAnchor();
     NSLayoutAnchor centerXAnchor();
     NSLayoutAnchor centerYAnchor();
-    // The constraint builder: view->snp().makeConstraints([&](ConstraintMaker& make) { ... }).
-    ConstraintViewDSL snp();
+    // The constraint builder: view->layoutRules().make([&](LayoutRuleMaker& rule) { ... }).
+    LayoutRules layoutRules();
     // The auto-layout state of the view, made on first use; for the layout engine.
     ViewLayoutState& layoutState() const;
 

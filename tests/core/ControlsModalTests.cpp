@@ -2,7 +2,7 @@
 #include "core/Controls/KSLModalView.h"
 #include "core/Controls/KSLResizableTextButtonView.h"
 #include "core/Strings/LocalizedText.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "tests/core/ControlsSupport.h"
 
 using namespace Kasels;
@@ -123,10 +123,10 @@ protected:
         auto view = KSLResizableTextButtonView::create();
         view->resizeableButton()->setTitle(title, UIControl::State::normal);
         root->addSubview(view);
-        view->snp().makeConstraints([&](ConstraintMaker& make) {
-            make.left().equalToSuperview().offset(30);
-            make.top().equalToSuperview().offset(300);
-            make.height().equalTo(44);
+        view->layoutRules().make([&](LayoutRuleMaker& rule) {
+            rule.left().equalToSuperview().offset(30);
+            rule.top().equalToSuperview().offset(300);
+            rule.height().equalTo(44);
         });
         root->layoutIfNeeded();
         return view;

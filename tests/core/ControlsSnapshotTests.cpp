@@ -9,7 +9,7 @@
 #include "core/Controls/KaselShadowView.h"
 #include "core/Controls/KaselSwitch.h"
 #include "core/Palette/Palette.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "tests/core/ControlsSupport.h"
 #include "tests/platform/uikit/RenderSupport.h"
 
@@ -24,11 +24,11 @@ std::shared_ptr<KSLSwitch> addSwitch(UIView& root, bool on, bool hideIcons, CGPo
 {
     auto control = KSLSwitch::create(hideIcons);
     root.addSubview(control);
-    control->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(at.x);
-        make.top().equalToSuperview().offset(at.y);
-        make.width().equalTo(107);
-        make.height().equalTo(24);
+    control->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalToSuperview().offset(at.x);
+        rule.top().equalToSuperview().offset(at.y);
+        rule.width().equalTo(107);
+        rule.height().equalTo(24);
     });
     control->isOn = on;
     control->updateAppearance();
@@ -56,10 +56,10 @@ TEST_F(ControlsSnapshotTest, SharedControlsLookRight)
     auto button = KSLResizableTextButtonView::create();
     button->resizeableButton()->setTitle("Copy to Instagram", UIControl::State::normal);
     root->addSubview(button);
-    button->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(20);
-        make.top().equalToSuperview().offset(120);
-        make.height().equalTo(44);
+    button->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalToSuperview().offset(20);
+        rule.top().equalToSuperview().offset(120);
+        rule.height().equalTo(44);
     });
     auto busy = KSLResizableTextButtonView::create();
     busy->resizeableButton()->setTitle("Busy", UIControl::State::normal);
@@ -67,10 +67,10 @@ TEST_F(ControlsSnapshotTest, SharedControlsLookRight)
     busy->buttonBackground()->setHidden(false);
     busy->loadingView()->startAnimating();
     root->addSubview(busy);
-    busy->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalTo(button->snp().right()).offset(20);
-        make.top().equalTo(button);
-        make.height().equalTo(44);
+    busy->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalTo(button->layoutRules().right()).offset(20);
+        rule.top().equalTo(button);
+        rule.height().equalTo(44);
     });
 
     auto shadow = KaselShadowView::create({ 20, 190, 80, 50 });

@@ -3,7 +3,7 @@
 #include "core/Controls/KSLSwitch.h"
 #include "core/Controls/KaselSwitch.h"
 #include "core/Palette/Palette.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/Lists/UINib.h"
 #include "tests/core/ControlsSupport.h"
 
@@ -19,11 +19,11 @@ protected:
     {
         auto control = KSLSwitch::create(hideIcons);
         root->addSubview(control);
-        control->snp().makeConstraints([&](ConstraintMaker& make) {
-            make.left().equalToSuperview().offset(20);
-            make.top().equalToSuperview().offset(100);
-            make.width().equalTo(107);
-            make.height().equalTo(24);
+        control->layoutRules().make([&](LayoutRuleMaker& rule) {
+            rule.left().equalToSuperview().offset(20);
+            rule.top().equalToSuperview().offset(100);
+            rule.width().equalTo(107);
+            rule.height().equalTo(24);
         });
         root->layoutIfNeeded();
         return control;

@@ -8,7 +8,7 @@
 #include "core/Controls/KaselShadowView.h"
 #include "core/Controls/PassThroughView.h"
 #include "core/Controls/UINavigationBar+Border.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/CAShapeLayer.h"
 #include "platform/uikit/ViewRenderer.h"
 #include "tests/core/ControlsSupport.h"
@@ -154,10 +154,10 @@ TEST_F(ControlsTest, AutoLayoutLabelWrapsAtItsLaidOutWidth)
     label->setNumberOfLines(0);
     label->setText("A label that wraps its lines at the width the layout gave it");
     root->addSubview(label);
-    label->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(10);
-        make.top().equalToSuperview().offset(10);
-        make.width().equalTo(120);
+    label->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalToSuperview().offset(10);
+        rule.top().equalToSuperview().offset(10);
+        rule.width().equalTo(120);
     });
     root->layoutIfNeeded();
     EXPECT_EQ(label->preferredMaxLayoutWidth(), 120);

@@ -3,7 +3,7 @@
 // A handle on what one line of the constraint builder made (one layout constraint per attribute,
 // `edges` making four): kept by a screen to move it later, e.g. a card's top against the screen's
 // bottom whose inset slides the card:
-//   bottomConstraint = make.top().equalTo(view->snp().bottom()).constraint();
+//   bottomConstraint = rule.top().equalTo(view->layoutRules().bottom()).constraint();
 //   bottomConstraint->updateInset(355 + safeBottom);   // then layoutIfNeeded, perhaps animated
 // An inset or offset is turned into each constraint's constant by the attribute it is measured
 // against: the second item's attribute when there is one, else the first's.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The constraint builder's view of an item: a view or guide with the attributes it offers, as in
-// `other->snp().bottom()`, and the sets of attributes `edges`, `size` and `center` stand for.
+// `other->layoutRules().bottom()`, and the sets of attributes `edges`, `size` and `center` stand for.
 #include "platform/uikit/AutoLayout/NSLayoutConstraint.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "platform/uikit/AutoLayout/UILayoutGuide.h"
 
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
 #include "platform/uikit/UIView.h"
 
@@ -39,9 +39,9 @@ UIKIT_GUIDE_ANCHOR(centerXAnchor, centerX)
 UIKIT_GUIDE_ANCHOR(centerYAnchor, centerY)
 #undef UIKIT_GUIDE_ANCHOR
 
-ConstraintViewDSL UILayoutGuide::snp()
+LayoutRules UILayoutGuide::layoutRules()
 {
-    return ConstraintViewDSL(shared_from_this());
+    return LayoutRules(shared_from_this());
 }
 
 } // namespace UIKit

@@ -10,7 +10,7 @@
 
 namespace UIKit {
 
-class ConstraintViewDSL;
+class LayoutRules;
 class NSLayoutAnchor;
 class UIView;
 
@@ -33,7 +33,7 @@ public:
     NSLayoutAnchor heightAnchor();
     NSLayoutAnchor centerXAnchor();
     NSLayoutAnchor centerYAnchor();
-    ConstraintViewDSL snp();
+    LayoutRules layoutRules();
 
 private:
     friend class LayoutEngine;

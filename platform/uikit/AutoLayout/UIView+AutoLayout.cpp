@@ -1,6 +1,6 @@
 // The view's side of auto layout: installed constraints, priorities, update passes, the safe area
 // and its guide, anchors and the constraint builder.
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/AutoLayout/LayoutEngine.h"
 #include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
 #include "platform/uikit/AutoLayout/UILayoutGuide.h"
@@ -171,9 +171,9 @@ UIKIT_VIEW_ANCHOR(centerXAnchor, centerX)
 UIKIT_VIEW_ANCHOR(centerYAnchor, centerY)
 #undef UIKIT_VIEW_ANCHOR
 
-ConstraintViewDSL UIView::snp()
+LayoutRules UIView::layoutRules()
 {
-    return ConstraintViewDSL(sharedView());
+    return LayoutRules(sharedView());
 }
 
 } // namespace UIKit

@@ -6,7 +6,7 @@
 #include "platform/uikit/Animation/CAMediaTimingFunction.h"
 #include "platform/uikit/Animation/UISpringTimingParameters.h"
 #include "platform/uikit/Animation/UIViewAnimationOptions.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/UIView.h"
 
 #include <gtest/gtest.h>
@@ -240,10 +240,10 @@ TEST_F(AnimationTest, FramesSetByALayoutInsideTheBlockAnimate)
     auto card = UIView::create();
     root->addSubview(card);
     std::shared_ptr<Constraint> top;
-    card->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview();
-        make.height().equalTo(40);
-        top = make.top().equalTo(root->snp().bottom()).constraint();
+    card->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().right().equalToSuperview();
+        rule.height().equalTo(40);
+        top = rule.top().equalTo(root->layoutRules().bottom()).constraint();
     });
     root->layoutIfNeeded();
     EXPECT_EQ(card->frame().minY(), 100);

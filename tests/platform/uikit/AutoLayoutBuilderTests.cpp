@@ -1,6 +1,6 @@
 // The constraint builder: every form the screens write, stored handles, remake and update.
 #include "platform/foundation/Console.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/AutoLayout/UILayoutGuide.h"
 #include "platform/uikit/UIView.h"
 
@@ -27,29 +27,29 @@ TEST(AutoLayoutBuilderTest, LinesRelateEdgesCentresAndSizes)
     auto message = child(card);
     auto fill = child(card);
     auto icon = child(root);
-    card->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.center().equalToSuperview();
-        make.width().equalTo(335);
-        make.height().equalTo(200);
+    card->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.center().equalToSuperview();
+        rule.width().equalTo(335);
+        rule.height().equalTo(200);
     });
-    title->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalToSuperview().offset(32);
-        make.left().right().equalToSuperview().inset(16);
-        make.height().equalTo(24);
+    title->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().equalToSuperview().offset(32);
+        rule.left().right().equalToSuperview().inset(16);
+        rule.height().equalTo(24);
     });
-    message->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(title->snp().bottom()).offset(8);
-        make.left().equalTo(title);
-        make.width().equalTo(title).multipliedBy(0.5);
-        make.height().equalTo(36);
+    message->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().equalTo(title->layoutRules().bottom()).offset(8);
+        rule.left().equalTo(title);
+        rule.width().equalTo(title).multipliedBy(0.5);
+        rule.height().equalTo(36);
     });
-    fill->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.edges().equalToSuperview().inset(UIEdgeInsets { 1, 2, 3, 4 });
+    fill->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.edges().equalToSuperview().inset(UIEdgeInsets { 1, 2, 3, 4 });
     });
-    icon->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.size().equalTo(CGSize { 12, 16 });
-        make.centerY().equalTo(card).offset(2);
-        make.left().equalTo(20);
+    icon->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.size().equalTo(CGSize { 12, 16 });
+        rule.centerY().equalTo(card).offset(2);
+        rule.left().equalTo(20);
     });
     EXPECT_FALSE(card->translatesAutoresizingMaskIntoConstraints);
     root->layoutIfNeeded();
@@ -67,10 +67,10 @@ TEST(AutoLayoutBuilderTest, AStoredHandleSlidesACardByItsInset)
     screen->setSafeAreaInsets({ 44, 0, 34, 0 });
     auto modal = child(screen);
     std::shared_ptr<Constraint> bottomConstraint;
-    modal->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview();
-        make.height().equalTo(355);
-        bottomConstraint = make.top().equalTo(screen->snp().bottom()).constraint();
+    modal->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().right().equalToSuperview();
+        rule.height().equalTo(355);
+        bottomConstraint = rule.top().equalTo(screen->layoutRules().bottom()).constraint();
     });
     ASSERT_TRUE(bottomConstraint);
     screen->layoutIfNeeded();
@@ -92,8 +92,8 @@ TEST(AutoLayoutBuilderTest, InsetsPushEachEdgeInwards)
     auto root = UIView::create({ 0, 0, 200, 100 });
     auto view = child(root);
     std::shared_ptr<Constraint> edges;
-    view->snp().makeConstraints(
-        [&](ConstraintMaker& make) { edges = make.edges().equalToSuperview().constraint(); });
+    view->layoutRules().make(
+        [&](LayoutRuleMaker& rule) { edges = rule.edges().equalToSuperview().constraint(); });
     ASSERT_EQ(edges->layoutConstraints().size(), 4u);
     edges->updateInset(10);
     root->layoutIfNeeded();
@@ -109,13 +109,13 @@ TEST(AutoLayoutBuilderTest, RemakeReplacesEveryBuilderConstraintOfTheView)
     auto track = UIView::create({ 0, 0, 51, 24 });
     auto thumb = child(track);
     auto place = [&](bool on) {
-        thumb->snp().remakeConstraints([&](ConstraintMaker& make) {
-            make.width().height().equalTo(18);
-            make.centerY().equalToSuperview();
+        thumb->layoutRules().remake([&](LayoutRuleMaker& rule) {
+            rule.width().height().equalTo(18);
+            rule.centerY().equalToSuperview();
             if (on)
-                make.right().equalToSuperview().offset(-3);
+                rule.right().equalToSuperview().offset(-3);
             else
-                make.left().equalToSuperview().offset(3);
+                rule.left().equalToSuperview().offset(3);
         });
     };
     place(false);
@@ -137,17 +137,17 @@ TEST(AutoLayoutBuilderTest, UpdateChangesMatchingConstantsOnly)
     Foundation::ConsoleCapture capture;
     auto root = UIView::create({ 0, 0, 100, 100 });
     auto cell = child(root);
-    cell->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().left().equalToSuperview();
-        make.width().equalTo(50);
-        make.height().equalTo(75);
+    cell->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().left().equalToSuperview();
+        rule.width().equalTo(50);
+        rule.height().equalTo(75);
     });
-    cell->snp().updateConstraints([&](ConstraintMaker& make) { make.height().equalTo(60); });
+    cell->layoutRules().update([&](LayoutRuleMaker& rule) { rule.height().equalTo(60); });
     root->layoutIfNeeded();
     EXPECT_EQ(cell->frame(), CGRect(0, 0, 50, 60));
     EXPECT_EQ(cell->constraints().size(), 2u);
     EXPECT_TRUE(capture.lines().empty());
-    cell->snp().updateConstraints([&](ConstraintMaker& make) { make.centerX().equalToSuperview(); });
+    cell->layoutRules().update([&](LayoutRuleMaker& rule) { rule.centerX().equalToSuperview(); });
     EXPECT_EQ(capture.lines().size(), 1u);
 }
 
@@ -156,11 +156,11 @@ TEST(AutoLayoutBuilderTest, HandlesActivateAndDeactivate)
     auto root = UIView::create({ 0, 0, 100, 100 });
     auto view = child(root);
     std::shared_ptr<Constraint> wide;
-    view->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().left().equalToSuperview();
-        make.height().equalTo(10);
-        make.width().equalTo(20).priority(UILayoutPriority::defaultHigh);
-        wide = make.width().equalTo(80).constraint();
+    view->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().left().equalToSuperview();
+        rule.height().equalTo(10);
+        rule.width().equalTo(20).priority(UILayoutPriority::defaultHigh);
+        wide = rule.width().equalTo(80).constraint();
     });
     root->layoutIfNeeded();
     EXPECT_EQ(view->frame().width(), 80);
@@ -177,10 +177,10 @@ TEST(AutoLayoutBuilderTest, ASuperviewIsNeededForSuperviewLines)
 {
     Foundation::ConsoleCapture capture;
     auto loose = UIView::create();
-    loose->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.edges().equalToSuperview();
-        make.top().equalTo(10);
-        make.width().equalTo(10);
+    loose->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.edges().equalToSuperview();
+        rule.top().equalTo(10);
+        rule.width().equalTo(10);
     });
     EXPECT_EQ(capture.lines().size(), 2u);
     EXPECT_EQ(loose->constraints().size(), 1u) << "the width needs no superview";

@@ -1,7 +1,7 @@
 // Auto layout at the view level: views with constraints get the frames the constraints give, with
 // priorities, constant changes, intrinsic sizes, inequalities, conflicts, guides and visual formats.
 #include "platform/foundation/Console.h"
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
 #include "platform/uikit/AutoLayout/NSLayoutConstraint.h"
 #include "platform/uikit/AutoLayout/UILayoutGuide.h"
@@ -425,10 +425,10 @@ TEST(AutoLayoutTest, SafeAreaGuideFollowsTheScreenInsets)
     auto screen = UIView::create({ 0, 0, 375, 812 });
     window->addSubview(screen);
     auto strip = constrainedView(screen);
-    strip->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(screen->safeAreaLayoutGuide()->snp().topMargin());
-        make.left().right().equalToSuperview();
-        make.height().equalTo(60);
+    strip->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.top().equalTo(screen->safeAreaLayoutGuide()->layoutRules().topMargin());
+        rule.left().right().equalToSuperview();
+        rule.height().equalTo(60);
     });
     auto bar = constrainedView(screen);
     make(bar, Attr::bottom, eq, screen->safeAreaLayoutGuide(), Attr::bottom, 1, 0);

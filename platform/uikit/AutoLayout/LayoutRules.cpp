@@ -1,4 +1,4 @@
-#include "platform/uikit/AutoLayout/ConstraintViewDSL.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 
 #include "platform/foundation/Console.h"
 #include "platform/uikit/AutoLayout/ViewLayoutState.h"
@@ -19,17 +19,17 @@ bool sameRelation(const NSLayoutConstraint& a, const NSLayoutConstraint& b)
 
 } // namespace
 
-std::vector<std::shared_ptr<Constraint>> ConstraintViewDSL::prepare(
-    const std::function<void(ConstraintMaker&)>& closure)
+std::vector<std::shared_ptr<Constraint>> LayoutRules::prepare(
+    const std::function<void(LayoutRuleMaker&)>& closure)
 {
     if (auto view = m_target.view())
         view->translatesAutoresizingMaskIntoConstraints = false;
-    ConstraintMaker maker(m_target);
+    LayoutRuleMaker maker(m_target);
     closure(maker);
     return maker.constraints();
 }
 
-void ConstraintViewDSL::makeConstraints(const std::function<void(ConstraintMaker&)>& closure)
+void LayoutRules::make(const std::function<void(LayoutRuleMaker&)>& closure)
 {
     auto made = prepare(closure);
     auto view = m_target.view();
@@ -40,17 +40,17 @@ void ConstraintViewDSL::makeConstraints(const std::function<void(ConstraintMaker
     }
 }
 
-void ConstraintViewDSL::remakeConstraints(const std::function<void(ConstraintMaker&)>& closure)
+void LayoutRules::remake(const std::function<void(LayoutRuleMaker&)>& closure)
 {
-    removeConstraints();
-    makeConstraints(closure);
+    remove();
+    make(closure);
 }
 
-void ConstraintViewDSL::updateConstraints(const std::function<void(ConstraintMaker&)>& closure)
+void LayoutRules::update(const std::function<void(LayoutRuleMaker&)>& closure)
 {
     auto existing = constraints();
     if (existing.empty()) {
-        makeConstraints(closure);
+        make(closure);
         return;
     }
     for (auto& made : prepare(closure)) {
@@ -71,7 +71,7 @@ void ConstraintViewDSL::updateConstraints(const std::function<void(ConstraintMak
     }
 }
 
-void ConstraintViewDSL::removeConstraints()
+void LayoutRules::remove()
 {
     auto view = m_target.view();
     if (!view)
@@ -82,7 +82,7 @@ void ConstraintViewDSL::removeConstraints()
         constraint->deactivate();
 }
 
-std::vector<std::shared_ptr<Constraint>> ConstraintViewDSL::constraints() const
+std::vector<std::shared_ptr<Constraint>> LayoutRules::constraints() const
 {
     auto view = m_target.view();
     if (!view)

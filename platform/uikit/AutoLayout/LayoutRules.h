@@ -1,28 +1,28 @@
 #pragma once
 
-// `view->snp()`: the constraint builder for one view (or layout guide), and that item's attributes
-// as targets for other lines (`view->snp().bottom()`).
+// `view->layoutRules()`: the constraint builder for one view (or layout guide), and that item's attributes
+// as targets for other lines (`view->layoutRules().bottom()`).
 //   make:   adds the lines' constraints.
 //   remake: removes every constraint the builder made for the view, then makes the new ones.
 //   update: changes the constants of the builder's active constraints that match a line (same
 //           items, attributes, relation, multiplier and priority); a line without a match is
 //           reported on the console and skipped.
-#include "platform/uikit/AutoLayout/ConstraintMaker.h"
+#include "platform/uikit/AutoLayout/LayoutRuleMaker.h"
 
 #include <functional>
 
 namespace UIKit {
 
-class ConstraintViewDSL {
+class LayoutRules {
 public:
-    explicit ConstraintViewDSL(NSLayoutItem target)
+    explicit LayoutRules(NSLayoutItem target)
         : m_target(std::move(target))
     { }
 
-    void makeConstraints(const std::function<void(ConstraintMaker&)>&);
-    void remakeConstraints(const std::function<void(ConstraintMaker&)>&);
-    void updateConstraints(const std::function<void(ConstraintMaker&)>&);
-    void removeConstraints();
+    void make(const std::function<void(LayoutRuleMaker&)>&);
+    void remake(const std::function<void(LayoutRuleMaker&)>&);
+    void update(const std::function<void(LayoutRuleMaker&)>&);
+    void remove();
     // The builder's constraints of the view that are still active.
     std::vector<std::shared_ptr<Constraint>> constraints() const;
 
@@ -49,7 +49,7 @@ public:
     ConstraintItem trailingMargin() const { return { m_target, ConstraintAttributes::trailingMargin }; }
 
 private:
-    std::vector<std::shared_ptr<Constraint>> prepare(const std::function<void(ConstraintMaker&)>&);
+    std::vector<std::shared_ptr<Constraint>> prepare(const std::function<void(LayoutRuleMaker&)>&);
 
     NSLayoutItem m_target;
 };

@@ -1,4 +1,4 @@
-#include "platform/uikit/AutoLayout/ConstraintMaker.h"
+#include "platform/uikit/AutoLayout/LayoutRuleMaker.h"
 
 #include "platform/foundation/Console.h"
 #include "platform/uikit/AutoLayout/UILayoutGuide.h"
@@ -46,7 +46,7 @@ std::shared_ptr<UIView> superviewOf(const NSLayoutItem& item)
     return view ? view->superview() : nullptr;
 }
 
-void fail(ConstraintDescription& description, const std::string& message)
+void fail(LayoutRuleLine& description, const std::string& message)
 {
     if (!description.failed)
         Foundation::print(message);
@@ -55,68 +55,68 @@ void fail(ConstraintDescription& description, const std::string& message)
 
 } // namespace
 
-std::shared_ptr<Constraint> ConstraintMakerFinalizable::constraint() const
+std::shared_ptr<Constraint> LayoutRuleEnd::constraint() const
 {
-    return ConstraintMaker::build(*m_description);
+    return LayoutRuleMaker::build(*m_description);
 }
 
-ConstraintMakerFinalizable& ConstraintMakerFinalizable::labeled(std::string label)
+LayoutRuleEnd& LayoutRuleEnd::labeled(std::string label)
 {
     m_description->label = std::move(label);
     return *this;
 }
 
-ConstraintMakerEditable& ConstraintMakerEditable::offset(double amount)
+LayoutRuleAdjustable& LayoutRuleAdjustable::offset(double amount)
 {
     m_description->constant = ConstraintConstant(amount);
     return *this;
 }
 
-ConstraintMakerEditable& ConstraintMakerEditable::inset(double amount)
+LayoutRuleAdjustable& LayoutRuleAdjustable::inset(double amount)
 {
     m_description->constant = ConstraintConstant::inset(amount);
     return *this;
 }
 
-ConstraintMakerEditable& ConstraintMakerEditable::inset(const UIEdgeInsets& insets)
+LayoutRuleAdjustable& LayoutRuleAdjustable::inset(const UIEdgeInsets& insets)
 {
     m_description->constant = ConstraintConstant(insets);
     return *this;
 }
 
-ConstraintMakerEditable& ConstraintMakerEditable::multipliedBy(double multiplier)
+LayoutRuleAdjustable& LayoutRuleAdjustable::multipliedBy(double multiplier)
 {
     m_description->multiplier = multiplier;
     return *this;
 }
 
-ConstraintMakerEditable& ConstraintMakerEditable::dividedBy(double divisor)
+LayoutRuleAdjustable& LayoutRuleAdjustable::dividedBy(double divisor)
 {
     m_description->multiplier = 1.0 / divisor;
     return *this;
 }
 
-ConstraintMakerEditable& ConstraintMakerEditable::priority(float priority)
+LayoutRuleAdjustable& LayoutRuleAdjustable::priority(float priority)
 {
     m_description->priority = priority;
     return *this;
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::relate(
+LayoutRuleAdjustable LayoutRuleRelatable::relate(
     NSLayoutRelation relation, const ConstraintItem& to, const ConstraintConstant& constant)
 {
     if (m_description->related) {
         fail(*m_description, "Constraint builder: a line can only have one relation");
-        return ConstraintMakerEditable(*m_description);
+        return LayoutRuleAdjustable(*m_description);
     }
     m_description->related = true;
     m_description->relation = relation;
     m_description->to = to;
     m_description->constant = constant;
-    return ConstraintMakerEditable(*m_description);
+    return LayoutRuleAdjustable(*m_description);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::relateToSuperview(NSLayoutRelation relation)
+LayoutRuleAdjustable LayoutRuleRelatable::relateToSuperview(NSLayoutRelation relation)
 {
     auto superview = superviewOf(m_description->from);
     if (!superview) {
@@ -124,92 +124,92 @@ ConstraintMakerEditable ConstraintMakerRelatable::relateToSuperview(NSLayoutRela
             "Constraint builder: expected a superview of " + m_description->from.description()
                 + " for a constraint to the superview, found none");
         m_description->related = true;
-        return ConstraintMakerEditable(*m_description);
+        return LayoutRuleAdjustable(*m_description);
     }
     return relate(relation, ConstraintItem(superview, ConstraintAttributes::none), 0.0);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::equalTo(const NSLayoutItem& item)
+LayoutRuleAdjustable LayoutRuleRelatable::equalTo(const NSLayoutItem& item)
 {
     return relate(NSLayoutRelation::equal, ConstraintItem(item, ConstraintAttributes::none), 0.0);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::equalTo(const ConstraintItem& item)
+LayoutRuleAdjustable LayoutRuleRelatable::equalTo(const ConstraintItem& item)
 {
     return relate(NSLayoutRelation::equal, item, 0.0);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::equalTo(const ConstraintConstant& constant)
+LayoutRuleAdjustable LayoutRuleRelatable::equalTo(const ConstraintConstant& constant)
 {
     return relate(NSLayoutRelation::equal, ConstraintItem(), constant);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::equalToSuperview()
+LayoutRuleAdjustable LayoutRuleRelatable::equalToSuperview()
 {
     return relateToSuperview(NSLayoutRelation::equal);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualTo(const NSLayoutItem& item)
+LayoutRuleAdjustable LayoutRuleRelatable::lessThanOrEqualTo(const NSLayoutItem& item)
 {
     return relate(NSLayoutRelation::lessThanOrEqual, ConstraintItem(item, ConstraintAttributes::none), 0.0);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualTo(const ConstraintItem& item)
+LayoutRuleAdjustable LayoutRuleRelatable::lessThanOrEqualTo(const ConstraintItem& item)
 {
     return relate(NSLayoutRelation::lessThanOrEqual, item, 0.0);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualTo(const ConstraintConstant& constant)
+LayoutRuleAdjustable LayoutRuleRelatable::lessThanOrEqualTo(const ConstraintConstant& constant)
 {
     return relate(NSLayoutRelation::lessThanOrEqual, ConstraintItem(), constant);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualToSuperview()
+LayoutRuleAdjustable LayoutRuleRelatable::lessThanOrEqualToSuperview()
 {
     return relateToSuperview(NSLayoutRelation::lessThanOrEqual);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::greaterThanOrEqualTo(const NSLayoutItem& item)
+LayoutRuleAdjustable LayoutRuleRelatable::greaterThanOrEqualTo(const NSLayoutItem& item)
 {
     return relate(
         NSLayoutRelation::greaterThanOrEqual, ConstraintItem(item, ConstraintAttributes::none), 0.0);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::greaterThanOrEqualTo(const ConstraintItem& item)
+LayoutRuleAdjustable LayoutRuleRelatable::greaterThanOrEqualTo(const ConstraintItem& item)
 {
     return relate(NSLayoutRelation::greaterThanOrEqual, item, 0.0);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::greaterThanOrEqualTo(const ConstraintConstant& constant)
+LayoutRuleAdjustable LayoutRuleRelatable::greaterThanOrEqualTo(const ConstraintConstant& constant)
 {
     return relate(NSLayoutRelation::greaterThanOrEqual, ConstraintItem(), constant);
 }
 
-ConstraintMakerEditable ConstraintMakerRelatable::greaterThanOrEqualToSuperview()
+LayoutRuleAdjustable LayoutRuleRelatable::greaterThanOrEqualToSuperview()
 {
     return relateToSuperview(NSLayoutRelation::greaterThanOrEqual);
 }
 
-ConstraintMakerExtendable ConstraintMakerExtendable::extend(unsigned attributes)
+LayoutRuleAttributes LayoutRuleAttributes::extend(unsigned attributes)
 {
     m_description->attributes |= attributes;
     return *this;
 }
 
-ConstraintMaker::ConstraintMaker(NSLayoutItem from)
+LayoutRuleMaker::LayoutRuleMaker(NSLayoutItem from)
     : m_from(std::move(from))
 { }
 
-ConstraintMakerExtendable ConstraintMaker::start(unsigned attributes)
+LayoutRuleAttributes LayoutRuleMaker::start(unsigned attributes)
 {
-    auto description = std::make_unique<ConstraintDescription>();
+    auto description = std::make_unique<LayoutRuleLine>();
     description->from = m_from;
     description->attributes = attributes;
     m_descriptions.push_back(std::move(description));
-    return ConstraintMakerExtendable(*m_descriptions.back());
+    return LayoutRuleAttributes(*m_descriptions.back());
 }
 
-std::vector<std::shared_ptr<Constraint>> ConstraintMaker::constraints()
+std::vector<std::shared_ptr<Constraint>> LayoutRuleMaker::constraints()
 {
     std::vector<std::shared_ptr<Constraint>> result;
     for (auto& description : m_descriptions) {
@@ -219,7 +219,7 @@ std::vector<std::shared_ptr<Constraint>> ConstraintMaker::constraints()
     return result;
 }
 
-std::shared_ptr<Constraint> ConstraintMaker::build(ConstraintDescription& description)
+std::shared_ptr<Constraint> LayoutRuleMaker::build(LayoutRuleLine& description)
 {
     if (description.constraint || description.failed)
         return description.constraint;
