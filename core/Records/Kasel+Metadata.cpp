@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -84,25 +85,28 @@ std::string focalText(const PropertyDictionary* exif)
     return notAvailable;
 }
 
+// A number that single precision holds: converting any other one is undefined.
+bool isSingle(std::optional<double> number)
+{
+    return number && std::isfinite(*number) && std::fabs(*number) <= std::numeric_limits<float>::max();
+}
+
 std::string exposureText(const PropertyDictionary* exif)
 {
     if (!exif)
         return notAvailable;
     std::string exposurePart;
-    if (auto* time = exif->find(kCGImagePropertyExifExposureTime); time && time->numberValue()) {
+    // An exposure of no time or a damaged one hides only itself; the aperture is still shown.
+    if (auto* time = exif->find(kCGImagePropertyExifExposureTime); time && isSingle(time->numberValue())) {
         auto seconds = static_cast<float>(*time->numberValue());
         auto shown = seconds < 1 ? 1.0f / seconds : seconds;
-        // Nothing sensible can be said of an exposure of no time or of a damaged value.
-        if (!std::isfinite(shown))
-            return notAvailable;
-        exposurePart = (seconds < 1 ? "1/" : "") + formatNoDecimals(shown);
+        if (std::isfinite(shown))
+            exposurePart = (seconds < 1 ? "1/" : "") + formatNoDecimals(shown);
     }
     auto* fNumber = exif->find(kCGImagePropertyExifFNumber);
-    if (!fNumber || !fNumber->numberValue())
+    if (!fNumber || !isSingle(fNumber->numberValue()))
         return notAvailable;
     auto aperture = static_cast<float>(*fNumber->numberValue());
-    if (!std::isfinite(aperture))
-        return notAvailable;
     std::string apertureText;
     if (aperture - std::floor(aperture) > 0.000001f) {
         apertureText = Foundation::shortestText(aperture);

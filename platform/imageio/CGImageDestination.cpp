@@ -23,14 +23,16 @@ double compressionQuality(const std::optional<PropertyDictionary>& properties)
 }
 
 // The metadata to write and whether keys missing from the dictionary are removals.
+// `keepsPicture` says the file keeps the compressed picture `own` was read with.
 std::shared_ptr<ImageMetadata> metadataToWrite(const std::optional<PropertyDictionary>& properties,
-    const std::shared_ptr<const ImageMetadata>& own, std::size_t width, std::size_t height)
+    const std::shared_ptr<const ImageMetadata>& own, std::size_t width, std::size_t height,
+    bool keepsPicture)
 {
     if (!properties)
-        return (own ? own : ImageMetadata::empty())->forImage(width, height);
+        return (own ? own : ImageMetadata::empty())->forImage(width, height, keepsPicture && own);
     if (auto& origin = properties->metadataOrigin())
-        return origin->applying(*properties, true, width, height);
-    return (own ? own : ImageMetadata::empty())->applying(*properties, false, width, height);
+        return origin->applying(*properties, true, width, height, keepsPicture && origin == own);
+    return (own ? own : ImageMetadata::empty())->applying(*properties, false, width, height, keepsPicture && own);
 }
 
 } // namespace
@@ -94,7 +96,7 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
         own = m_source->metadata();
         if (auto& layout = m_source->jpegLayout()) {
             // The compressed picture is kept as it is; only the metadata segments are new.
-            auto metadata = metadataToWrite(m_properties, own, layout->width(), layout->height());
+            auto metadata = metadataToWrite(m_properties, own, layout->width(), layout->height(), true);
             bool ownProfile = own && own->hasICCProfile();
             if (ownProfile)
                 metadata->iccProfile.clear();
@@ -126,7 +128,7 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
         report(error, ImageIOErrorCode::writeFailed, "the encoded JPEG stream is unreadable: " + reason);
         return std::nullopt;
     }
-    auto metadata = metadataToWrite(m_properties, own, image->width(), image->height());
+    auto metadata = metadataToWrite(m_properties, own, image->width(), image->height(), false);
     return layout->splicing(encoded->takeData(), metadata->jpegSegments(), true);
 }
 

@@ -14,10 +14,13 @@ using MetadataKeys::ExifGroup;
 
 namespace {
 
+// Numbers of any size may come in; only those an integer holds go on.
+bool isWithin(double number, double limit) { return std::isfinite(number) && std::fabs(number) <= limit; }
+
 // The closest fraction with a denominator up to `largest`, by continued fractions.
 std::pair<std::int64_t, std::int64_t> fraction(double value, std::int64_t largest = 1'000'000)
 {
-    if (!std::isfinite(value))
+    if (!isWithin(value, 0x7FFFFFFF))
         return { 0, 1 };
     bool negative = value < 0;
     double x = std::fabs(value);
@@ -75,7 +78,7 @@ std::optional<std::string> exiv2Text(Exiv2::TypeId type, const PropertyValue& va
     case Exiv2::undefined:
         for (auto* element : elements(value)) {
             auto number = element->numberValue();
-            if (!number || !std::isfinite(*number))
+            if (!number || !isWithin(*number, 9.0e18))
                 return std::nullopt;
             result += (result.empty() ? "" : " ") + std::to_string(std::llround(*number));
         }
@@ -84,7 +87,7 @@ std::optional<std::string> exiv2Text(Exiv2::TypeId type, const PropertyValue& va
     case Exiv2::signedRational:
         for (auto* element : elements(value)) {
             auto number = element->numberValue();
-            if (!number || (type == Exiv2::unsignedRational && *number < 0))
+            if (!number || !isWithin(*number, 0x7FFFFFFF) || (type == Exiv2::unsignedRational && *number < 0))
                 return std::nullopt;
             auto [numerator, denominator] = fraction(*number);
             result += fmt::format("{}{}/{}", result.empty() ? "" : " ", numerator, denominator);
@@ -120,11 +123,13 @@ std::optional<std::string> degreesText(const PropertyValue& value)
 std::optional<std::string> timeStampText(const PropertyValue& value)
 {
     auto* string = value.string();
-    int hours = 0, minutes = 0;
-    double seconds = 0;
-    if (!string || std::sscanf(string->c_str(), "%d:%d:%lf", &hours, &minutes, &seconds) != 3)
+    double hours = 0, minutes = 0, seconds = 0;
+    if (!string || std::sscanf(string->c_str(), "%lf:%lf:%lf", &hours, &minutes, &seconds) != 3)
         return std::nullopt;
-    return fmt::format("{}/1 {}/1 {}/100", hours, minutes, std::llround(seconds * 100));
+    if (hours < 0 || minutes < 0 || seconds < 0 || !isWithin(hours, 1e6) || !isWithin(minutes, 1e6)
+        || !isWithin(seconds, 1e6))
+        return std::nullopt;
+    return fmt::format("{}/1 {}/1 {}/100", std::llround(hours), std::llround(minutes), std::llround(seconds * 100));
 }
 
 // The "0232" form of the platform's [2, 3, 2].
@@ -244,8 +249,13 @@ bool writeIptc(Exiv2::IptcData& iptc, std::string_view name, const PropertyValue
         auto type = Exiv2::IptcDataSets::dataSetType(key.tag(), key.record());
         std::vector<std::unique_ptr<Exiv2::Value>> values;
         for (auto* element : elements(value)) {
-            auto exivValue = Exiv2::Value::create(type);
-            if (exivValue->read(iptcStoredText(type, text(*element))) != 0)
+            auto stored = iptcStoredText(type, text(*element));
+            // A time given without a zone is written without one.
+            auto exivValue = Exiv2::Value::create(type == Exiv2::time 
+                    && MetadataText::isZonelessTime(stored)
+                ? Exiv2::string
+                : type);
+            if (exivValue->read(stored) != 0)
                 return false;
             values.push_back(std::move(exivValue));
         }
@@ -258,13 +268,16 @@ bool writeIptc(Exiv2::IptcData& iptc, std::string_view name, const PropertyValue
     }
 }
 
-void eraseIptcName(Exiv2::IptcData& iptc, std::string_view name)
+bool eraseIptcName(Exiv2::IptcData& iptc, std::string_view name)
 {
     if (auto keyText = MetadataKeys::iptcKey(name)) {
         try {
+            auto before = iptc.size();
             eraseIptc(iptc, Exiv2::IptcKey(*keyText));
+            return iptc.size() != before;
         } catch (...) { }
     }
+    return false;
 }
 
 // Every text dataset as UTF-8, so the file can declare UTF-8 for all of them.
@@ -370,7 +383,7 @@ void mirrorIntoXmp(ImageMetadata& metadata, const Description& before, const Des
 } // namespace
 
 std::shared_ptr<ImageMetadata> ImageMetadata::applying(const PropertyDictionary& properties,
-    bool removeMissing, std::size_t pixelWidth, std::size_t pixelHeight) const
+    bool removeMissing, std::size_t pixelWidth, std::size_t pixelHeight, bool samePicture) const
 {
     prepareExiv2();
     auto result = std::make_shared<ImageMetadata>(*this);
@@ -400,22 +413,28 @@ std::shared_ptr<ImageMetadata> ImageMetadata::applying(const PropertyDictionary&
 
     auto* wantedIPTC = properties.dictionary(kCGImagePropertyIPTCDictionary);
     auto* hadIPTC = reference.dictionary(kCGImagePropertyIPTCDictionary);
+    bool iptcChanged = false;
     if (wantedIPTC) {
         for (auto& [name, value] : *wantedIPTC) {
             auto* old = hadIPTC ? hadIPTC->find(name) : nullptr;
             if (!old || !(*old == value))
-                writeIptc(result->iptc, name, value);
+                iptcChanged = writeIptc(result->iptc, name, value) || iptcChanged;
         }
         if (removeMissing && hadIPTC) {
             for (auto& [name, value] : *hadIPTC) {
                 if (!wantedIPTC->contains(name))
-                    eraseIptcName(result->iptc, name);
+                    iptcChanged = eraseIptcName(result->iptc, name) || iptcChanged;
             }
         }
     } else if (removeMissing && hadIPTC) {
         result->iptc.clear();
+        iptcChanged = true;
     }
-    convertIptcToUTF8(result->iptc);
+    // Untouched IPTC data is written back as it was read, in its own character set.
+    if (iptcChanged) {
+        convertIptcToUTF8(result->iptc);
+        result->iptcChanged = true;
+    }
 
     auto* wantedOrientation = properties.find(kCGImagePropertyOrientation);
     auto* hadOrientation = reference.find(kCGImagePropertyOrientation);
@@ -425,24 +444,26 @@ std::shared_ptr<ImageMetadata> ImageMetadata::applying(const PropertyDictionary&
             result->exif["Exif.Image.Orientation"] = static_cast<std::uint16_t>(*orientation);
     }
 
-    result->finishForImage(pixelWidth, pixelHeight);
+    result->finishForImage(pixelWidth, pixelHeight, samePicture);
     mirrorIntoXmp(*result, describe(*this), describe(*result));
     return result;
 }
 
-std::shared_ptr<ImageMetadata> ImageMetadata::forImage(std::size_t pixelWidth, std::size_t pixelHeight) const
+std::shared_ptr<ImageMetadata> ImageMetadata::forImage(
+    std::size_t pixelWidth, std::size_t pixelHeight, bool samePicture) const
 {
     prepareExiv2();
     auto result = std::make_shared<ImageMetadata>(*this);
-    result->finishForImage(pixelWidth, pixelHeight);
+    result->finishForImage(pixelWidth, pixelHeight, samePicture);
     return result;
 }
 
-void ImageMetadata::finishForImage(std::size_t pixelWidth, std::size_t pixelHeight)
+void ImageMetadata::finishForImage(std::size_t pixelWidth, std::size_t pixelHeight, bool samePicture)
 {
     try {
         // A thumbnail of the source would show another picture than the file's own.
-        Exiv2::ExifThumb(exif).erase();
+        if (!samePicture)
+            Exiv2::ExifThumb(exif).erase();
         bool hasExifDirectory = false;
         for (auto& datum : exif)
             hasExifDirectory = hasExifDirectory || datum.groupName() == "Photo";

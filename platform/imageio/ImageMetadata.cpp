@@ -38,6 +38,39 @@ void decodeExif(ImageMetadata& metadata, const std::uint8_t* bytes, std::size_t 
     }
 }
 
+// exiv2 reads a time without a zone as one at +00:00 and writes it back so. A time the file
+// states without a zone is kept as the file's text, so that none is invented.
+void keepZonelessTimes(Exiv2::IptcData& iptc, const std::uint8_t* record, std::size_t size)
+{
+    std::map<std::pair<int, int>, std::vector<std::string>> times;
+    for (std::size_t at = 0; at + 5 <= size && record[at] == 0x1C;) {
+        int recordNumber = record[at + 1], dataSet = record[at + 2];
+        std::size_t length = std::size_t(record[at + 3]) << 8 | record[at + 4];
+        if (length & 0x8000)
+            return;
+        at += 5;
+        if (at + length > size)
+            return;
+        if (Exiv2::IptcDataSets::dataSetType(static_cast<std::uint16_t>(dataSet),
+                static_cast<std::uint16_t>(recordNumber))
+            == Exiv2::time)
+            times[{ recordNumber, dataSet }].emplace_back(reinterpret_cast<const char*>(record + at), length);
+        at += length;
+    }
+    std::map<std::pair<int, int>, std::size_t> seen;
+    for (auto& datum : iptc) {
+        auto key = std::pair { static_cast<int>(datum.record()), static_cast<int>(datum.tag()) };
+        auto found = times.find(key);
+        if (found == times.end())
+            continue;
+        auto occurrence = seen[key]++;
+        if (occurrence < found->second.size() && MetadataText::isZonelessTime(found->second[occurrence])) {
+            Exiv2::StringValue text(found->second[occurrence]);
+            datum.setValue(&text);
+        }
+    }
+}
+
 void decodePhotoshop(ImageMetadata& metadata, const Foundation::Data& resources)
 {
     if (resources.empty())
@@ -52,30 +85,11 @@ void decodePhotoshop(ImageMetadata& metadata, const Foundation::Data& resources)
             && record && iptcSize > 0) {
             if (Exiv2::IptcParser::decode(metadata.iptc, record + headerSize, iptcSize) != 0)
                 metadata.iptc.clear();
+            else
+                keepZonelessTimes(metadata.iptc, record + headerSize, iptcSize);
         }
     } catch (...) {
         metadata.iptc.clear();
-    }
-}
-
-void appendChunks(std::vector<JPEGLayout::NewSegment>& segments, std::uint8_t marker,
-    std::string_view signature, const std::uint8_t* bytes, std::size_t size, bool numbered)
-{
-    auto room = JPEGLayout::maximumPayload - signature.size() - (numbered ? 2 : 0);
-    auto count = (size + room - 1) / room;
-    if (numbered && count > 255)
-        return;
-    for (std::size_t index = 0; index < count; ++index) {
-        JPEGLayout::NewSegment segment { marker, {} };
-        segment.payload.assign(signature.begin(), signature.end());
-        if (numbered) {
-            segment.payload.push_back(static_cast<std::uint8_t>(index + 1));
-            segment.payload.push_back(static_cast<std::uint8_t>(count));
-        }
-        auto start = index * room;
-        auto length = std::min(room, size - start);
-        segment.payload.insert(segment.payload.end(), bytes + start, bytes + start + length);
-        segments.push_back(std::move(segment));
     }
 }
 
@@ -110,6 +124,7 @@ std::shared_ptr<ImageMetadata> ImageMetadata::fromJPEG(const JPEGLayout& layout)
         if (segment.marker == JPEGLayout::APP1 && !sawExif && segment.startsWith(JPEGLayout::exifSignature)) {
             sawExif = true;
             decodeExif(*metadata, segment.payload + 6, segment.payloadLength - 6);
+            metadata->exifBlock.assign(segment.payload + 6, segment.payload + segment.payloadLength);
         } else if (segment.marker == JPEGLayout::APP1 && !sawXmp
             && segment.startsWith(JPEGLayout::xmpSignature)) {
             sawXmp = true;
@@ -130,6 +145,7 @@ std::shared_ptr<ImageMetadata> ImageMetadata::fromJPEG(const JPEGLayout& layout)
         }
     }
     decodePhotoshop(*metadata, photoshop);
+    metadata->photoshopResources = std::move(photoshop);
     if (profileChunkCount > 0 && static_cast<int>(profileChunks.size()) == profileChunkCount
         && profileChunks.begin()->first == 1 && profileChunks.rbegin()->first == profileChunkCount) {
         for (auto& [number, chunk] : profileChunks)
@@ -171,49 +187,11 @@ std::shared_ptr<ImageMetadata> ImageMetadata::fromBlocks(
     prepareExiv2();
     auto metadata = std::make_shared<ImageMetadata>();
     decodeExif(*metadata, exifTIFF.data(), exifTIFF.size());
+    metadata->exifBlock = exifTIFF;
     metadata->xmpPacket = MetadataText::trimmedTrailing(xmpPacket);
     metadata->iccProfile = std::move(iccProfile);
     metadata->buildProperties();
     return metadata;
-}
-
-std::vector<JPEGLayout::NewSegment> ImageMetadata::jpegSegments() const
-{
-    std::vector<JPEGLayout::NewSegment> segments;
-    if (!exif.empty()) {
-        try {
-            Exiv2::Blob blob;
-            Exiv2::ExifParser::encode(blob, nullptr, 0, byteOrder, exif);
-            if (!blob.empty()
-                && blob.size() <= JPEGLayout::maximumPayload - JPEGLayout::exifSignature.size()) {
-                JPEGLayout::NewSegment segment { JPEGLayout::APP1, {} };
-                segment.payload.assign(JPEGLayout::exifSignature.begin(), JPEGLayout::exifSignature.end());
-                segment.payload.insert(segment.payload.end(), blob.begin(), blob.end());
-                segments.push_back(std::move(segment));
-            }
-        } catch (...) { }
-    }
-    if (!iccProfile.empty())
-        appendChunks(
-            segments, JPEGLayout::APP2, JPEGLayout::iccSignature, iccProfile.data(), iccProfile.size(), true);
-    if (!xmpPacket.empty()
-        && xmpPacket.size() <= JPEGLayout::maximumPayload - JPEGLayout::xmpSignature.size()) {
-        JPEGLayout::NewSegment segment { JPEGLayout::APP1, {} };
-        segment.payload.assign(JPEGLayout::xmpSignature.begin(), JPEGLayout::xmpSignature.end());
-        segment.payload.insert(segment.payload.end(), xmpPacket.begin(), xmpPacket.end());
-        segments.push_back(std::move(segment));
-    }
-    if (!iptc.empty()) {
-        try {
-            auto resources = Exiv2::Photoshop::setIptcIrb(nullptr, 0, iptc);
-            if (resources.size_ > 0)
-                appendChunks(segments, JPEGLayout::APP13, JPEGLayout::photoshopSignature, resources.pData_,
-                    static_cast<std::size_t>(resources.size_), false);
-        } catch (...) { }
-    }
-    if (!comment.empty() && comment.size() <= JPEGLayout::maximumPayload)
-        segments.push_back({ JPEGLayout::COM, Foundation::Data(comment.begin(), comment.end()) });
-    return segments;
 }
 
 } // namespace ImageIO

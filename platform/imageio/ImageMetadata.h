@@ -34,13 +34,18 @@ public:
     // A copy with `properties` applied: every group and key whose value differs from what was read
     // is written; with `removeMissing`, groups and keys that were read but are missing from
     // `properties` are removed. Tags the dictionary does not show (maker notes, unnamed tags) stay.
-    // The embedded thumbnail is dropped and the Exif pixel dimensions become the given size.
+    // The Exif pixel dimensions become the given size; the embedded thumbnail is dropped unless
+    // the file keeps the very picture this metadata was read with.
     std::shared_ptr<ImageMetadata> applying(const PropertyDictionary& properties, bool removeMissing,
-        std::size_t pixelWidth, std::size_t pixelHeight) const;
+        std::size_t pixelWidth, std::size_t pixelHeight, bool samePicture = false) const;
     // As above with nothing to apply.
-    std::shared_ptr<ImageMetadata> forImage(std::size_t pixelWidth, std::size_t pixelHeight) const;
+    std::shared_ptr<ImageMetadata> forImage(
+        std::size_t pixelWidth, std::size_t pixelHeight, bool samePicture = false) const;
 
-    // APP1 Exif, APP2 ICC, APP1 XMP, APP13 IPTC and COM segments, in that order.
+    // APP1 Exif, APP2 ICC, APP1 XMP, APP13 IPTC and COM segments, in that order. The Exif block
+    // read from the file is updated where its tags lie, so everything the changes do not touch
+    // (maker notes included) comes back byte for byte, and the file's other Photoshop resources
+    // are kept beside the IPTC data.
     std::vector<JPEGLayout::NewSegment> jpegSegments() const;
     bool hasICCProfile() const { return !iccProfile.empty(); }
 
@@ -49,14 +54,20 @@ public:
 
     Exiv2::ExifData exif;
     Exiv2::ByteOrder byteOrder { Exiv2::littleEndian };
+    // The TIFF-structured Exif block as the file holds it; empty when there was none.
+    Foundation::Data exifBlock;
     Exiv2::IptcData iptc;
+    // The file's Photoshop image resources, of which the IPTC data is one.
+    Foundation::Data photoshopResources;
+    bool iptcChanged { false };
     std::string xmpPacket;
     Foundation::Data iccProfile;
     std::string comment;
 
 private:
     void buildProperties();
-    void finishForImage(std::size_t pixelWidth, std::size_t pixelHeight);
+    void finishForImage(std::size_t pixelWidth, std::size_t pixelHeight, bool samePicture);
+    Foundation::Data exifSegmentBlock() const;
 
     PropertyDictionary m_properties;
 };

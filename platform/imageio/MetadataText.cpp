@@ -82,4 +82,9 @@ std::string trimmedTrailing(std::string_view text)
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
+bool isZonelessTime(std::string_view text)
+{
+    return text.size() == 6 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 } // namespace ImageIO::MetadataText

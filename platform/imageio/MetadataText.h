@@ -15,6 +15,9 @@ bool isASCII(std::string_view);
 // The text without trailing NUL characters and spaces.
 std::string trimmedTrailing(std::string_view);
 
+// An IPTC time of the form HHMMSS, which states no zone.
+bool isZonelessTime(std::string_view);
+
 // The IPTC character-set marker for UTF-8 (ESC % G).
 inline constexpr std::string_view utf8CharacterSet { "\x1b%G", 3 };
 

@@ -105,12 +105,17 @@ TEST_F(KaselMetadataTest, CameraDetailsBecomeDisplayTexts)
             { { kCGImagePropertyExifExposureTime, 0.01 }, { kCGImagePropertyExifFNumber, nan } },
             notAvailable },
         { "infinite f-number", { { kCGImagePropertyExifFNumber, infinity } }, notAvailable },
+        { "huge f-number", { { kCGImagePropertyExifFNumber, 1e300 } }, notAvailable },
+        // A bad exposure time hides only itself.
         { "exposure of no time",
-            { { kCGImagePropertyExifExposureTime, 0.0 }, { kCGImagePropertyExifFNumber, 2.0 } },
-            notAvailable },
+            { { kCGImagePropertyExifExposureTime, 0.0 }, { kCGImagePropertyExifFNumber, 2.0 } }, "s ƒ/2" },
         { "infinite exposure",
             { { kCGImagePropertyExifExposureTime, infinity }, { kCGImagePropertyExifFNumber, 2.0 } },
-            notAvailable },
+            "s ƒ/2" },
+        { "exposure not a number",
+            { { kCGImagePropertyExifExposureTime, nan }, { kCGImagePropertyExifFNumber, 1.8 } }, "s ƒ/1.8" },
+        { "exposure past single precision",
+            { { kCGImagePropertyExifExposureTime, 1e300 }, { kCGImagePropertyExifFNumber, 1.8 } }, "s ƒ/1.8" },
     };
     for (auto& example : exposures)
         EXPECT_EQ(parsed(withGroups(example.exif))->exposure(), example.exposure) << example.name;
