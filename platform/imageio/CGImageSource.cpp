@@ -126,6 +126,10 @@ void CGImageSource::inspect()
         m_layout = JPEGLayout::parse(bytes, size, &reason);
         if (!m_layout)
             return fail(ImageIOErrorCode::damaged, reason);
+        if (!m_layout->holdsWholePicture(bytes, size, &reason)) {
+            m_layout.reset();
+            return fail(ImageIOErrorCode::damaged, reason);
+        }
         m_width = m_layout->width();
         m_height = m_layout->height();
         m_metadata = ImageMetadata::fromJPEG(*m_layout);

@@ -85,15 +85,18 @@ std::optional<PropertyValue> gpsTimeStamp(const Exiv2::Value& value)
         "{:02}:{:02}:{:05.2f}", static_cast<int>(*hours), static_cast<int>(*minutes), *seconds));
 }
 
+bool isCoordinate(const std::string& name)
+{
+    return name == "Latitude" || name == "Longitude" || name == "DestLatitude" || name == "DestLongitude";
+}
+
+// Coordinates and the time stamp are shown in their own forms or not at all.
 std::optional<PropertyValue> gpsValue(const std::string& name, const Exiv2::Value& value)
 {
-    if (name == "Latitude" || name == "Longitude" || name == "DestLatitude" || name == "DestLongitude") {
-        if (auto degrees = sexagesimalDegrees(value))
-            return PropertyValue(*degrees);
-        return std::nullopt;
-    }
-    if (name == "TimeStamp")
+    if (!isCoordinate(name))
         return gpsTimeStamp(value);
+    if (auto degrees = sexagesimalDegrees(value))
+        return PropertyValue(*degrees);
     return std::nullopt;
 }
 
@@ -135,10 +138,8 @@ std::optional<PropertyValue> exifValue(
         return std::nullopt;
     if (auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&value))
         return PropertyValue(MetadataText::trimmedTrailing(comment->comment()));
-    if (group == ExifGroup::gps) {
-        if (auto special = gpsValue(name, value))
-            return special;
-    }
+    if (group == ExifGroup::gps && (isCoordinate(name) || name == "TimeStamp"))
+        return gpsValue(name, value);
     switch (value.typeId()) {
     case Exiv2::asciiString:
     case Exiv2::string:

@@ -68,6 +68,7 @@ std::optional<JPEGLayout> JPEGLayout::parse(const std::uint8_t* bytes, std::size
             layout.m_height = (std::size_t(segment.payload[1]) << 8) | segment.payload[2];
             layout.m_width = (std::size_t(segment.payload[3]) << 8) | segment.payload[4];
             layout.m_components = segment.payload[5];
+            layout.m_arithmetic = marker >= 0xC9;
             if (layout.m_width == 0 || layout.m_height == 0)
                 return fail("the JPEG frame header gives an empty image");
             sawFrame = true;
@@ -75,6 +76,34 @@ std::optional<JPEGLayout> JPEGLayout::parse(const std::uint8_t* bytes, std::size
         layout.m_segments.push_back(segment);
         position += length;
     }
+}
+
+bool JPEGLayout::holdsWholePicture(const std::uint8_t* bytes, std::size_t size, std::string* reason) const
+{
+    auto fail = [&](std::string why) {
+        if (reason)
+            *reason = std::move(why);
+        return false;
+    };
+    // Inside the compressed data every 0xFF byte is followed by 0x00 or a restart marker, so the
+    // first 0xFF 0xD9 after the scan begins is the end marker.
+    const std::uint8_t* end = nullptr;
+    for (auto* at = bytes + m_scanOffset; !end && at + 1 < bytes + size; ++at) {
+        at = static_cast<const std::uint8_t*>(std::memchr(at, 0xFF, static_cast<std::size_t>(bytes + size - at)));
+        if (!at || at + 1 >= bytes + size)
+            break;
+        if (at[1] == 0xD9)
+            end = at;
+    }
+    if (!end)
+        return fail("the JPEG file is cut short");
+    // Huffman coding spends at least one bit on every 8 x 8 block; half that is allowed.
+    auto blocks = ((m_width + 7) / 8) * ((m_height + 7) / 8);
+    auto compressed = static_cast<std::size_t>(end - bytes) - m_scanOffset;
+    if (!m_arithmetic && compressed * 16 < blocks)
+        return fail("the JPEG file is damaged: " + std::to_string(size) + " bytes cannot hold a "
+            + std::to_string(m_width) + " x " + std::to_string(m_height) + " picture");
+    return true;
 }
 
 bool JPEGLayout::isAdobe() const

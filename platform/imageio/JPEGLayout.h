@@ -49,6 +49,10 @@ public:
     std::size_t height() const { return m_height; }
     int components() const { return m_components; }
     bool isAdobe() const;
+    // False with a reason when the stream cannot hold the picture its frame announces: it stops
+    // before its end marker (cut short), or its compressed data is too small for the frame's size,
+    // which would only make a decoder allocate a huge bitmap for nothing.
+    bool holdsWholePicture(const std::uint8_t* bytes, std::size_t size, std::string* reason) const;
 
     // The stream with its Exif, XMP, IPTC (Photoshop), comment and, when `replaceProfile`, ICC
     // segments taken out and `inserted` put in their place (after a leading JFIF segment). The
@@ -69,6 +73,7 @@ private:
     std::size_t m_width { 0 };
     std::size_t m_height { 0 };
     int m_components { 0 };
+    bool m_arithmetic { false };
 };
 
 } // namespace ImageIO

@@ -37,9 +37,36 @@ bool PNGCodec::looksLikePNG(const std::uint8_t* bytes, std::size_t size)
     return size >= sizeof signature && std::memcmp(bytes, signature, sizeof signature) == 0;
 }
 
+bool PNGCodec::chunksFit(const std::uint8_t* bytes, std::size_t size, std::string* reason)
+{
+    auto readLength = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8
+            | bytes[at + 3];
+    };
+    // Signature, then chunks of length, type, data and checksum.
+    for (std::size_t at = 8; at + 12 <= size;) {
+        std::uint64_t length = readLength(at);
+        if (length > 0x7FFFFFFF || length > size - at - 12) {
+            if (reason)
+                *reason = fmt::format("the PNG file is damaged or cut short: a chunk claims {} bytes, the "
+                                      "file holds {} more",
+                    length, size - at - 12);
+            return false;
+        }
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    if (reason)
+        *reason = "the PNG file is cut short: it ends before its end chunk";
+    return false;
+}
+
 std::optional<PNGCodec::Header> PNGCodec::readHeader(
     const std::uint8_t* bytes, std::size_t size, std::string* reason)
 {
+    if (!chunksFit(bytes, size, reason))
+        return std::nullopt;
     Reader reader;
     if (!png_image_begin_read_from_memory(&reader.image, bytes, size)) {
         if (reason)
@@ -55,6 +82,11 @@ std::optional<PNGCodec::Header> PNGCodec::readHeader(
 std::shared_ptr<CGImage> PNGCodec::decode(
     const std::uint8_t* bytes, std::size_t size, Foundation::Error* error)
 {
+    std::string reason;
+    if (!chunksFit(bytes, size, &reason)) {
+        report(error, ImageIOErrorCode::damaged, reason);
+        return nullptr;
+    }
     Reader reader;
     if (!png_image_begin_read_from_memory(&reader.image, bytes, size)) {
         report(error, ImageIOErrorCode::damaged,

@@ -20,6 +20,10 @@ public:
         int bitsPerComponent { 8 };
     };
     static bool looksLikePNG(const std::uint8_t* bytes, std::size_t size);
+    // False with a reason unless every chunk up to the image end lies inside the file. Checked
+    // before any reader sees the file: a chunk length claiming gigabytes would otherwise be
+    // allocated before the missing bytes are noticed.
+    static bool chunksFit(const std::uint8_t* bytes, std::size_t size, std::string* reason);
     static std::optional<Header> readHeader(const std::uint8_t* bytes, std::size_t size, std::string* reason);
     static std::shared_ptr<CoreGraphics::CGImage> decode(
         const std::uint8_t* bytes, std::size_t size, Foundation::Error* error);

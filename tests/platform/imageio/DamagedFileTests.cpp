@@ -45,6 +45,7 @@ TEST(DamagedFiles, AreRefusedWithAClearErrorAndNothingElse)
         { "JPEG cut inside its picture",
             Foundation::Data(jpeg.begin(), jpeg.begin() + static_cast<long>(scan + (jpeg.size() - scan) / 2)),
             "cut short" },
+        { "JPEG without its end marker", Foundation::Data(jpeg.begin(), jpeg.end() - 2), "cut short" },
         { "JPEG signature only", Foundation::Data { 0xFF, 0xD8, 0xFF }, "" },
         { "PNG cut short", Foundation::Data(png.begin(), png.begin() + static_cast<long>(png.size() / 2)),
             "PNG" },
@@ -108,21 +109,39 @@ TEST(DamagedFiles, CorruptedPicturesAndMetadataNeverCrash)
 
 TEST(HugeFiles, AreRefusedBeforeAnyPixelMemoryIsTaken)
 {
-    // A frame header claiming 60000 x 60000 pixels: 3.6 gigapixels, 14 GB of bitmap.
+    // Frame headers claiming 60000 x 60000 pixels (14 GB of bitmap) and 16000 x 14000 (under the
+    // pixel limit, still 900 MB) in a file of a few hundred bytes, and a PNG whose chunk claims
+    // 1.8 GB: each is refused as damaged before anything of that size is allocated.
     auto jpeg = TestSupport::makeJPEG(ImageFixture {});
     auto frame = findMarker(jpeg, 0xC0);
     ASSERT_GT(frame, 0u);
-    jpeg[frame + 5] = 0xEA, jpeg[frame + 6] = 0x60;
-    jpeg[frame + 7] = 0xEA, jpeg[frame + 8] = 0x60;
-    auto source = CGImageSource::createWithData(jpeg);
-    ASSERT_EQ(source->getCount(), 1u) << "the header itself is readable";
-    EXPECT_EQ(source->copyPropertiesAtIndex(0)->find(kCGImagePropertyPixelWidth)->integerValue(), 60000);
-    Foundation::Error error;
-    EXPECT_FALSE(source->createImageAtIndex(0, &error));
-    EXPECT_EQ(error.code, static_cast<int>(ImageIOErrorCode::tooLarge));
-    EXPECT_EQ(error.localizedDescription,
-        "the image is too large to open: 60000 x 60000 pixels is more than the limit of 256 megapixels");
-    EXPECT_FALSE(source->createThumbnailAtIndex(0, { 100, true }));
+    auto claiming = [&](std::uint16_t width, std::uint16_t height) {
+        auto copy = jpeg;
+        copy[frame + 5] = std::uint8_t(height >> 8), copy[frame + 6] = std::uint8_t(height);
+        copy[frame + 7] = std::uint8_t(width >> 8), copy[frame + 8] = std::uint8_t(width);
+        return copy;
+    };
+    auto png = TestSupport::makePNG(ImageFixture {}, false);
+    // The first chunk after the header chunk (33 bytes in) gets a length of 0x6B49D200.
+    png[33] = 0x6B, png[34] = 0x49, png[35] = 0xD2, png[36] = 0x00;
+    struct Case {
+        const char* name;
+        Foundation::Data data;
+        const char* message;
+    } cases[] = {
+        { "JPEG 60000 x 60000", claiming(60000, 60000), "cannot hold a 60000 x 60000 picture" },
+        { "JPEG 16000 x 14000", claiming(16000, 14000), "cannot hold a 16000 x 14000 picture" },
+        { "PNG chunk of 1.8 GB", png, "a chunk claims 1800000000 bytes" },
+    };
+    for (auto& c : cases) {
+        auto source = CGImageSource::createWithData(c.data);
+        EXPECT_EQ(source->getCount(), 0u) << c.name;
+        Foundation::Error error;
+        EXPECT_FALSE(source->createImageAtIndex(0, &error)) << c.name;
+        EXPECT_EQ(error.code, static_cast<int>(ImageIOErrorCode::damaged)) << c.name;
+        EXPECT_NE(error.localizedDescription.find(c.message), std::string::npos)
+            << c.name << ": " << error.localizedDescription;
+    }
 
     CoreGraphics::PixelBuffer::setMaximumPixelCount(1000);
     for (auto& data :

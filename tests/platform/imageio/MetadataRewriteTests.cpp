@@ -161,4 +161,28 @@ TEST(MetadataReading, GPSCoordinatesAreReadWithoutDriftingDigits)
     EXPECT_EQ(*gps->find(kCGImagePropertyGPSLatitude)->numberValue(), 18541668.0 / 360000);
 }
 
+TEST(MetadataReading, OutOfRangeNumbersAreLeftOutInsteadOfConverted)
+{
+    ImageFixture fixture;
+    fixture.exif = { { "Exif.GPSInfo.GPSTimeStamp", "4294967295/1 4294967295/1 1/1" },
+        { "Exif.GPSInfo.GPSLatitude", "4294967295/1 4294967295/1 4294967295/1" } };
+    auto properties = *CGImageSource::createWithData(makeJPEG(fixture))->copyPropertiesAtIndex(0);
+    auto* gps = properties.dictionary(kCGImagePropertyGPSDictionary);
+    ASSERT_TRUE(gps);
+    EXPECT_FALSE(gps->contains(kCGImagePropertyGPSTimeStamp));
+    EXPECT_GT(*gps->find(kCGImagePropertyGPSLatitude)->numberValue(), 4294967295.0);
+}
+
+TEST(MetadataWriting, OutOfRangeNumbersAreNotWritten)
+{
+    auto file = makeCameraFile(true);
+    auto written = rewrite(file.jpeg, [](PropertyDictionary& properties) {
+        auto* exif = properties.dictionary(kCGImagePropertyExifDictionary);
+        exif->set(kCGImagePropertyExifExposureTime, 1e300);
+        exif->set(kCGImagePropertyExifISOSpeedRatings, PropertyValue::Array { PropertyValue(-1e300) });
+        properties.dictionary(kCGImagePropertyGPSDictionary)->set(kCGImagePropertyGPSTimeStamp, "99999999999:0:0");
+    });
+    EXPECT_EQ(exifBlockOf(written), file.exifBlock);
+}
+
 } // namespace
