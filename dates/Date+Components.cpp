@@ -2,6 +2,7 @@
 
 #include "dates/SaturatingArithmetic.h"
 #include "platform/dates/Calendar.h"
+#include "platform/foundation/Console.h"
 
 namespace Kasels {
 
@@ -21,8 +22,15 @@ void replacing(Date& date, C unit, std::int64_t value)
     auto fields = Calendar::autoupdatingCurrent().dateComponents(
         { C::year, C::month, C::day, C::hour, C::minute, C::second }, date);
     fields.setValue(value, unit);
-    date = makeDate(fields.year.value_or(0), fields.month.value_or(0), fields.day.value_or(0),
-        fields.hour.value_or(0), fields.minute.value_or(0), fields.second.value_or(0));
+    // makeDate would answer an impossible value with the current date and time; a setter keeps the date.
+    auto made = Calendar::current().date({ .year = fields.year.value_or(0), .month = fields.month.value_or(0),
+        .day = fields.day.value_or(0), .hour = fields.hour.value_or(0), .minute = fields.minute.value_or(0),
+        .second = fields.second.value_or(0) });
+    if (!made) {
+        Foundation::print("The calendar cannot make a date of that value; the date is left unchanged.");
+        return;
+    }
+    date = *made;
 }
 
 } // namespace
@@ -64,6 +72,11 @@ std::int64_t weekday(const Date& date)
 {
     return component(date, C::weekday);
 }
+std::int64_t dayOfWeek(const Date& date)
+{
+    return weekday(date);
+}
+
 std::int64_t weekdayOrdinal(const Date& date)
 {
     return component(date, C::weekdayOrdinal);

@@ -23,6 +23,8 @@ std::int64_t minute(const Foundation::Date&);
 std::int64_t second(const Foundation::Date&);
 // 1 is Sunday.
 std::int64_t weekday(const Foundation::Date&);
+// The same as weekday, under a second name.
+std::int64_t dayOfWeek(const Foundation::Date&);
 std::int64_t weekdayOrdinal(const Foundation::Date&);
 std::int64_t quarter(const Foundation::Date&);
 std::int64_t weekOfMonth(const Foundation::Date&);

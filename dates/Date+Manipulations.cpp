@@ -3,6 +3,7 @@
 #include "dates/Date+Components.h"
 #include "dates/SaturatingArithmetic.h"
 #include "platform/dates/Calendar.h"
+#include "platform/foundation/Console.h"
 
 namespace Kasels {
 
@@ -16,7 +17,36 @@ Date adding(const Date& date, std::int64_t years, std::int64_t months, std::int6
     auto result = Dates::Calendar::autoupdatingCurrent().dateByAdding(
         { .year = years, .month = months, .day = days, .hour = hours, .minute = minutes, .second = seconds },
         date);
+    if (!result)
+        Foundation::print("The amount is beyond the calendar's range; the date is left unchanged.");
     return result.value_or(date);
+}
+
+bool sameWallClock(const Date& one, const Date& other)
+{
+    using C = Dates::CalendarComponent;
+    for (auto unit : { C::year, C::month, C::day, C::hour, C::minute, C::second }) {
+        if (component(one, unit) != component(other, unit))
+            return false;
+    }
+    return true;
+}
+
+// The setters rebuild a date from its wall-clock fields, which in a repeated hour gives the first
+// occurrence. When `date` lies in the second one, the same wall-clock time there lies later by the
+// clock change: a start takes the latest such instant not after `date`, an end the earliest not
+// before it, so that a unit's start and end always enclose the date they were taken from.
+Date inOccurrenceOf(const Date& rebuilt, const Date& date, bool isStart)
+{
+    auto zone = Dates::Calendar::autoupdatingCurrent().timeZone();
+    auto change = zone.secondsFromGMT(rebuilt) - zone.secondsFromGMT(date);
+    if (change <= 0)
+        return rebuilt;
+    auto later = rebuilt.addingTimeInterval(change);
+    if (!sameWallClock(later, rebuilt))
+        return rebuilt;
+    bool fits = isStart ? later <= date : rebuilt < date && date <= later;
+    return fits ? later : rebuilt;
 }
 
 std::int64_t dayAmount(const TimeChunk& chunk)
@@ -48,7 +78,9 @@ Date operator-(const Date& date, const TimeChunk& chunk)
     return subtractingChunk(date, chunk);
 }
 
-Date startOfUnit(const Date& date, Component unit)
+namespace {
+
+Date wallClockStart(const Date& date, Component unit)
 {
     auto result = date;
     switch (unit) {
@@ -84,7 +116,7 @@ Date startOfUnit(const Date& date, Component unit)
     return result;
 }
 
-Date endOfUnit(const Date& date, Component unit)
+Date wallClockEnd(const Date& date, Component unit)
 {
     auto result = date;
     // Second 60 carries into the next minute; a millisecond back is the end of this one. The setters
@@ -118,6 +150,23 @@ Date endOfUnit(const Date& date, Component unit)
         break;
     }
     return result;
+}
+
+} // namespace
+
+Date startOfUnit(const Date& date, Component unit)
+{
+    auto start = wallClockStart(date, unit);
+    // On a day whose midnight does not exist, hour 0 turns into the first hour after the gap, and a
+    // later setter would carry that hour to another day; a day begins at its first instant.
+    if (unit == Component::year || unit == Component::month || unit == Component::day)
+        start = Dates::Calendar::autoupdatingCurrent().startOfDay(start);
+    return inOccurrenceOf(start, date, true);
+}
+
+Date endOfUnit(const Date& date, Component unit)
+{
+    return inOccurrenceOf(wallClockEnd(date, unit), date, false);
 }
 
 std::int64_t daysInMonthCount(const Date& date)

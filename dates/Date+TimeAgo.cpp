@@ -64,6 +64,11 @@ std::shared_ptr<Foundation::Bundle> horalisBundle()
     return Foundation::Bundle::atPath(anchor->bundlePath() / "Horalis.bundle");
 }
 
+std::shared_ptr<Foundation::Bundle> relativeTimeBundle()
+{
+    return horalisBundle();
+}
+
 std::string pluralSuffix(double count)
 {
     auto localizations = Foundation::Bundle::main()->preferredLocalizations();

@@ -26,5 +26,7 @@ std::string localizedUnitText(const std::string& format, std::int64_t value);
 std::string pluralSuffix(double count);
 // nullptr when the application's resources hold no Horalis.bundle.
 std::shared_ptr<Foundation::Bundle> horalisBundle();
+// The same bundle, under a second name.
+std::shared_ptr<Foundation::Bundle> relativeTimeBundle();
 
 } // namespace Kasels

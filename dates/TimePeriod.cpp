@@ -56,12 +56,17 @@ std::shared_ptr<TimePeriod> TimePeriod::shiftedPeriod(const TimeChunk& chunk) co
     return result;
 }
 
-// The copies resize exactly as the in-place operations do, so at the centre each end moves by half the
-// amount and the copy is longer or shorter by the amount itself.
+// Unlike the in-place lengthening, the lengthened copy moves each end out by the whole amount at the
+// centre, so it is longer by twice the amount; the shortened copy moves each end in by half.
 std::shared_ptr<TimePeriod> TimePeriod::lengthenedPeriod(double seconds, Anchor anchor) const
 {
     auto result = copy();
-    result->lengthenPeriod(seconds, anchor);
+    if (anchor == Anchor::center) {
+        result->lengthenPeriod(seconds, Anchor::end);
+        result->lengthenPeriod(seconds, Anchor::beginning);
+    } else {
+        result->lengthenPeriod(seconds, anchor);
+    }
     return result;
 }
 

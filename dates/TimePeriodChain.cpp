@@ -75,8 +75,10 @@ bool TimePeriodChain::insertPeriod(const Period& period, std::size_t index)
         Foundation::print(undefinedDatesMessage);
         return false;
     }
-    if (index > m_periods.size())
+    if (index > m_periods.size()) {
+        Foundation::print(indexMessage(index, m_periods.size()));
         return false;
+    }
     m_periods.insert(m_periods.begin() + static_cast<std::ptrdiff_t>(index), period);
     rebaseFrom(index + 1);
     recomputeExtremes();
@@ -85,8 +87,10 @@ bool TimePeriodChain::insertPeriod(const Period& period, std::size_t index)
 
 bool TimePeriodChain::removePeriod(std::size_t index)
 {
-    if (index >= m_periods.size())
+    if (index >= m_periods.size()) {
+        Foundation::print(indexMessage(index, m_periods.size()));
         return false;
+    }
     auto removed = m_periods[index];
     m_periods.erase(m_periods.begin() + static_cast<std::ptrdiff_t>(index));
     // A period without both dates has no length to close up.

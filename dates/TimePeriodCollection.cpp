@@ -1,5 +1,7 @@
 #include "dates/TimePeriodCollection.h"
 
+#include "platform/foundation/Console.h"
+
 #include <algorithm>
 
 namespace Kasels {
@@ -33,8 +35,12 @@ void TimePeriodCollection::addGroup(const TimePeriodGroup& group)
 
 bool TimePeriodCollection::insertPeriod(const Period& period, std::size_t index)
 {
-    if (!period || index > m_periods.size())
+    if (!period)
         return false;
+    if (index > m_periods.size()) {
+        Foundation::print(indexMessage(index, m_periods.size()));
+        return false;
+    }
     m_periods.insert(m_periods.begin() + static_cast<std::ptrdiff_t>(index), period);
     extendExtremes(period);
     return true;
@@ -42,8 +48,10 @@ bool TimePeriodCollection::insertPeriod(const Period& period, std::size_t index)
 
 bool TimePeriodCollection::removePeriod(std::size_t index)
 {
-    if (index >= m_periods.size())
+    if (index >= m_periods.size()) {
+        Foundation::print(indexMessage(index, m_periods.size()));
         return false;
+    }
     m_periods.erase(m_periods.begin() + static_cast<std::ptrdiff_t>(index));
     recomputeExtremes();
     return true;

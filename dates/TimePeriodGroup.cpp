@@ -87,4 +87,10 @@ std::vector<std::vector<TimePeriodGroup::Period>> TimePeriodGroup::splitPeriods(
     return pieces;
 }
 
+std::string TimePeriodGroup::indexMessage(std::size_t index, std::size_t count)
+{
+    return "Index " + std::to_string(index) + " is out of range for " + std::to_string(count)
+        + " periods; nothing was changed.";
+}
+
 } // namespace Kasels

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Kasels {
@@ -71,6 +72,9 @@ public:
     std::optional<Foundation::Date> _end;
 
 protected:
+    // The console line for an insert or remove at an index the list does not have.
+    static std::string indexMessage(std::size_t index, std::size_t count);
+
     TimePeriodGroup() = default;
 
     // The beginning rule of the group's ordering and equality.

@@ -30,11 +30,13 @@ int s_reportDescriptor = -1;
 char s_header[1024];
 std::size_t s_headerLength = 0;
 std::atomic<bool> s_handling { false };
+std::atomic<long> s_handlingThread { 0 };
 alignas(16) char s_alternateStack[64 * 1024];
 std::mutex s_installMutex;
 bool s_installed = false;
 
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<long>::is_always_lock_free);
 
 void writeText(int descriptor, const char* text, std::size_t length)
 {
@@ -86,13 +88,42 @@ const char* signalName(int signal)
     }
 }
 
+// Ends the process of `signal` with its default action, even from inside its own handler.
+[[noreturn]] void endWith(int signal)
+{
+    struct sigaction defaultAction { };
+    defaultAction.sa_handler = SIG_DFL;
+    ::sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(signal, &defaultAction, nullptr);
+    sigset_t unblocked;
+    ::sigemptyset(&unblocked);
+    ::sigaddset(&unblocked, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
 void handleFatalSignal(int signal, siginfo_t* info, void*)
 {
+    auto thread = static_cast<long>(::syscall(SYS_gettid));
     if (s_handling.exchange(true)) {
-        // Another thread is already writing the report; it re-raises and the process ends with it.
-        for (;;)
-            ::pause();
+        // A second fatal signal while a report is being written. On another thread, the writer
+        // gets a moment to finish; on the writer's own thread the report can never be finished.
+        // Either way the process ends: it must never hang.
+        if (s_handlingThread.load() != thread) {
+            timespec moment { 0, 100'000'000 };
+            for (int wait = 0; wait < 20; ++wait)
+                ::nanosleep(&moment, nullptr);
+        }
+        endWith(signal);
     }
+    s_handlingThread = thread;
+    // Should writing the report itself get stuck, the alarm ends the process.
+    struct sigaction alarmAction { };
+    alarmAction.sa_handler = SIG_DFL;
+    ::sigemptyset(&alarmAction.sa_mask);
+    ::sigaction(SIGALRM, &alarmAction, nullptr);
+    ::alarm(10);
     int descriptor = s_reportDescriptor;
     if (descriptor >= 0) {
         writeText(descriptor, s_header, s_headerLength);

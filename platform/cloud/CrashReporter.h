@@ -7,6 +7,8 @@
 // the signal handler only has to write() to a descriptor it already holds: it stays async-signal-safe
 // and works when memory or descriptors have run out. After writing, the handler puts the default
 // action back and raises the signal again, so the process still dies of it (and the parent sees so).
+// The handler never hangs: a second fatal signal while the report is written ends the process (after a
+// moment's grace when another thread caught it), and so does an alarm when writing takes too long.
 // At the next start, files of runs that ended normally are empty and are removed; the others become
 // pending reports.
 #include "platform/cloud/ServiceEndpoint.h"

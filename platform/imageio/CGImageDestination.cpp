@@ -95,7 +95,13 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
         }
         own = m_source->metadata();
         if (auto& layout = m_source->jpegLayout()) {
-            // The compressed picture is kept as it is; only the metadata segments are new.
+            // The compressed picture is kept as it is; only the metadata segments are new. A
+            // damaged one is not copied into a file that would look sound.
+            std::string damage;
+            if (!layout->holdsWholePicture(m_source->data().data(), m_source->data().size(), &damage)) {
+                report(error, ImageIOErrorCode::damaged, damage);
+                return std::nullopt;
+            }
             auto metadata = metadataToWrite(m_properties, own, layout->width(), layout->height(), true);
             bool ownProfile = own && own->hasICCProfile();
             if (ownProfile)

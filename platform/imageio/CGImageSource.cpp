@@ -126,10 +126,6 @@ void CGImageSource::inspect()
         m_layout = JPEGLayout::parse(bytes, size, &reason);
         if (!m_layout)
             return fail(ImageIOErrorCode::damaged, reason);
-        if (!m_layout->holdsWholePicture(bytes, size, &reason)) {
-            m_layout.reset();
-            return fail(ImageIOErrorCode::damaged, reason);
-        }
         m_width = m_layout->width();
         m_height = m_layout->height();
         m_metadata = ImageMetadata::fromJPEG(*m_layout);
@@ -214,7 +210,7 @@ std::shared_ptr<CGImage> CGImageSource::decode(
         return JPEGCodec::decode(bytes, size, *m_layout, longSide, error);
     if (m_type == kUTTypePNG)
         return PNGCodec::decode(bytes, size, error);
-    return HEIFCodec::decode(bytes, size, error);
+    return HEIFCodec::decode(bytes, size, longSide, error);
 }
 
 std::shared_ptr<CGImage> CGImageSource::createImageAtIndex(std::size_t index, Foundation::Error* error) const

@@ -64,6 +64,32 @@ Foundation::Data metadataBlock(heif_image_handle* handle, const char* type, cons
     return {};
 }
 
+// The smallest embedded thumbnail that still covers `longSide`; null when there is none, so the
+// picture itself is decoded. Decoding a phone's 12-megapixel picture for a small tile takes most
+// of a second; its thumbnail takes milliseconds.
+heif_image_handle* coveringThumbnail(heif_image_handle* primary, std::size_t longSide)
+{
+    heif_item_id ids[8];
+    auto count = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids, 8);
+    heif_image_handle* best = nullptr;
+    std::size_t bestSide = 0;
+    for (int i = 0; i < count; ++i) {
+        heif_image_handle* thumbnail = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, ids[i], &thumbnail).code != heif_error_Ok || !thumbnail)
+            continue;
+        auto side = static_cast<std::size_t>(std::max(
+            { 0, heif_image_handle_get_width(thumbnail), heif_image_handle_get_height(thumbnail) }));
+        if (side >= longSide && (!best || side < bestSide)) {
+            if (best)
+                heif_image_handle_release(best);
+            best = thumbnail, bestSide = side;
+        } else {
+            heif_image_handle_release(thumbnail);
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 bool HEIFCodec::looksLikeHEIF(const std::uint8_t* bytes, std::size_t size)
@@ -116,14 +142,20 @@ std::optional<HEIFCodec::Header> HEIFCodec::readHeader(
     return header;
 }
 
-std::shared_ptr<CGImage> HEIFCodec::decode(
-    const std::uint8_t* bytes, std::size_t size, Foundation::Error* error)
+std::shared_ptr<CGImage> HEIFCodec::decode(const std::uint8_t* bytes, std::size_t size,
+    std::optional<std::size_t> longSide, Foundation::Error* error)
 {
     Context context;
     std::string reason;
     if (!open(context, bytes, size, reason)) {
         report(error, ImageIOErrorCode::damaged, reason);
         return nullptr;
+    }
+    if (longSide && *longSide > 0) {
+        if (auto* thumbnail = coveringThumbnail(context.handle, *longSide)) {
+            heif_image_handle_release(context.handle);
+            context.handle = thumbnail;
+        }
     }
     std::size_t width = static_cast<std::size_t>(std::max(0, heif_image_handle_get_width(context.handle)));
     std::size_t height = static_cast<std::size_t>(std::max(0, heif_image_handle_get_height(context.handle)));

@@ -22,8 +22,9 @@ public:
     };
     static bool looksLikeHEIF(const std::uint8_t* bytes, std::size_t size);
     static std::optional<Header> readHeader(const std::uint8_t* bytes, std::size_t size, std::string* reason);
-    static std::shared_ptr<CoreGraphics::CGImage> decode(
-        const std::uint8_t* bytes, std::size_t size, Foundation::Error* error);
+    // With `longSide`, an embedded thumbnail at least that long is decoded in place of the picture.
+    static std::shared_ptr<CoreGraphics::CGImage> decode(const std::uint8_t* bytes, std::size_t size,
+        std::optional<std::size_t> longSide, Foundation::Error* error);
 };
 
 } // namespace ImageIO

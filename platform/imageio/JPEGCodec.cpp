@@ -202,6 +202,11 @@ std::size_t JPEGCodec::scaled(std::size_t length, Scale scale)
 std::shared_ptr<CGImage> JPEGCodec::decode(const std::uint8_t* bytes, std::size_t size,
     const JPEGLayout& layout, std::optional<std::size_t> longSide, Foundation::Error* error)
 {
+    std::string damage;
+    if (!layout.holdsWholePicture(bytes, size, &damage)) {
+        report(error, ImageIOErrorCode::damaged, damage);
+        return nullptr;
+    }
     Handle decompressor(tjInitDecompress());
     if (!decompressor.handle) {
         report(error, ImageIOErrorCode::outOfMemory, "the JPEG decoder could not be started");

@@ -303,12 +303,33 @@ std::vector<StoreFile::Column> StoreFile::columns(
     return columns;
 }
 
+// A store with damaged pages may read well enough to pass the checks above and then lose or
+// garble records once written to; it is refused before anything is written.
+std::optional<Error> checkPages(Connection& connection)
+{
+    Error error;
+    auto statement = connection.prepare("PRAGMA quick_check(1)", error);
+    if (!statement)
+        return makeError(ErrorCode::damagedFile, "the file's pages cannot be checked: " + error.localizedDescription);
+    std::string verdict = statement->step() ? statement->text(0) : "";
+    if (statement->error())
+        return makeError(ErrorCode::damagedFile, "the file's pages cannot be checked: "
+                + statement->error()->localizedDescription);
+    if (verdict != "ok")
+        return makeError(ErrorCode::damagedFile, "the file has damaged pages: " + verdict);
+    return std::nullopt;
+}
+
 std::optional<Error> StoreFile::prepare(Connection& connection, const Configuration& configuration)
 {
     // Refusals that need no write come first, so a file this program must not touch stays untouched.
     std::optional<std::uint64_t> version;
     if (auto error = readVersion(connection, version))
         return error;
+    if (version) {
+        if (auto error = checkPages(connection))
+            return error;
+    }
     if (version && *version > configuration.schemaVersion)
         return updateInTransaction(connection, configuration);
     if (version && *version == configuration.schemaVersion) {

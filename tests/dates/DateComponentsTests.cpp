@@ -1,4 +1,6 @@
 #include "dates/Date+Components.h"
+#include <limits>
+#include "platform/foundation/Console.h"
 
 #include "tests/platform/dates/DatesTestSupport.h"
 
@@ -53,6 +55,18 @@ TEST_F(DateComponentsTest, SettersRebuildTheDateOnAWholeSecond)
     setYear(date, 2023);
     setSecond(date, 0);
     EXPECT_EQ(date, at(1, 2023, 2, 1, 15, 1, 0));
+}
+
+TEST_F(DateComponentsTest, ASetterGivenAnImpossibleValueLeavesTheDate)
+{
+    auto date = utc(2024, 3, 17, 9, 25, 36);
+    Foundation::ConsoleCapture capture;
+    setYear(date, std::numeric_limits<std::int64_t>::max());
+    setDay(date, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(date, utc(2024, 3, 17, 9, 25, 36));
+    EXPECT_EQ(capture.lines(),
+        std::vector<std::string>(2, "The calendar cannot make a date of that value; the date is left unchanged."));
+    EXPECT_EQ(dayOfWeek(date), weekday(date));
 }
 
 TEST_F(DateComponentsTest, UnitCounts)

@@ -1,5 +1,6 @@
 #include "dates/Date+Manipulations.h"
 #include "dates/Int+TimeChunk.h"
+#include "platform/foundation/Console.h"
 
 #include "tests/platform/dates/DatesTestSupport.h"
 
@@ -41,6 +42,10 @@ TEST_F(DateManipulationsTest, DaysKeepTheWallClockWhileHoursPass)
 TEST_F(DateManipulationsTest, ChunksBeyondTheCalendarLeaveTheDate)
 {
     auto date = utc(2024, 1, 30);
+    Foundation::ConsoleCapture capture;
+    EXPECT_EQ(date + years(std::numeric_limits<std::int64_t>::max()), date);
+    EXPECT_EQ(capture.lines(),
+        std::vector<std::string> { "The amount is beyond the calendar's range; the date is left unchanged." });
     EXPECT_EQ(date + days(std::numeric_limits<std::int64_t>::max()), date);
     EXPECT_EQ(date + weeks(std::numeric_limits<std::int64_t>::min()), date);
     EXPECT_EQ(date - years(std::numeric_limits<std::int64_t>::min()), date);
@@ -86,4 +91,37 @@ TEST_F(DateManipulationsTest, DaysInMonthAndWholeSeconds)
     EXPECT_EQ(daysInMonthCount(utc(2023, 12, 10)), 31);
     EXPECT_EQ(utc(2024, 1, 1) + std::int64_t(90), utc(2024, 1, 1, 0, 1, 30));
     EXPECT_EQ(utc(2024, 1, 1) - std::int64_t(1), utc(2023, 12, 31, 23, 59, 59));
+}
+
+TEST_F(DateManipulationsTest, UnitsInsideARepeatedHourStartAndEndAroundTheirDate)
+{
+    useZone("Europe/Berlin");
+    // 27 October 2024: at 03:00 summer time the clocks go back to 02:00, so 02:00 to 02:59 happens twice.
+    for (double offset : { 2.0, 1.0 }) {
+        auto date = at(offset, 2024, 10, 27, 2, 30, 15.5);
+        EXPECT_EQ(startOfUnit(date, Component::hour), at(offset, 2024, 10, 27, 2)) << offset;
+        EXPECT_EQ(endOfUnit(date, Component::hour), at(offset, 2024, 10, 27, 2, 59, 59)) << offset;
+        EXPECT_EQ(startOfUnit(date, Component::minute), at(offset, 2024, 10, 27, 2, 30)) << offset;
+        EXPECT_EQ(endOfUnit(date, Component::minute), at(offset, 2024, 10, 27, 2, 31).addingTimeInterval(-0.001))
+            << offset;
+        EXPECT_EQ(startOfUnit(date, Component::second), at(offset, 2024, 10, 27, 2, 30, 15)) << offset;
+        EXPECT_EQ(
+            endOfUnit(date, Component::second), at(offset, 2024, 10, 27, 2, 30, 16).addingTimeInterval(-0.001))
+            << offset;
+        EXPECT_EQ(startOfUnit(date, Component::day), at(2, 2024, 10, 27)) << offset;
+        EXPECT_EQ(endOfUnit(date, Component::day), at(1, 2024, 10, 27, 23, 59, 59)) << offset;
+    }
+}
+
+TEST_F(DateManipulationsTest, ADayWithoutMidnightStartsAtItsFirstInstant)
+{
+    useZone("America/Sao_Paulo");
+    // 4 November 2018: midnight became 01:00 summer time.
+    auto date = at(-2, 2018, 11, 4, 10, 20);
+    EXPECT_EQ(startOfUnit(date, Component::day), at(-2, 2018, 11, 4, 1));
+    EXPECT_EQ(endOfUnit(date, Component::day), at(-2, 2018, 11, 4, 23, 59, 59));
+    EXPECT_EQ(startOfUnit(date, Component::month), at(-3, 2018, 11, 1));
+    auto evening = at(-3, 2018, 11, 3, 23, 30);
+    EXPECT_EQ(endOfUnit(evening, Component::day), at(-3, 2018, 11, 3, 23, 59, 59));
+    EXPECT_EQ(endOfUnit(evening, Component::hour), at(-3, 2018, 11, 3, 23, 59, 59));
 }

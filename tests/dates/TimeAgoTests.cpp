@@ -247,6 +247,8 @@ TEST_F(LocalizedTimeAgoTest, PhrasesComeFromTheTranslatedTable)
 TEST_F(LocalizedTimeAgoTest, UntranslatedPhrasesFallBackToTheUnmarkedEnglishKey)
 {
     writeResources(true, false);
+    ASSERT_TRUE(relativeTimeBundle());
+    EXPECT_EQ(relativeTimeBundle()->bundlePath(), horalisBundle()->bundlePath());
     prefer({ "ru" });
     EXPECT_EQ(pluralSuffix(3), "_");
     EXPECT_EQ(timeAgoText(utc(2024, 3, 14, 12), utc(2024, 3, 17, 12), false, false), "3 days ago");
@@ -256,6 +258,7 @@ TEST_F(LocalizedTimeAgoTest, WithoutTheBundleTheEnglishKeysAreShown)
 {
     writeResources(false, false);
     EXPECT_EQ(horalisBundle(), nullptr);
+    EXPECT_EQ(relativeTimeBundle(), nullptr);
     auto r = utc(2024, 3, 17, 12);
     EXPECT_EQ(timeAgoText(utc(2024, 3, 14, 12), r, false, false), "3 days ago");
     EXPECT_EQ(timeAgoText(utc(2024, 3, 16, 12), r, false, false), "Yesterday");

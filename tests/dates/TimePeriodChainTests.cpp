@@ -89,6 +89,10 @@ TEST_F(TimePeriodChainTest, InsertingIsRefusedWithoutBothDatesOrBeyondTheEnd)
     EXPECT_FALSE(chain->insertPeriod(TimePeriod::create(clock(9), std::nullopt), 0));
     EXPECT_EQ(capture.lines(), std::vector<std::string> { undefinedMessage });
     EXPECT_FALSE(chain->insertPeriod(period(9, 10), 3));
+    EXPECT_FALSE(chain->removePeriod(2));
+    EXPECT_EQ(capture.lines(),
+        (std::vector<std::string> { undefinedMessage, "Index 3 is out of range for 2 periods; nothing was changed.",
+            "Index 2 is out of range for 2 periods; nothing was changed." }));
     expectPeriods(*chain, { period(10, 11), period(11, 0, 11, 30) });
 }
 

@@ -1,4 +1,5 @@
 #include "dates/TimePeriodCollection.h"
+#include "platform/foundation/Console.h"
 #include "tests/dates/TimePeriodTestSupport.h"
 
 using namespace Kasels;
@@ -78,8 +79,12 @@ TEST_F(TimePeriodCollectionTest, InsertingAndIndexesOutOfRange)
     EXPECT_EQ(*collection->periods()[0], *period(8, 9));
     EXPECT_EQ(*collection->periods()[2], *period(12, 13));
 
+    Foundation::ConsoleCapture capture;
     EXPECT_FALSE(collection->insertPeriod(period(1, 2), 4));
     EXPECT_FALSE(collection->removePeriod(3));
+    EXPECT_EQ(capture.lines(),
+        (std::vector<std::string> { "Index 4 is out of range for 3 periods; nothing was changed.",
+            "Index 3 is out of range for 3 periods; nothing was changed." }));
     EXPECT_FALSE(collection->insertPeriod(nullptr, 0));
     collection->add(nullptr);
     EXPECT_EQ(collection->count(), 3u);

@@ -227,9 +227,8 @@ TEST_F(TimePeriodTest, CopiesLeaveTheOriginal)
     auto p = period(10, 11);
     EXPECT_EQ(*p->shiftedPeriod(60.0), *period(10, 1, 11, 1));
     EXPECT_EQ(*p->shiftedPeriod(hours(2)), *period(12, 13));
-    // Around the centre each end moves by half, so the copy is longer or shorter by the amount itself.
-    EXPECT_EQ(
-        *p->lengthenedPeriod(60.0, Anchor::center), *TimePeriod::create(clock(9, 59, 30), clock(11, 0, 30)));
+    // Around the centre the lengthened copy moves each end by the whole amount, the shortened one by half.
+    EXPECT_EQ(*p->lengthenedPeriod(60.0, Anchor::center), *period(9, 59, 11, 1));
     EXPECT_EQ(
         *p->shortenedPeriod(60.0, Anchor::center), *TimePeriod::create(clock(10, 0, 30), clock(10, 59, 30)));
     EXPECT_EQ(*p->lengthenedPeriod(60.0, Anchor::end), *period(9, 59, 11, 0));

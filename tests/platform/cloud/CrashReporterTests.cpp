@@ -8,7 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Cloud;
 namespace fs = std::filesystem;
@@ -108,6 +112,37 @@ TEST(CrashReporter, AChildThatCrashesLeavesAReportAndStillDiesOfTheSignal)
             << report; // at least one frame
         EXPECT_TRUE(report.ends_with("End of report\n")) << report;
     }
+}
+
+TEST(CrashReporter, ASecondFatalSignalWhileTheReportIsWrittenEndsTheProcess)
+{
+    auto folder = testFolder("reports-twice");
+    EXPECT_EXIT(
+        {
+            CrashReporter::install(folder, "Kasels 2.0 (1)");
+            // The report file is swapped for a full pipe nobody reads, so writing the report blocks
+            // until the second signal comes.
+            for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+                std::error_code failure;
+                if (fs::read_symlink(entry.path(), failure).extension() != ".crash")
+                    continue;
+                int ends[2];
+                if (::pipe(ends) != 0)
+                    std::_Exit(3);
+                ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+                char block[4096] {};
+                while (::write(ends[1], block, sizeof block) > 0) { }
+                ::fcntl(ends[1], F_SETFL, 0);
+                ::dup2(ends[1], std::stoi(entry.path().filename().string()));
+            }
+            auto crashing = ::pthread_self();
+            std::thread([crashing] {
+                ::usleep(200'000);
+                ::pthread_kill(crashing, SIGBUS);
+            }).detach();
+            crashOnPurpose(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGBUS), "");
 }
 
 TEST(CrashReporter, TheNextStartHandsTheReportOverAndForgetsIt)

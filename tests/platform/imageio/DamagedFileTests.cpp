@@ -135,7 +135,6 @@ TEST(HugeFiles, AreRefusedBeforeAnyPixelMemoryIsTaken)
     };
     for (auto& c : cases) {
         auto source = CGImageSource::createWithData(c.data);
-        EXPECT_EQ(source->getCount(), 0u) << c.name;
         Foundation::Error error;
         EXPECT_FALSE(source->createImageAtIndex(0, &error)) << c.name;
         EXPECT_EQ(error.code, static_cast<int>(ImageIOErrorCode::damaged)) << c.name;

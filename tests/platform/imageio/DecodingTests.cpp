@@ -144,16 +144,8 @@ TEST(Decoding, PNGWithAlphaIsPremultiplied)
     EXPECT_EQ(corners(*opaque), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
 }
 
-TEST(Decoding, HEIFPicturesDecodeUpright)
+heif_image* heifPicture(const ImageFixture& fixture)
 {
-    if (!heif_have_encoder_for_format(heif_compression_HEVC)
-        || !heif_have_decoder_for_format(heif_compression_HEVC))
-        GTEST_SKIP() << "libheif has no HEVC encoder and decoder here";
-    ImageFixture fixture;
-    auto* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
-    heif_encoder_set_lossy_quality(encoder, 90);
     heif_image* image = nullptr;
     heif_image_create(
         fixture.width, fixture.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
@@ -168,7 +160,31 @@ TEST(Decoding, HEIFPicturesDecodeUpright)
             p[0] = color.red, p[1] = color.green, p[2] = color.blue;
         }
     }
-    heif_context_encode_image(context, image, encoder, nullptr, nullptr);
+    return image;
+}
+
+// A HEIF file of the fixture, with an embedded thumbnail of another picture when one is given (scaled
+// to half its size: libheif makes no thumbnail as large as its picture).
+Foundation::Data makeHEIF(const ImageFixture& fixture, std::optional<ImageFixture> thumbnail = std::nullopt)
+{
+    auto* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossy_quality(encoder, 90);
+    auto* image = heifPicture(fixture);
+    heif_image_handle* primary = nullptr;
+    heif_context_encode_image(context, image, encoder, nullptr, &primary);
+    heif_image_release(image);
+    if (thumbnail) {
+        auto* small = heifPicture(*thumbnail);
+        heif_image_handle* smallHandle = nullptr;
+        heif_context_encode_thumbnail(context, small, primary, encoder, nullptr,
+            std::max(thumbnail->width, thumbnail->height) / 2, &smallHandle);
+        if (smallHandle)
+            heif_image_handle_release(smallHandle);
+        heif_image_release(small);
+    }
+    heif_image_handle_release(primary);
     Foundation::Data file;
     heif_writer writer { 1, [](heif_context*, const void* data, size_t size, void* userdata) {
                             auto* out = static_cast<Foundation::Data*>(userdata);
@@ -177,10 +193,22 @@ TEST(Decoding, HEIFPicturesDecodeUpright)
                             return heif_error { heif_error_Ok, heif_suberror_Unspecified, "" };
                         } };
     heif_context_write(context, &writer, &file);
-    heif_image_release(image);
     heif_encoder_release(encoder);
     heif_context_free(context);
+    return file;
+}
 
+bool canCodeHEVC()
+{
+    return heif_have_encoder_for_format(heif_compression_HEVC)
+        && heif_have_decoder_for_format(heif_compression_HEVC);
+}
+
+TEST(Decoding, HEIFPicturesDecodeUpright)
+{
+    if (!canCodeHEVC())
+        GTEST_SKIP() << "libheif has no HEVC encoder and decoder here";
+    auto file = makeHEIF(ImageFixture {});
     auto source = CGImageSource::createWithData(file);
     EXPECT_EQ(source->getType(), kUTTypeHEIC);
     ASSERT_EQ(source->getCount(), 1u) << source->getStatus()->description();
@@ -188,4 +216,22 @@ TEST(Decoding, HEIFPicturesDecodeUpright)
     auto decoded = source->createImageAtIndex(0);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(corners(*decoded), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
+}
+
+TEST(Decoding, HEIFThumbnailsComeFromTheEmbeddedThumbnailWhenItIsLargeEnough)
+{
+    if (!canCodeHEVC())
+        GTEST_SKIP() << "libheif has no HEVC encoder and decoder here";
+    ImageFixture thumbnail;
+    thumbnail.quadrants = { { { 255, 255, 255 }, { 255, 255, 255 }, { 255, 255, 255 }, { 255, 255, 255 } } };
+    auto file = makeHEIF(ImageFixture {}, thumbnail);
+    auto source = CGImageSource::createWithData(file);
+    auto small = source->createThumbnailAtIndex(0, { 16, true });
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 16u);
+    EXPECT_EQ(corners(*small), (Q { Quadrant::white, Quadrant::white, Quadrant::white, Quadrant::white }));
+    // Larger than the embedded thumbnail: the picture itself.
+    auto large = source->createThumbnailAtIndex(0, { 48, true });
+    ASSERT_TRUE(large);
+    EXPECT_EQ(corners(*large), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
 }

@@ -4,6 +4,7 @@
 #include "platform/objectstore/Migration.h"
 #include "platform/objectstore/ObjectStoreError.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -152,6 +153,21 @@ TEST(ObjectStoreSchema, FilesThisProgramMustNotUseAreRefusedAndLeftUntouched)
             [&] {
                 Foundation::FileManager::defaultManager().writeAtomically(
                     path, std::string_view("not a database at all, just some bytes"));
+            },
+            ErrorCode::damagedFile },
+        { "damaged pages",
+            [&] {
+                std::thread([] {
+                    auto database = Database::open(noteConfiguration(2));
+                    database->write([&] {
+                        for (int i = 0; i < 400; ++i)
+                            database->add(Note::create(std::string(200, 'a') + std::to_string(i), i));
+                    });
+                }).join();
+                // Readable header and schema, garbage in the third page.
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(2 * 4096);
+                file << std::string(4096, '\x5A');
             },
             ErrorCode::damagedFile },
         { "newer schema", [&] { writeVersion3(path); }, ErrorCode::newerSchema },
