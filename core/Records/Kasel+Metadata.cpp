@@ -405,10 +405,23 @@ void writeIntoPhotos(const std::shared_ptr<Kasel>& kasel, const std::vector<std:
             std::string(kCGImagePropertyIPTCKeywords), PropertyValue(splitKeywords(kasel->keywords()))),
     };
     auto location = photoLocation(kasel->storeLocation() ? kasel->geoLocation() : std::nullopt);
-    // A photo without a place must not keep one in its file either.
-    if (!location)
+    // The library is the user's pictures folder and other programs read the files: the place goes
+    // into each file's GPS data as well as into the library's record, and a photo without a place
+    // keeps none in its file either.
+    auto gpsChange = [&](std::string_view key, PropertyValue value) {
+        changes.push_back(PHAssetMetadataChange::create(
+            std::string(kCGImagePropertyGPSDictionary), std::string(key), std::move(value)));
+    };
+    if (location) {
+        auto [latitude, longitude] = location->coordinate;
+        gpsChange(kCGImagePropertyGPSLatitudeRef, PropertyValue(latitude < 0 ? "S" : "N"));
+        gpsChange(kCGImagePropertyGPSLatitude, PropertyValue(std::fabs(latitude)));
+        gpsChange(kCGImagePropertyGPSLongitudeRef, PropertyValue(longitude < 0 ? "W" : "E"));
+        gpsChange(kCGImagePropertyGPSLongitude, PropertyValue(std::fabs(longitude)));
+    } else {
         changes.push_back(PHAssetMetadataChange::create(
             std::string(kCGImagePropertyGPSDictionary), std::nullopt, std::nullopt));
+    }
 
     auto rewritten = std::make_shared<std::atomic<std::size_t>>(0);
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChanges(

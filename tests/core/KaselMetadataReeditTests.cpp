@@ -143,7 +143,11 @@ TEST_F(KaselReeditTest, WritesTheTextsAndThePlaceIntoEveryPhotoOfTheSplit)
         EXPECT_EQ(text(tags, "IPTC:City"), "Lisbon");
         EXPECT_EQ(text(tags, "IFD0:Model"), "iPhone 12 Pro");
         EXPECT_EQ(text(tags, "ExifIFD:UserComment"), "Original comment");
-        EXPECT_TRUE(hasGPS(tags));
+        // The file says where the photo is too: the fixture's Lisbon, west, became Paris, east.
+        EXPECT_EQ(tags.value("GPS:GPSLatitude", 0.0), 48.8584);
+        EXPECT_EQ(text(tags, "GPS:GPSLatitudeRef"), "N");
+        EXPECT_EQ(tags.value("GPS:GPSLongitude", 0.0), 2.2945);
+        EXPECT_EQ(text(tags, "GPS:GPSLongitudeRef"), "E");
     }
 }
 
