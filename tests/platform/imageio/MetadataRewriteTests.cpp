@@ -151,6 +151,40 @@ TEST_P(MetadataRewrite, RemovedGPSLeavesNoCoordinatesInTheBlock)
         "Canon EOS Fixture");
 }
 
+TEST(MetadataWriting, NewDirectoriesAndLongerValuesGoToTheEndOfTheBlock)
+{
+    auto file = makeCameraFile(true);
+    auto withoutGPS = rewrite(file.jpeg, [](PropertyDictionary& properties) {
+        properties.remove(kCGImagePropertyGPSDictionary);
+    });
+    auto written = rewrite(withoutGPS, [](PropertyDictionary& properties) {
+        properties.dictionary(kCGImagePropertyTIFFDictionary)
+            ->set(kCGImagePropertyTIFFModel, "Canon EOS Fixture with a much longer model name");
+        PropertyDictionary gps;
+        gps.set(kCGImagePropertyGPSLatitudeRef, "S");
+        gps.set(kCGImagePropertyGPSLatitude, 33.8568);
+        gps.set(kCGImagePropertyGPSLongitudeRef, "E");
+        gps.set(kCGImagePropertyGPSLongitude, 151.2153);
+        properties.set(kCGImagePropertyGPSDictionary, std::move(gps));
+    });
+    auto before = exifBlockOf(withoutGPS), block = exifBlockOf(written);
+    ASSERT_GT(block.size(), before.size());
+    auto read = exiftool(writeFixture("moved.jpg", written));
+    EXPECT_EQ(read.value("IFD0:Model", ""), "Canon EOS Fixture with a much longer model name");
+    EXPECT_EQ(read.value("GPS:GPSLatitude", 0.0), 33.8568);
+    EXPECT_EQ(read.value("GPS:GPSLatitudeRef", ""), "S");
+    EXPECT_EQ(read.value("Canon:CanonImageType", ""), "Canon EOS Fixture");
+    // The maker note did not move.
+    auto makerNote = [](const Foundation::Data& exif) {
+        Exiv2::ExifData data;
+        Exiv2::ExifParser::decode(data, exif.data(), static_cast<std::uint32_t>(exif.size()));
+        auto offset = data.findKey(Exiv2::ExifKey("Exif.MakerNote.Offset"));
+        return offset == data.end() ? -1L : offset->toLong();
+    };
+    EXPECT_GT(makerNote(before), 0);
+    EXPECT_EQ(makerNote(block), makerNote(before));
+}
+
 TEST(MetadataReading, GPSCoordinatesAreReadWithoutDriftingDigits)
 {
     auto file = makeCameraFile(true);
