@@ -1,0 +1,36 @@
+#pragma once
+
+// An image view for very large photos. It draws from reduced copies of its image (halving steps
+// down from a cap), made once per image on first draw, choosing the smallest copy that still has a
+// pixel for every pixel on screen; the full bitmap is never drawn, which also lets it show
+// pictures wider than the drawing library can address.
+#include "platform/uikit/UIImageView.h"
+
+#include <memory>
+#include <vector>
+
+namespace Kasels {
+
+class PhotoPreviewImageView : public UIKit::UIImageView {
+public:
+    static std::shared_ptr<PhotoPreviewImageView> create(const UIKit::CGRect& frame);
+
+    // The side in pixels that the largest reduced copy does not exceed.
+    static constexpr std::size_t maximumPreviewSide = 8192;
+
+    void draw(UIKit::CGRect) override;
+
+    // The reduced copies made for the current image, largest first (made on first use).
+    const std::vector<std::shared_ptr<UIKit::UIImage>>& previews();
+
+protected:
+    using UIImageView::UIImageView;
+
+private:
+    void makePreviews();
+
+    std::weak_ptr<UIKit::UIImage> m_previewedImage;
+    std::vector<std::shared_ptr<UIKit::UIImage>> m_previews;
+};
+
+} // namespace Kasels
