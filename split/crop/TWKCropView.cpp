@@ -107,14 +107,9 @@ void TWKCropView::placeLine(UIView& line, LinePlacement placement, double multip
 
 void TWKCropView::setupCropLines()
 {
-    for (auto& line : horizontalCropLines)
-        line->setAlpha(lineAlpha);
-    for (auto& line : verticalCropLines)
-        line->setAlpha(lineAlpha);
-    for (auto& line : horizontalGridLines())
-        line->setAlpha(lineAlpha);
-    for (auto& line : verticalGridLines())
-        line->setAlpha(lineAlpha);
+    // Reading the grid-line lists here makes the grid lines.
+    setCropLinesAlpha();
+    setGridLinesAlpha();
 }
 
 void TWKCropView::setCropLinesAlpha()
@@ -135,47 +130,32 @@ void TWKCropView::setGridLinesAlpha()
 
 void TWKCropView::showCropLines(bool animated)
 {
-    std::weak_ptr<TWKCropView> weak = std::static_pointer_cast<TWKCropView>(sharedView());
-    if (isCropLinesDismissed) {
-        isCropLinesDismissed = false;
-        UIView::animate(lineFadeDuration, [weak] {
-            if (auto view = weak.lock())
-                view->setCropLinesAlpha();
-        });
-    }
-    if (animated) {
-        UIView::animate(lineFadeDuration, [weak] {
-            if (auto view = weak.lock())
-                view->layoutIfNeeded();
-        });
-    } else {
-        layoutIfNeeded();
-    }
+    showLines(&TWKCropView::isCropLinesDismissed, &TWKCropView::setCropLinesAlpha, animated);
 }
 
 void TWKCropView::dismissCropLines()
 {
-    std::weak_ptr<TWKCropView> weak = std::static_pointer_cast<TWKCropView>(sharedView());
-    UIView::animate(
-        lineFadeDuration,
-        [weak] {
-            if (auto view = weak.lock())
-                view->setCropLinesAlpha();
-        },
-        [weak](bool) {
-            if (auto view = weak.lock())
-                view->isCropLinesDismissed = true;
-        });
+    dismissLines(&TWKCropView::isCropLinesDismissed, &TWKCropView::setCropLinesAlpha);
 }
 
 void TWKCropView::showGridLines(bool animated)
 {
+    showLines(&TWKCropView::isGridLinesDismissed, &TWKCropView::setGridLinesAlpha, animated);
+}
+
+void TWKCropView::dismissGridLines()
+{
+    dismissLines(&TWKCropView::isGridLinesDismissed, &TWKCropView::setGridLinesAlpha);
+}
+
+void TWKCropView::showLines(bool TWKCropView::*dismissed, void (TWKCropView::*setAlpha)(), bool animated)
+{
     std::weak_ptr<TWKCropView> weak = std::static_pointer_cast<TWKCropView>(sharedView());
-    if (isGridLinesDismissed) {
-        isGridLinesDismissed = false;
-        UIView::animate(lineFadeDuration, [weak] {
+    if (this->*dismissed) {
+        this->*dismissed = false;
+        UIView::animate(lineFadeDuration, [weak, setAlpha] {
             if (auto view = weak.lock())
-                view->setGridLinesAlpha();
+                (view.get()->*setAlpha)();
         });
     }
     if (animated) {
@@ -188,18 +168,18 @@ void TWKCropView::showGridLines(bool animated)
     }
 }
 
-void TWKCropView::dismissGridLines()
+void TWKCropView::dismissLines(bool TWKCropView::*dismissed, void (TWKCropView::*setAlpha)())
 {
     std::weak_ptr<TWKCropView> weak = std::static_pointer_cast<TWKCropView>(sharedView());
     UIView::animate(
         lineFadeDuration,
-        [weak] {
+        [weak, setAlpha] {
             if (auto view = weak.lock())
-                view->setGridLinesAlpha();
+                (view.get()->*setAlpha)();
         },
-        [weak](bool) {
+        [weak, dismissed](bool) {
             if (auto view = weak.lock())
-                view->isGridLinesDismissed = true;
+                view.get()->*dismissed = true;
         });
 }
 

@@ -76,6 +76,9 @@ private:
     void setupCropView();
     void rebuildCropLines(LinePlacement);
     void placeLine(UIKit::UIView& line, LinePlacement, double multiplier);
+    // Shows or dismisses one set of lines: its dismissed flag and what sets its alpha.
+    void showLines(bool TWKCropView::*dismissed, void (TWKCropView::*setAlpha)(), bool animated);
+    void dismissLines(bool TWKCropView::*dismissed, void (TWKCropView::*setAlpha)());
 
     int m_numberOfHorizontalCropLines { 0 };
     int m_numberOfVerticalCropLines { 2 };

@@ -182,16 +182,8 @@ void TWKPhotoTweakView::refitPhotoToCrop()
 void TWKPhotoTweakView::applyRotationAngle(double radians)
 {
     setMasksAlpha(maskAlpha);
-    auto crop = cropView();
-    if (crop->isGridLinesDismissed) {
-        crop->isGridLinesDismissed = false;
-        std::weak_ptr<TWKCropView> weak = crop;
-        UIView::animate(cropFadeDuration, [weak] {
-            if (auto view = weak.lock())
-                view->setGridLinesAlpha();
-        });
-    }
-    crop->layoutIfNeeded();
+    // Shows the guide while the photo turns, and lays the crop view out at once.
+    cropView()->showGridLines(false);
     angle = radians;
     scrollView()->setTransform(CGAffineTransform::rotation(radians));
     refitPhotoToCrop();
@@ -224,6 +216,9 @@ void TWKPhotoTweakView::setCropViewHidden(bool hidden, bool animated)
         isCropViewHidden = hidden;
         crop->setHidden(hidden);
         centerMask->setHidden(!hidden);
+        // A rectangle faded out before must not come back invisible.
+        crop->setAlpha(hidden ? 0 : 1);
+        centerMask->setAlpha(hidden ? maskAlpha : 0);
         return;
     }
     bool wasHidden = !hidden;

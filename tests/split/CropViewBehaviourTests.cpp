@@ -56,11 +56,19 @@ TEST_F(CropViewBehaviourTest, HidingAndShowingTheRectangleFadeAndSettleWhenTheFa
     EXPECT_EQ(crop->alpha(), 1);
     EXPECT_TRUE(tweak->centerMask->isHidden());
 
-    // Without animation, at once.
+    // Without animation, at once; after a fade out, showing at once shows it whole.
     tweak->setCropViewHidden(true, false);
     EXPECT_TRUE(tweak->isCropViewHidden);
     EXPECT_TRUE(crop->isHidden());
     EXPECT_FALSE(tweak->centerMask->isHidden());
+    tweak->setCropViewHidden(false, true);
+    advance(0.3);
+    tweak->setCropViewHidden(true, true);
+    advance(0.3);
+    tweak->setCropViewHidden(false, false);
+    EXPECT_FALSE(crop->isHidden());
+    EXPECT_EQ(crop->alpha(), 1);
+    EXPECT_TRUE(tweak->centerMask->isHidden());
 }
 
 TEST_F(CropViewBehaviourTest, ShowingAgainDuringAHideLeavesTheRectangleShown)
