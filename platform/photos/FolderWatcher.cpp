@@ -25,9 +25,14 @@ bool isHidden(const char* name)
     return name && name[0] == '.';
 }
 
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
 } // namespace
 
-std::unique_ptr<FolderWatcher> FolderWatcher::start(fs::path root, std::function<void()> changed)
+std::unique_ptr<FolderWatcher> FolderWatcher::start(fs::path root, ChangeHandler changed)
 {
     int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (inotify < 0) {
@@ -42,12 +47,12 @@ std::unique_ptr<FolderWatcher> FolderWatcher::start(fs::path root, std::function
     }
     std::unique_ptr<FolderWatcher> watcher(
         new FolderWatcher(std::move(root), std::move(changed), inotify, wake));
-    watcher->watchTree(watcher->m_root);
+    watcher->watchTree("");
     watcher->m_thread = std::thread([raw = watcher.get()] { raw->run(); });
     return watcher;
 }
 
-FolderWatcher::FolderWatcher(fs::path root, std::function<void()> changed, int inotify, int wake)
+FolderWatcher::FolderWatcher(fs::path root, ChangeHandler changed, int inotify, int wake)
     : m_root(std::move(root))
     , m_changed(std::move(changed))
     , m_inotify(inotify)
@@ -64,23 +69,24 @@ FolderWatcher::~FolderWatcher()
     ::close(m_wake);
 }
 
-void FolderWatcher::watchTree(const fs::path& folder)
+void FolderWatcher::watchTree(const std::string& folder)
 {
-    int descriptor = inotify_add_watch(m_inotify, folder.c_str(), watchedEvents);
+    auto path = folder.empty() ? m_root : m_root / folder;
+    // The same folder moved keeps its watch, which then learns the new path.
+    int descriptor = inotify_add_watch(m_inotify, path.c_str(), watchedEvents | IN_DONT_FOLLOW);
     if (descriptor < 0)
         return;
     m_watches[descriptor] = folder;
     std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error)) {
         auto name = entry->path().filename().string();
         std::error_code statusError;
         if (isHidden(name.c_str()) || entry->is_symlink(statusError) || !entry->is_directory(statusError))
             continue;
-        watchTree(entry->path());
+        watchTree(joined(folder, name));
     }
 }
 
-// Reads what is waiting; true when something that matters happened.
 bool FolderWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[16 * 1024];
@@ -93,7 +99,7 @@ bool FolderWatcher::readEvents()
             auto* event = reinterpret_cast<inotify_event*>(at);
             at += sizeof(inotify_event) + event->len;
             if (event->mask & IN_Q_OVERFLOW) {
-                relevant = true;
+                m_overflowed = relevant = true;
                 continue;
             }
             auto folder = m_watches.find(event->wd);
@@ -102,13 +108,15 @@ bool FolderWatcher::readEvents()
                     m_watches.erase(folder);
                 continue;
             }
+            if (folder == m_watches.end())
+                continue;
             const char* name = event->len ? event->name : nullptr;
             if (isHidden(name))
                 continue;
             relevant = true;
-            if (folder != m_watches.end() && name && (event->mask & IN_ISDIR)
-                && (event->mask & (IN_CREATE | IN_MOVED_TO)))
-                watchTree(folder->second / name);
+            m_pending.insert(name ? joined(folder->second, name) : folder->second);
+            if (name && (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)))
+                watchTree(joined(folder->second, name));
         }
     }
     return relevant;
@@ -148,7 +156,12 @@ void FolderWatcher::run()
             if (now >= lastEvent + std::chrono::milliseconds(settleMilliseconds)
                 || now >= *firstPending + std::chrono::milliseconds(longestWaitMilliseconds)) {
                 firstPending.reset();
-                m_changed();
+                std::optional<std::vector<std::string>> paths;
+                if (!m_overflowed)
+                    paths.emplace(m_pending.begin(), m_pending.end());
+                m_pending.clear();
+                m_overflowed = false;
+                m_changed(std::move(paths));
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/photos/PHInfoDictionary.h"
+#include "platform/photos/SnapshotEdit.h"
 
 #include <chrono>
 #include <sqlite3.h>
@@ -16,7 +17,8 @@ namespace {
 constexpr const char* indexFormat = "KaselsPhotoIndex";
 constexpr const char* indexVersion = "1";
 
-// A prepared statement that finalizes itself.
+// A prepared statement that finalizes itself, or one the index keeps prepared, which is reset for
+// its next use instead.
 class Statement {
 public:
     Statement(sqlite3* database, const char* sql)
@@ -24,7 +26,19 @@ public:
         if (sqlite3_prepare_v2(database, sql, -1, &m_statement, nullptr) != SQLITE_OK)
             m_statement = nullptr;
     }
-    ~Statement() { sqlite3_finalize(m_statement); }
+    explicit Statement(sqlite3_stmt* kept)
+        : m_statement(kept)
+        , m_kept(true)
+    { }
+    ~Statement()
+    {
+        if (!m_kept) {
+            sqlite3_finalize(m_statement);
+        } else if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -72,6 +86,7 @@ public:
 
 private:
     sqlite3_stmt* m_statement { nullptr };
+    bool m_kept { false };
 };
 
 constexpr const char* schema = R"sql(
@@ -91,7 +106,13 @@ CREATE TABLE IF NOT EXISTS albums (
     path TEXT NOT NULL, title TEXT NOT NULL, title_follows_folder INTEGER NOT NULL, created_by_app INTEGER NOT NULL,
     inode INTEGER NOT NULL, revision INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS limited_selection (identifier TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS refused_files (
+    path TEXT PRIMARY KEY, file_size INTEGER NOT NULL, file_mtime INTEGER NOT NULL, file_inode INTEGER NOT NULL);
 )sql";
+
+// Past this size the write-ahead log is cut back once written into the index.
+constexpr const char* journalSizeLimit = "PRAGMA journal_size_limit = 4194304";
+constexpr std::size_t largeWrite = 2000;
 
 std::string timestampSuffix()
 {
@@ -112,9 +133,12 @@ std::unique_ptr<LibraryIndex> LibraryIndex::open(const fs::path& file, const fs:
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
         if (sqlite3_open_v2(file.c_str(), &index->m_database, flags, nullptr) == SQLITE_OK
             && index->isUsable() && index->prepareSchema()) {
-            auto folder = libraryFolder.lexically_normal().string();
+            // Compared by the real path: another spelling of the same folder (a trailing slash, a
+            // link) keeps the index.
+            std::error_code ignored;
+            auto folder = fs::weakly_canonical(libraryFolder, ignored).string();
             auto knownFolder = index->meta("libraryFolder");
-            if (knownFolder && *knownFolder != folder) {
+            if (knownFolder && fs::weakly_canonical(*knownFolder, ignored).string() != folder) {
                 Foundation::print(
                     "Photos: the index belonged to " + *knownFolder + "; starting afresh for " + folder);
                 index->execute("DELETE FROM assets; DELETE FROM albums; DELETE FROM limited_selection;");
@@ -146,7 +170,26 @@ std::unique_ptr<LibraryIndex> LibraryIndex::open(const fs::path& file, const fs:
 
 LibraryIndex::~LibraryIndex()
 {
+    for (auto& [sql, statement] : m_prepared)
+        sqlite3_finalize(statement);
     sqlite3_close_v2(m_database);
+}
+
+sqlite3_stmt* LibraryIndex::prepared(const char* sql)
+{
+    auto known = m_prepared.find(sql);
+    if (known != m_prepared.end())
+        return known->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_database, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    m_prepared.emplace(sql, statement);
+    return statement;
+}
+
+void LibraryIndex::checkpoint()
+{
+    sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 bool LibraryIndex::isUsable()
@@ -165,7 +208,7 @@ bool LibraryIndex::isUsable()
         auto name = tables.text(0);
         if (name == "meta")
             hasMeta = true;
-        else if (name != "assets" && name != "albums" && name != "limited_selection"
+        else if (name != "assets" && name != "albums" && name != "limited_selection" && name != "refused_files"
             && name.rfind("sqlite_", 0) != 0)
             hasOthers = true;
     }
@@ -182,6 +225,7 @@ bool LibraryIndex::prepareSchema()
 {
     execute("PRAGMA journal_mode = WAL");
     execute("PRAGMA synchronous = NORMAL");
+    execute(journalSizeLimit);
     if (!execute(schema))
         return false;
     return setMeta("format", indexFormat) && setMeta("version", indexVersion);
@@ -206,7 +250,7 @@ bool LibraryIndex::fail(const std::string& what)
 
 std::optional<std::string> LibraryIndex::meta(const std::string& key)
 {
-    Statement statement(m_database, "SELECT value FROM meta WHERE key = ?1");
+    Statement statement(prepared("SELECT value FROM meta WHERE key = ?1"));
     if (!statement)
         return std::nullopt;
     statement.bind(1, key);
@@ -217,7 +261,7 @@ std::optional<std::string> LibraryIndex::meta(const std::string& key)
 
 bool LibraryIndex::setMeta(const std::string& key, const std::string& value)
 {
-    Statement statement(m_database, "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
+    Statement statement(prepared("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)"));
     if (!statement)
         return fail(sqlite3_errmsg(m_database));
     statement.bind(1, key);
@@ -331,19 +375,68 @@ std::optional<LibraryIndex::Contents> LibraryIndex::load(Foundation::Error& erro
         while (selection.step() == SQLITE_ROW)
             contents.limitedSelection.insert(selection.text(0));
     }
+    Statement refused(m_database, "SELECT path, file_size, file_mtime, file_inode FROM refused_files");
+    if (refused) {
+        while (refused.step() == SQLITE_ROW)
+            contents.refusedFiles[refused.text(0)] = { static_cast<std::uint64_t>(refused.integer(1)),
+                refused.integer(2), static_cast<std::uint64_t>(refused.integer(3)) };
+    }
     return contents;
+}
+
+bool LibraryIndex::save(const SnapshotEdit& edit)
+{
+    bool written = begin();
+    for (auto& [identifier, album] : edit.albumEdits())
+        written = written && (album ? saveAlbum(*album) : removeAlbum(identifier));
+    for (auto& [identifier, asset] : edit.assetEdits())
+        written = written && (asset ? saveAsset(*asset) : removeAsset(identifier));
+    if (!written) {
+        rollback();
+        return false;
+    }
+    if (!commit())
+        return false;
+    if (edit.assetEdits().size() >= largeWrite)
+        checkpoint();
+    return true;
+}
+
+bool LibraryIndex::saveRefusedFiles(
+    const std::vector<std::string>& forgotten, const std::vector<std::pair<std::string, FileStamp>>& refused)
+{
+    bool written = begin();
+    for (auto& path : forgotten) {
+        Statement remove(prepared("DELETE FROM refused_files WHERE path = ?1"));
+        remove.bind(1, path);
+        written = written && (remove.run() || fail(sqlite3_errmsg(m_database)));
+    }
+    for (auto& [path, stamp] : refused) {
+        Statement insert(prepared("INSERT OR REPLACE INTO refused_files (path, file_size, file_mtime, "
+                                  "file_inode) VALUES (?1, ?2, ?3, ?4)"));
+        insert.bind(1, path);
+        insert.bind(2, static_cast<std::int64_t>(stamp.size));
+        insert.bind(3, stamp.modificationNanoseconds);
+        insert.bind(4, static_cast<std::int64_t>(stamp.inode));
+        written = written && (insert.run() || fail(sqlite3_errmsg(m_database)));
+    }
+    if (!written) {
+        rollback();
+        return false;
+    }
+    return commit();
 }
 
 bool LibraryIndex::saveAsset(const AssetRecord& record)
 {
-    Statement statement(m_database,
+    Statement statement(prepared(
         "INSERT OR REPLACE INTO assets (identifier, position, path, media_type, media_subtypes, pixel_width, "
         "pixel_height, orientation, uti, creation_date, modification_date, latitude, longitude, altitude, "
         "location_date, is_favorite, created_by_app, file_size, file_mtime, file_inode, adjustment_format, "
         "adjustment_version, adjustment_data, original_path, revision, content_revision) VALUES (?1, ?2, ?3, "
         "?4, ?5, "
         "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, "
-        "?26)");
+        "?26)"));
     if (!statement)
         return fail(sqlite3_errmsg(m_database));
     statement.bind(1, record.localIdentifier);
@@ -391,13 +484,13 @@ bool LibraryIndex::saveAsset(const AssetRecord& record)
 
 bool LibraryIndex::removeAsset(const std::string& localIdentifier)
 {
-    Statement statement(m_database, "DELETE FROM assets WHERE identifier = ?1");
+    Statement statement(prepared("DELETE FROM assets WHERE identifier = ?1"));
     if (!statement)
         return fail(sqlite3_errmsg(m_database));
     statement.bind(1, localIdentifier);
     if (!statement.run())
         return fail(sqlite3_errmsg(m_database));
-    Statement selection(m_database, "DELETE FROM limited_selection WHERE identifier = ?1");
+    Statement selection(prepared("DELETE FROM limited_selection WHERE identifier = ?1"));
     if (!selection)
         return fail(sqlite3_errmsg(m_database));
     selection.bind(1, localIdentifier);
@@ -406,10 +499,10 @@ bool LibraryIndex::removeAsset(const std::string& localIdentifier)
 
 bool LibraryIndex::saveAlbum(const AlbumRecord& record)
 {
-    Statement statement(m_database,
+    Statement statement(prepared(
         "INSERT OR REPLACE INTO albums (identifier, position, is_smart, subtype, path, title, "
         "title_follows_folder, "
-        "created_by_app, inode, revision) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+        "created_by_app, inode, revision) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
     if (!statement)
         return fail(sqlite3_errmsg(m_database));
     statement.bind(1, record.localIdentifier);
@@ -427,7 +520,7 @@ bool LibraryIndex::saveAlbum(const AlbumRecord& record)
 
 bool LibraryIndex::removeAlbum(const std::string& localIdentifier)
 {
-    Statement statement(m_database, "DELETE FROM albums WHERE identifier = ?1");
+    Statement statement(prepared("DELETE FROM albums WHERE identifier = ?1"));
     if (!statement)
         return fail(sqlite3_errmsg(m_database));
     statement.bind(1, localIdentifier);
@@ -439,7 +532,7 @@ bool LibraryIndex::saveLimitedSelection(const std::set<std::string>& selection)
     if (!execute("DELETE FROM limited_selection"))
         return false;
     for (auto& identifier : selection) {
-        Statement insert(m_database, "INSERT OR IGNORE INTO limited_selection (identifier) VALUES (?1)");
+        Statement insert(prepared("INSERT OR IGNORE INTO limited_selection (identifier) VALUES (?1)"));
         if (!insert)
             return fail(sqlite3_errmsg(m_database));
         insert.bind(1, identifier);

@@ -7,15 +7,20 @@
 #include "platform/photos/LibraryRecords.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Photos {
+
+class SnapshotEdit;
 
 class LibraryIndex {
 public:
@@ -30,6 +35,8 @@ public:
         std::vector<AssetRecord> assets;
         std::vector<AlbumRecord> albums;
         std::set<std::string> limitedSelection;
+        // Files that are not readable pictures, with the stamp they had when refused.
+        std::map<std::string, FileStamp> refusedFiles;
     };
     std::optional<Contents> load(Foundation::Error& error);
 
@@ -48,6 +55,10 @@ public:
     bool saveAlbum(const AlbumRecord&);
     bool removeAlbum(const std::string& localIdentifier);
     bool saveLimitedSelection(const std::set<std::string>&);
+    // Every record the edit changed, in one transaction.
+    bool save(const SnapshotEdit&);
+    bool saveRefusedFiles(const std::vector<std::string>& forgotten,
+        const std::vector<std::pair<std::string, FileStamp>>& refused);
 
     const std::optional<Foundation::Error>& lastError() const { return m_lastError; }
     const std::filesystem::path& file() const { return m_file; }
@@ -58,8 +69,13 @@ private:
     bool prepareSchema();
     bool isUsable();
     bool fail(const std::string& what);
+    // Prepared once for the life of the index; `sql` is a literal.
+    sqlite3_stmt* prepared(const char* sql);
+    // Keeps the write-ahead log from growing without end after large writes.
+    void checkpoint();
 
     sqlite3* m_database { nullptr };
+    std::unordered_map<const char*, sqlite3_stmt*> m_prepared;
     std::filesystem::path m_file;
     std::int64_t m_nextOrder { 1 };
     std::optional<Foundation::Error> m_lastError;

@@ -4,44 +4,37 @@
 
 namespace Photos {
 
-AssetPointer LibrarySnapshot::asset(const std::string& localIdentifier) const
+AssetPointer LibrarySnapshot::asset(std::string_view localIdentifier) const
 {
     auto found = assetsById.find(localIdentifier);
     return found == assetsById.end() ? nullptr : found->second;
 }
 
-AlbumPointer LibrarySnapshot::album(const std::string& localIdentifier) const
+AlbumPointer LibrarySnapshot::album(std::string_view localIdentifier) const
 {
     auto found = albumsById.find(localIdentifier);
     return found == albumsById.end() ? nullptr : found->second;
 }
 
+bool LibrarySnapshot::isSmartMember(PHAssetCollectionSubtype subtype, const AssetRecord& asset)
+{
+    switch (subtype) {
+    case PHAssetCollectionSubtype::smartAlbumUserLibrary:
+        return true;
+    case PHAssetCollectionSubtype::smartAlbumFavorites:
+        return asset.isFavorite;
+    case PHAssetCollectionSubtype::smartAlbumPanoramas:
+        return (asset.mediaSubtypes & PHAssetMediaSubtype::photoPanorama) != 0;
+    default:
+        return false;
+    }
+}
+
 std::vector<AssetPointer> LibrarySnapshot::members(const AlbumRecord& album) const
 {
-    if (album.isSmart) {
-        std::vector<AssetPointer> result;
-        for (auto& asset : assets) {
-            bool member = false;
-            switch (album.subtype) {
-            case PHAssetCollectionSubtype::smartAlbumUserLibrary:
-                member = true;
-                break;
-            case PHAssetCollectionSubtype::smartAlbumFavorites:
-                member = asset->isFavorite;
-                break;
-            case PHAssetCollectionSubtype::smartAlbumPanoramas:
-                member = (asset->mediaSubtypes & PHAssetMediaSubtype::photoPanorama) != 0;
-                break;
-            default:
-                break;
-            }
-            if (member)
-                result.push_back(asset);
-        }
-        return result;
-    }
-    auto found = membersByFolder.find(album.relativePath);
-    return found == membersByFolder.end() ? std::vector<AssetPointer> {} : found->second;
+    std::vector<AssetPointer> result;
+    forEachMember(album, [&](const AssetPointer& asset) { result.push_back(asset); });
+    return result;
 }
 
 std::shared_ptr<const LibrarySnapshot> LibrarySnapshot::make(
@@ -49,7 +42,6 @@ std::shared_ptr<const LibrarySnapshot> LibrarySnapshot::make(
 {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     std::sort(assets.begin(), assets.end(), [](auto& a, auto& b) { return a->order < b->order; });
-    std::sort(albums.begin(), albums.end(), [](auto& a, auto& b) { return a->order < b->order; });
     snapshot->assets = std::move(assets);
     snapshot->assetsById.reserve(snapshot->assets.size());
     snapshot->assetsByPath.reserve(snapshot->assets.size());
@@ -58,23 +50,33 @@ std::shared_ptr<const LibrarySnapshot> LibrarySnapshot::make(
         snapshot->assetsByPath.emplace(asset->relativePath, asset);
         snapshot->membersByFolder[asset->folder].push_back(asset);
     }
+    snapshot->placeAlbums(std::move(albums));
+    return snapshot;
+}
+
+void LibrarySnapshot::placeAlbums(std::vector<AlbumPointer> all)
+{
+    std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a->order < b->order; });
+    smartAlbums.clear();
+    albums.clear();
+    albumsById.clear();
+    albumsByPath.clear();
     static constexpr PHAssetCollectionSubtype smartOrder[]
         = { PHAssetCollectionSubtype::smartAlbumUserLibrary, PHAssetCollectionSubtype::smartAlbumFavorites,
               PHAssetCollectionSubtype::smartAlbumPanoramas };
     for (auto subtype : smartOrder) {
-        for (auto& album : albums) {
+        for (auto& album : all) {
             if (album->isSmart && album->subtype == subtype)
-                snapshot->smartAlbums.push_back(album);
+                smartAlbums.push_back(album);
         }
     }
-    for (auto& album : albums) {
-        snapshot->albumsById.emplace(album->localIdentifier, album);
+    for (auto& album : all) {
+        albumsById.emplace(album->localIdentifier, album);
         if (!album->isSmart) {
-            snapshot->albums.push_back(album);
-            snapshot->albumsByPath.emplace(album->relativePath, album);
+            albums.push_back(album);
+            albumsByPath.emplace(album->relativePath, album);
         }
     }
-    return snapshot;
 }
 
 bool LibraryAccess::seesAnything() const

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -79,23 +80,45 @@ struct AlbumRecord {
 using AssetPointer = std::shared_ptr<const AssetRecord>;
 using AlbumPointer = std::shared_ptr<const AlbumRecord>;
 
+// Keys are views of the records' own strings, which the mapped pointers keep alive: copying a
+// snapshot to change a few records then copies no string.
+template <typename Record> using RecordMap = std::unordered_map<std::string_view, std::shared_ptr<const Record>>;
+
 struct LibrarySnapshot {
     std::vector<AssetPointer> assets; // by `order`
-    std::unordered_map<std::string, AssetPointer> assetsById;
-    std::unordered_map<std::string, AssetPointer> assetsByPath;
+    RecordMap<AssetRecord> assetsById;
+    RecordMap<AssetRecord> assetsByPath;
     std::vector<AlbumPointer> smartAlbums; // user library, favourites, panoramas
     std::vector<AlbumPointer> albums; // user albums, by `order`
-    std::unordered_map<std::string, AlbumPointer> albumsById;
-    std::unordered_map<std::string, AlbumPointer> albumsByPath;
+    RecordMap<AlbumRecord> albumsById;
+    RecordMap<AlbumRecord> albumsByPath;
     std::unordered_map<std::string, std::vector<AssetPointer>> membersByFolder;
 
-    AssetPointer asset(const std::string& localIdentifier) const;
-    AlbumPointer album(const std::string& localIdentifier) const;
-    // The photos of an album, in library order, before any access rule.
+    AssetPointer asset(std::string_view localIdentifier) const;
+    AlbumPointer album(std::string_view localIdentifier) const;
+    // Calls `visit` with each photo of an album, in library order, before any access rule.
+    template <typename Visit> void forEachMember(const AlbumRecord& album, Visit visit) const
+    {
+        if (!album.isSmart) {
+            auto found = membersByFolder.find(album.relativePath);
+            if (found != membersByFolder.end()) {
+                for (auto& asset : found->second)
+                    visit(asset);
+            }
+            return;
+        }
+        for (auto& asset : assets) {
+            if (isSmartMember(album.subtype, *asset))
+                visit(asset);
+        }
+    }
     std::vector<AssetPointer> members(const AlbumRecord&) const;
+    static bool isSmartMember(PHAssetCollectionSubtype, const AssetRecord&);
 
     static std::shared_ptr<const LibrarySnapshot> make(
         std::vector<AssetPointer> assets, std::vector<AlbumPointer> albums);
+    // Places the albums (any order) in the snapshot's album lists and maps.
+    void placeAlbums(std::vector<AlbumPointer> albums);
 };
 
 // What the application may see now.

@@ -21,6 +21,7 @@ const char* metaKey(PHAccessLevel level)
 
 PHAuthorizationStatus PHPhotoLibrary::storedStatus(PHAccessLevel level) const
 {
+    awaitStage(Stage::accessKnown);
     std::lock_guard state(m_stateMutex);
     if (level == PHAccessLevel::readWrite)
         return m_access.status;
@@ -88,7 +89,10 @@ void PHPhotoLibrary::requestAccess(PHAccessLevel level, std::function<void(PHAut
                 std::lock_guard lock(self->m_requestMutex);
                 handlers.swap(self->m_pendingRequests[level]);
             }
-            self->m_queue->addOperation([handlers, status] {
+            // The answer comes once the folder has been read, so what was allowed can be seen.
+            self->m_queue->addOperation([weakSelf, handlers, status] {
+                if (auto self = weakSelf.lock())
+                    self->followFolder();
                 for (auto& handler : handlers) {
                     if (handler)
                         handler(status);

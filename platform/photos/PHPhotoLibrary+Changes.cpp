@@ -14,6 +14,7 @@
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHAssetCollectionChangeRequest.h"
+#include "platform/photos/SnapshotEdit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -250,6 +251,7 @@ std::optional<Error> PHPhotoLibrary::runChange(const std::function<void()>& chan
     }
     if (transaction.isEmpty())
         return std::nullopt;
+    awaitStage(Stage::open);
 
     bool onlyAdds = transaction.assetChanges.empty() && transaction.deletions.empty()
         && transaction.collectionRequests.empty();
@@ -434,12 +436,7 @@ std::int64_t PHPhotoLibrary::nextFileNumber()
 std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
 {
     auto view = currentView();
-    std::unordered_map<std::string, AssetPointer> assets(
-        view.snapshot->assetsById.begin(), view.snapshot->assetsById.end());
-    std::unordered_map<std::string, AlbumPointer> albums(
-        view.snapshot->albumsById.begin(), view.snapshot->albumsById.end());
-    std::vector<AssetRecord> savedAssets;
-    std::vector<AlbumRecord> savedAlbums;
+    SnapshotEdit changes(view.snapshot);
     std::vector<std::string> removedAssets;
     Undo undo;
     auto fail = [&](Error error) {
@@ -448,7 +445,7 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         return error;
     };
     auto order = [&] {
-        return m_index ? m_index->takeOrder() : static_cast<std::int64_t>(assets.size() + albums.size() + 1);
+        return m_index ? m_index->takeOrder() : static_cast<std::int64_t>(changes.count() + 1);
     };
 
     // New albums: a folder each, named after the title (with a number when the name is taken).
@@ -478,17 +475,16 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         if (::stat(made.c_str(), &status) == 0)
             album.inode = static_cast<std::uint64_t>(status.st_ino);
         album.revision = 1;
-        albums[album.localIdentifier] = std::make_shared<const AlbumRecord>(album);
-        savedAlbums.push_back(std::move(album));
+        changes.save(std::move(album));
     }
 
     // New photos.
     for (auto& creation : plan.creations) {
         std::string folder;
         if (!creation.albumIdentifier.empty()) {
-            auto album = albums.find(creation.albumIdentifier);
-            if (album != albums.end() && !album->second->isSmart)
-                folder = album->second->relativePath;
+            auto album = changes.album(creation.albumIdentifier);
+            if (album && !album->isSmart)
+                folder = album->relativePath;
         }
         auto folderPath = folder.empty() ? m_folder : m_folder / folder;
         auto temporary = folderPath / temporaryName();
@@ -553,13 +549,12 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         record.file = *stamp;
         record.revision = 1;
         record.contentRevision = 1;
-        assets[record.localIdentifier] = std::make_shared<const AssetRecord>(record);
-        savedAssets.push_back(std::move(record));
+        changes.save(std::move(record));
     }
 
     // Changes of the application's photos.
     for (auto& edit : plan.edits) {
-        AssetRecord record = *assets.at(edit.asset->localIdentifier);
+        AssetRecord record = *changes.asset(edit.asset->localIdentifier);
         auto& request = *edit.request;
         if (request.changesCreationDate() && request.creationDate())
             record.creationDate = *request.creationDate();
@@ -647,10 +642,7 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         }
         record.modificationDate = Foundation::Date::now();
         ++record.revision;
-        assets[record.localIdentifier] = std::make_shared<const AssetRecord>(record);
-        std::erase_if(
-            savedAssets, [&](auto& saved) { return saved.localIdentifier == record.localIdentifier; });
-        savedAssets.push_back(std::move(record));
+        changes.save(std::move(record));
     }
 
     // Deletions: into the desktop trash, together with the kept original of an edited photo.
@@ -668,34 +660,16 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
                 undo.add(
                     [original, keptTrashed = *keptTrashed] { DesktopTrash::putBack(keptTrashed, original); });
         }
-        assets.erase(asset->localIdentifier);
+        changes.removeAsset(asset->localIdentifier);
         removedAssets.push_back(asset->localIdentifier);
     }
 
-    if (m_index) {
-        bool written = m_index->begin();
-        for (auto& album : savedAlbums)
-            written = written && m_index->saveAlbum(album);
-        for (auto& asset : savedAssets)
-            written = written && m_index->saveAsset(asset);
-        for (auto& identifier : removedAssets)
-            written = written && m_index->removeAsset(identifier);
-        written = written && m_index->commit();
-        if (!written) {
-            m_index->rollback();
-            return fail(m_index->lastError().value_or(
-                changeError(PHPhotosError::internalError, "the library index cannot be written")));
-        }
+    if (m_index && !m_index->save(changes)) {
+        return fail(m_index->lastError().value_or(
+            changeError(PHPhotosError::internalError, "the library index cannot be written")));
     }
     undo.commit();
 
-    std::vector<AssetPointer> assetList;
-    assetList.reserve(assets.size());
-    for (auto& [identifier, asset] : assets)
-        assetList.push_back(asset);
-    std::vector<AlbumPointer> albumList;
-    for (auto& [identifier, album] : albums)
-        albumList.push_back(album);
     std::optional<LibraryAccess> access;
     if (!removedAssets.empty() && view.access.limitedSelection) {
         auto selection = std::make_shared<std::unordered_set<std::string>>(*view.access.limitedSelection);
@@ -704,7 +678,7 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         access = view.access;
         access->limitedSelection = std::move(selection);
     }
-    publish(LibrarySnapshot::make(std::move(assetList), std::move(albumList)), access, true);
+    publish(changes.finish(), access, true);
     return std::nullopt;
 }
 

@@ -8,12 +8,14 @@
 #include "platform/photos/FileFacts.h"
 #include "platform/photos/FolderWatcher.h"
 #include "platform/photos/LibraryIndex.h"
+#include "platform/photos/SnapshotEdit.h"
 
 #include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Photos {
 
@@ -96,11 +98,63 @@ void scanFolder(const fs::path& root, const std::string& relative, FolderScan& s
     }
 }
 
-bool isBelow(const std::string& path, const std::vector<std::string>& folders)
+bool isBelow(const std::string& path, const std::string& folder)
 {
-    return std::any_of(folders.begin(), folders.end(),
-        [&](const std::string& folder) { return path == folder || path.rfind(folder + "/", 0) == 0; });
+    return folder.empty() || path == folder || path.rfind(folder + "/", 0) == 0;
 }
+
+bool isBelowAny(const std::string& path, const std::vector<std::string>& folders)
+{
+    return std::any_of(
+        folders.begin(), folders.end(), [&](const std::string& folder) { return isBelow(path, folder); });
+}
+
+// Reads the given paths (a folder with all below it) as a walk from the top would have found them.
+void scanPaths(const fs::path& root, const std::vector<std::string>& paths, FolderScan& scan)
+{
+    for (auto& path : paths) {
+        if (path.empty()) {
+            scanFolder(root, "", scan);
+            continue;
+        }
+        auto slash = path.rfind('/');
+        auto folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        auto name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        struct stat status { };
+        // A link is never followed, whatever it points at.
+        if (::lstat((root / path).c_str(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            scan.folders.push_back({ path, static_cast<std::uint64_t>(status.st_ino) });
+            scanFolder(root, path, scan);
+        } else if (S_ISREG(status.st_mode) && libraryFileKind(name) != LibraryFileKind::none) {
+            scan.files.push_back({ path, folder, stampOf(status) });
+        }
+    }
+}
+
+// The paths to look at: none hidden, none below another one.
+std::vector<std::string> outermost(std::vector<std::string> paths)
+{
+    std::erase_if(paths, [](const std::string& path) {
+        return path.front() == '.' || path.find("/.") != std::string::npos;
+    });
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> result;
+    for (auto& path : paths) {
+        if (result.empty() || !isBelow(path, result.back()))
+            result.push_back(path);
+    }
+    return result;
+}
+
+struct StampHash {
+    std::size_t operator()(const FileStamp& stamp) const
+    {
+        return std::hash<std::uint64_t>()(stamp.inode) ^ (std::hash<std::int64_t>()(stamp.modificationNanoseconds) << 1)
+            ^ (std::hash<std::uint64_t>()(stamp.size) << 2);
+    }
+};
 
 Foundation::Date dateOfStamp(const FileStamp& stamp)
 {
@@ -147,63 +201,95 @@ void applyFacts(AssetRecord& record, const FileFacts& facts, const FileStamp& st
 
 } // namespace
 
-void PHPhotoLibrary::startWatching()
+void PHPhotoLibrary::reportIndexFailure()
 {
+    Foundation::print("Photos: the library index cannot be updated: "
+        + (m_index->lastError() ? m_index->lastError()->localizedDescription : std::string("unknown error")));
+}
+
+void PHPhotoLibrary::followFolder()
+{
+    std::lock_guard writer(m_writerMutex);
+    if (m_followsFolder || !currentView().access.seesAnything())
+        return;
+    m_followsFolder = true;
+    // Watched before it is read, so that nothing added meanwhile is missed.
     std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
-    m_watcher = FolderWatcher::start(m_folder, [weakSelf] {
+    m_watcher = FolderWatcher::start(m_folder, [weakSelf](std::optional<std::vector<std::string>> paths) {
         if (auto self = weakSelf.lock())
-            self->reconcile(true);
+            self->reconcile(false, paths ? &*paths : nullptr);
     });
+    reconcile(true, nullptr);
 }
 
 void PHPhotoLibrary::rescanLibraryFolder()
 {
-    reconcile(true);
+    reconcile(false, nullptr);
 }
 
-void PHPhotoLibrary::reconcile(bool notify)
+void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* changedPaths)
 {
     std::lock_guard writer(m_writerMutex);
+    if (!m_followsFolder)
+        return;
+    std::optional<std::vector<std::string>> scope;
+    if (changedPaths)
+        scope = outermost(*changedPaths);
     FolderScan scan;
     scan.rootReadable = true;
-    scanFolder(m_folder, "", scan);
+    if (scope)
+        scanPaths(m_folder, *scope, scan);
+    else
+        scanFolder(m_folder, "", scan);
     if (!scan.rootReadable) {
         Foundation::print("Photos: the photos folder " + m_folder.string()
             + " cannot be read; keeping what the library knew");
         return;
     }
+    if (firstRead)
+        pauseAt(PHLibraryOpeningStage::folderListed);
     auto view = currentView();
     const LibrarySnapshot& old = *view.snapshot;
+    SnapshotEdit edit(view.snapshot);
     auto nextOrder = [&] {
-        return m_index ? m_index->takeOrder()
-                       : static_cast<std::int64_t>(old.assets.size() + old.albumsById.size() + 1);
+        return m_index ? m_index->takeOrder() : static_cast<std::int64_t>(edit.count() + 1);
     };
-
-    std::unordered_map<std::string, AssetPointer> assets(old.assetsById.begin(), old.assetsById.end());
-    std::unordered_map<std::string, AlbumPointer> albums(old.albumsById.begin(), old.albumsById.end());
-    std::vector<AssetRecord> savedAssets;
-    std::vector<std::string> removedAssets;
-    std::vector<AlbumRecord> savedAlbums;
-    std::vector<std::string> removedAlbums;
+    // What the looked-at paths held before: with no scope, everything.
+    auto inScope = [&](const std::string& path) { return !scope || isBelowAny(path, *scope); };
+    std::vector<AssetPointer> knownAssets;
+    if (!scope) {
+        knownAssets = old.assets;
+    } else {
+        for (auto& [folder, members] : old.membersByFolder) {
+            if (isBelowAny(folder, *scope)) {
+                knownAssets.insert(knownAssets.end(), members.begin(), members.end());
+                continue;
+            }
+            for (auto& path : *scope) {
+                auto asset = old.assetsByPath.find(path);
+                if (asset != old.assetsByPath.end() && asset->second->folder == folder)
+                    knownAssets.push_back(asset->second);
+            }
+        }
+    }
 
     // Folders: new ones become albums, vanished ones stop being albums, renamed ones keep theirs.
     std::unordered_map<std::string, const ScannedFolder*> scannedFolders;
     for (auto& folder : scan.folders)
         scannedFolders.emplace(folder.relativePath, &folder);
-    std::vector<AlbumPointer> vanishedAlbums;
+    std::unordered_map<std::uint64_t, AlbumPointer> vanishedAlbums;
     for (auto& album : old.albums) {
-        if (!scannedFolders.count(album->relativePath)
-            && !isBelow(album->relativePath, scan.unreadableFolders))
-            vanishedAlbums.push_back(album);
+        if (inScope(album->relativePath) && !scannedFolders.count(album->relativePath)
+            && !isBelowAny(album->relativePath, scan.unreadableFolders))
+            vanishedAlbums.emplace(album->inode, album);
     }
     for (auto& folder : scan.folders) {
         if (old.albumsByPath.count(folder.relativePath))
             continue;
-        auto renamed = std::find_if(vanishedAlbums.begin(), vanishedAlbums.end(),
-            [&](const AlbumPointer& album) { return album->inode == folder.inode; });
+        auto renamed = vanishedAlbums.find(folder.inode);
         AlbumRecord record;
         if (renamed != vanishedAlbums.end()) {
-            record = **renamed;
+            record = *renamed->second;
             vanishedAlbums.erase(renamed);
             ++record.revision;
         } else {
@@ -215,22 +301,20 @@ void PHPhotoLibrary::reconcile(bool notify)
         record.relativePath = folder.relativePath;
         if (record.titleFollowsFolder || record.title.empty())
             record.title = fs::path(folder.relativePath).filename().string();
-        albums[record.localIdentifier] = std::make_shared<const AlbumRecord>(record);
-        savedAlbums.push_back(std::move(record));
+        edit.save(std::move(record));
     }
-    for (auto& album : vanishedAlbums) {
-        albums.erase(album->localIdentifier);
-        removedAlbums.push_back(album->localIdentifier);
-    }
+    for (auto& [inode, album] : vanishedAlbums)
+        edit.removeAlbum(album->localIdentifier);
 
     // Files.
-    std::unordered_map<std::string, const ScannedFile*> scannedFiles;
+    std::unordered_map<std::string, FileStamp> scannedFiles;
     for (auto& file : scan.files)
-        scannedFiles.emplace(file.relativePath, &file);
-    std::vector<AssetPointer> vanishedAssets;
-    for (auto& asset : old.assets) {
-        if (!scannedFiles.count(asset->relativePath) && !isBelow(asset->folder, scan.unreadableFolders))
-            vanishedAssets.push_back(asset);
+        scannedFiles.emplace(file.relativePath, file.stamp);
+    // A file that moved keeps its identifier: it is found by its stamp, which a move keeps.
+    std::unordered_map<FileStamp, AssetPointer, StampHash> vanishedAssets;
+    for (auto& asset : knownAssets) {
+        if (!scannedFiles.count(asset->relativePath) && !isBelowAny(asset->folder, scan.unreadableFolders))
+            vanishedAssets.emplace(asset->file, asset);
     }
     std::vector<std::pair<AssetPointer, const ScannedFile*>> changedFiles;
     std::vector<const ScannedFile*> newFiles;
@@ -241,28 +325,23 @@ void PHPhotoLibrary::reconcile(bool notify)
                 changedFiles.push_back({ known->second, &file });
             continue;
         }
-        auto rejected = m_rejectedFiles.find(file.relativePath);
-        if (rejected != m_rejectedFiles.end() && rejected->second == file.stamp)
+        auto refused = m_refusedFiles.find(file.relativePath);
+        if (refused != m_refusedFiles.end() && refused->second == file.stamp)
             continue;
-        // A file that moved keeps its identifier.
-        auto moved = std::find_if(vanishedAssets.begin(), vanishedAssets.end(),
-            [&](const AssetPointer& asset) { return asset->file == file.stamp; });
+        auto moved = vanishedAssets.find(file.stamp);
         if (moved != vanishedAssets.end()) {
-            AssetRecord record = **moved;
+            AssetRecord record = *moved->second;
             vanishedAssets.erase(moved);
             record.relativePath = file.relativePath;
             record.folder = file.folder;
             ++record.revision;
-            assets[record.localIdentifier] = std::make_shared<const AssetRecord>(record);
-            savedAssets.push_back(std::move(record));
+            edit.save(std::move(record));
             continue;
         }
         newFiles.push_back(&file);
     }
-    for (auto& asset : vanishedAssets) {
-        assets.erase(asset->localIdentifier);
-        removedAssets.push_back(asset->localIdentifier);
-    }
+    for (auto& [stamp, asset] : vanishedAssets)
+        edit.removeAsset(asset->localIdentifier);
 
     std::sort(
         newFiles.begin(), newFiles.end(), [](auto a, auto b) { return a->relativePath < b->relativePath; });
@@ -273,17 +352,17 @@ void PHPhotoLibrary::reconcile(bool notify)
         jobs.push_back({ m_folder / file->relativePath, std::nullopt, {} });
     readAll(jobs);
 
-    auto reject = [&](const ScannedFile& file, const std::string& reason) {
-        m_rejectedFiles[file.relativePath] = file.stamp;
+    std::vector<std::pair<std::string, FileStamp>> refusedNow;
+    auto refuse = [&](const ScannedFile& file, const std::string& reason) {
+        refusedNow.push_back({ file.relativePath, file.stamp });
         Foundation::print("Photos: left out " + file.relativePath + ": " + reason);
     };
     std::size_t job = 0;
     for (auto& [asset, file] : changedFiles) {
         auto& read = jobs[job++];
         if (!read.facts) {
-            assets.erase(asset->localIdentifier);
-            removedAssets.push_back(asset->localIdentifier);
-            reject(*file, read.reason);
+            edit.removeAsset(asset->localIdentifier);
+            refuse(*file, read.reason);
             continue;
         }
         AssetRecord record = *asset;
@@ -294,13 +373,12 @@ void PHPhotoLibrary::reconcile(bool notify)
         }
         ++record.revision;
         ++record.contentRevision;
-        assets[record.localIdentifier] = std::make_shared<const AssetRecord>(record);
-        savedAssets.push_back(std::move(record));
+        edit.save(std::move(record));
     }
     for (auto file : newFiles) {
         auto& read = jobs[job++];
         if (!read.facts) {
-            reject(*file, read.reason);
+            refuse(*file, read.reason);
             continue;
         }
         AssetRecord record;
@@ -313,40 +391,32 @@ void PHPhotoLibrary::reconcile(bool notify)
         record.location = read.facts->location;
         record.revision = 1;
         record.contentRevision = 1;
-        assets[record.localIdentifier] = std::make_shared<const AssetRecord>(record);
-        savedAssets.push_back(std::move(record));
+        edit.save(std::move(record));
     }
-    std::erase_if(m_rejectedFiles, [&](auto& entry) { return !scannedFiles.count(entry.first); });
+    // Refused files that are gone, or changed (and were read again just now), are forgotten.
+    std::vector<std::string> forgotten;
+    for (auto& [path, stamp] : m_refusedFiles) {
+        auto scanned = scannedFiles.find(path);
+        if (inScope(path) && (scanned == scannedFiles.end() || !(scanned->second == stamp)))
+            forgotten.push_back(path);
+    }
+    for (auto& path : forgotten)
+        m_refusedFiles.erase(path);
+    for (auto& [path, stamp] : refusedNow)
+        m_refusedFiles[path] = stamp;
+    if (m_index && (!forgotten.empty() || !refusedNow.empty())
+        && !m_index->saveRefusedFiles(forgotten, refusedNow))
+        reportIndexFailure();
 
-    if (savedAssets.empty() && removedAssets.empty() && savedAlbums.empty() && removedAlbums.empty())
+    if (edit.isEmpty())
         return;
-    if (m_index) {
-        bool written = m_index->begin();
-        for (auto& record : savedAlbums)
-            written = written && m_index->saveAlbum(record);
-        for (auto& identifier : removedAlbums)
-            written = written && m_index->removeAlbum(identifier);
-        for (auto& record : savedAssets)
-            written = written && m_index->saveAsset(record);
-        for (auto& identifier : removedAssets)
-            written = written && m_index->removeAsset(identifier);
-        if (written)
-            written = m_index->commit();
-        else
-            m_index->rollback();
-        if (!written)
-            Foundation::print("Photos: the library index cannot be updated: "
-                + (m_index->lastError() ? m_index->lastError()->localizedDescription
-                                        : std::string("unknown error")));
+    if (m_index && !m_index->save(edit))
+        reportIndexFailure();
+    std::vector<std::string> removedAssets;
+    for (auto& [identifier, asset] : edit.assetEdits()) {
+        if (!asset)
+            removedAssets.push_back(identifier);
     }
-
-    std::vector<AssetPointer> assetList;
-    assetList.reserve(assets.size());
-    for (auto& [identifier, asset] : assets)
-        assetList.push_back(asset);
-    std::vector<AlbumPointer> albumList;
-    for (auto& [identifier, album] : albums)
-        albumList.push_back(album);
     std::optional<LibraryAccess> access;
     if (!removedAssets.empty() && view.access.limitedSelection && !view.access.limitedSelection->empty()) {
         auto selection = std::make_shared<std::unordered_set<std::string>>(*view.access.limitedSelection);
@@ -355,7 +425,7 @@ void PHPhotoLibrary::reconcile(bool notify)
         access = view.access;
         access->limitedSelection = std::move(selection);
     }
-    publish(LibrarySnapshot::make(std::move(assetList), std::move(albumList)), access, notify);
+    publish(edit.finish(), access, true);
 }
 
 } // namespace Photos

@@ -10,6 +10,7 @@
 #include "platform/photos/PHScriptedSystemPolicy.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace Photos {
@@ -22,6 +23,9 @@ std::mutex policyMutex;
 std::shared_ptr<PHSystemPolicy> installedPolicy;
 
 std::shared_ptr<PHPhotoLibrary>* sharedInstance = nullptr;
+
+std::mutex pauseMutex;
+std::function<void(PHLibraryOpeningStage)> openingPause;
 
 PHAuthorizationStatus statusFromText(const std::optional<std::string>& text)
 {
@@ -46,6 +50,14 @@ AlbumRecord smartAlbum(PHAssetCollectionSubtype subtype, std::string title, std:
     return album;
 }
 
+// The folder by its real path: however it is spelled, the same folder is the same library.
+fs::path realFolder(const fs::path& folder)
+{
+    std::error_code error;
+    auto real = fs::weakly_canonical(fs::absolute(folder, error), error);
+    return error ? fs::absolute(folder, error).lexically_normal() : real;
+}
+
 } // namespace
 
 std::shared_ptr<PHPhotoLibrary> PHPhotoLibrary::sharedPhotoLibrary()
@@ -62,7 +74,7 @@ std::shared_ptr<PHPhotoLibrary> PHPhotoLibrary::sharedPhotoLibrary()
 }
 
 PHPhotoLibrary::PHPhotoLibrary(fs::path folder, fs::path indexFile)
-    : m_folder(fs::absolute(folder).lexically_normal())
+    : m_folder(realFolder(folder))
     , m_indexFile(std::move(indexFile))
     , m_originalsFolder(m_indexFile.parent_path() / "Originals")
     , m_snapshot(LibrarySnapshot::make({}, {}))
@@ -72,26 +84,92 @@ PHPhotoLibrary::PHPhotoLibrary(fs::path folder, fs::path indexFile)
     m_queue->setMaxConcurrentOperationCount(1);
 }
 
-// The library itself lives as long as the process; its watcher thread is stopped before the process
-// tears down what that thread uses.
+// The library itself lives as long as the process; its threads are stopped before the process tears
+// down what they use.
 void PHPhotoLibrary::stopWatchingAtExit()
 {
-    if (sharedInstance && *sharedInstance)
-        (*sharedInstance)->m_watcher.reset();
+    if (!sharedInstance || !*sharedInstance)
+        return;
+    auto& library = **sharedInstance;
+    if (library.m_opener.joinable())
+        library.m_opener.join();
+    library.m_watcher.reset();
 }
 
 PHPhotoLibrary::~PHPhotoLibrary()
 {
+    if (m_opener.joinable())
+        m_opener.join();
     m_watcher.reset();
 }
 
+void PHPhotoLibrary::setOpeningPause(std::function<void(PHLibraryOpeningStage)> pause)
+{
+    std::lock_guard lock(pauseMutex);
+    openingPause = std::move(pause);
+}
+
+void PHPhotoLibrary::pauseAt(PHLibraryOpeningStage stage)
+{
+    std::function<void(PHLibraryOpeningStage)> pause;
+    {
+        std::lock_guard lock(pauseMutex);
+        pause = openingPause;
+    }
+    if (pause)
+        pause(stage);
+}
+
+// Nothing here may wait for the disk: the first frame of the window waits for this call.
 void PHPhotoLibrary::open()
 {
-    std::lock_guard writer(m_writerMutex);
+    m_opener = std::thread([this] {
+        std::lock_guard writer(m_writerMutex);
+        loadIndex();
+        if (currentView().access.seesAnything())
+            followFolder();
+        reachStage(Stage::open);
+    });
+}
+
+void PHPhotoLibrary::reachStage(Stage stage)
+{
+    {
+        std::lock_guard lock(m_stageMutex);
+        m_stage = std::max(m_stage, stage);
+    }
+    m_stageReached.notify_all();
+}
+
+void PHPhotoLibrary::awaitStage(Stage stage) const
+{
+    std::unique_lock lock(m_stageMutex);
+    m_stageReached.wait(lock, [&] { return m_stage >= stage; });
+}
+
+bool PHPhotoLibrary::waitUntilOpen(double seconds) const
+{
+    std::unique_lock lock(m_stageMutex);
+    return m_stageReached.wait_for(lock, std::chrono::duration<double>(seconds),
+        [&] { return m_stage >= Stage::open; });
+}
+
+// Under the writer lock, on the opening thread.
+void PHPhotoLibrary::loadIndex()
+{
     m_index = LibraryIndex::open(m_indexFile, m_folder);
+    LibraryAccess access;
+    if (m_index) {
+        access.status = statusFromText(m_index->meta("authorization.readWrite"));
+        std::lock_guard state(m_stateMutex);
+        m_addOnlyStatus = statusFromText(m_index->meta("authorization.addOnly"));
+        m_access.status = access.status;
+    }
+    reachStage(Stage::accessKnown);
+    pauseAt(PHLibraryOpeningStage::indexOpened);
+
     std::vector<AssetPointer> assets;
     std::vector<AlbumRecord> albums;
-    LibraryAccess access;
     if (m_index) {
         Foundation::Error error;
         auto contents = m_index->load(error);
@@ -100,11 +178,11 @@ void PHPhotoLibrary::open()
                 + "); rebuilding it from the photos folder");
             contents = LibraryIndex::Contents {};
         }
+        assets.reserve(contents->assets.size());
         for (auto& asset : contents->assets)
             assets.push_back(std::make_shared<const AssetRecord>(std::move(asset)));
         albums = std::move(contents->albums);
-        access.status = statusFromText(m_index->meta("authorization.readWrite"));
-        m_addOnlyStatus = statusFromText(m_index->meta("authorization.addOnly"));
+        m_refusedFiles = std::move(contents->refusedFiles);
         access.limitedSelection = std::make_shared<const std::unordered_set<std::string>>(
             contents->limitedSelection.begin(), contents->limitedSelection.end());
     }
@@ -125,15 +203,9 @@ void PHPhotoLibrary::open()
     std::vector<AlbumPointer> albumPointers;
     for (auto& album : albums)
         albumPointers.push_back(std::make_shared<const AlbumRecord>(std::move(album)));
-    {
-        std::lock_guard state(m_stateMutex);
-        m_snapshot = LibrarySnapshot::make(std::move(assets), std::move(albumPointers));
-        if (!access.limitedSelection)
-            access.limitedSelection = std::make_shared<const std::unordered_set<std::string>>();
-        m_access = access;
-    }
-    reconcile(false);
-    startWatching();
+    if (!access.limitedSelection)
+        access.limitedSelection = std::make_shared<const std::unordered_set<std::string>>();
+    publish(LibrarySnapshot::make(std::move(assets), std::move(albumPointers)), access, true);
 }
 
 void PHPhotoLibrary::setSystemPolicy(std::shared_ptr<PHSystemPolicy> policy)

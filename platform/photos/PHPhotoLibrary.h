@@ -13,6 +13,7 @@
 #include "platform/photos/PhotosTypes.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Photos {
@@ -40,9 +42,19 @@ struct PHCloudSimulation {
     bool fails { false };
 };
 
+// Where the library's opening stands; a test switch can hold it at either point.
+enum class PHLibraryOpeningStage {
+    // The index is open and the access the user gave is known; its photos are not loaded yet.
+    indexOpened,
+    // The folder has been listed (and is being watched); its new files are not read yet.
+    folderListed,
+};
+
 class PHPhotoLibrary : public std::enable_shared_from_this<PHPhotoLibrary> {
 public:
-    // The process's library, opened on first use.
+    // The process's library. It opens in the background: the first call returns at once with an
+    // empty library, the index's photos and then the folder's arrive as announced changes. The
+    // folder is read only once the user has given access.
     static std::shared_ptr<PHPhotoLibrary> sharedPhotoLibrary();
     ~PHPhotoLibrary();
 
@@ -77,6 +89,12 @@ public:
     // Reads the folder again now, as the folder watcher does after a change.
     void rescanLibraryFolder();
     void keepInCloud(const std::string& localIdentifier, PHCloudSimulation);
+    // Test switch, set before the library is first used: runs on the opening thread at each stage,
+    // which waits for it to return.
+    static void setOpeningPause(std::function<void(PHLibraryOpeningStage)>);
+    // For tests and tools: waits until the index is loaded and, with access given, the folder read
+    // once; false when `seconds` pass first.
+    bool waitUntilOpen(double seconds) const;
 
     // For the library's own classes.
     LibraryView currentView() const;
@@ -87,11 +105,20 @@ public:
 private:
     PHPhotoLibrary(std::filesystem::path folder, std::filesystem::path indexFile);
     void open();
+    void loadIndex();
     static void stopWatchingAtExit();
 
+    enum class Stage { opening, accessKnown, open };
+    void reachStage(Stage);
+    void awaitStage(Stage) const;
+    static void pauseAt(PHLibraryOpeningStage);
+
     // Scanning (PHPhotoLibrary+Scanning.cpp).
-    void reconcile(bool notify);
-    void startWatching();
+    // Compares the folder (only `changedPaths` and what is below them, when given) with the index.
+    void reconcile(bool firstRead, const std::vector<std::string>* changedPaths);
+    void reportIndexFailure();
+    // Watches the folder, then reads it; once, when access has been given.
+    void followFolder();
 
     // Changes (PHPhotoLibrary+Changes.cpp).
     std::optional<Foundation::Error> runChange(const std::function<void()>& changeBlock);
@@ -117,7 +144,8 @@ private:
     // Held while the index and the folder are written: by change blocks and by scans.
     std::recursive_mutex m_writerMutex;
     std::unique_ptr<LibraryIndex> m_index;
-    std::map<std::string, FileStamp> m_rejectedFiles;
+    // Files that are not readable pictures, until they change.
+    std::map<std::string, FileStamp> m_refusedFiles;
 
     mutable std::mutex m_stateMutex;
     std::shared_ptr<const LibrarySnapshot> m_snapshot;
@@ -129,6 +157,12 @@ private:
 
     std::mutex m_observerMutex;
     std::vector<std::weak_ptr<PHPhotoLibraryChangeObserver>> m_observers;
+
+    mutable std::mutex m_stageMutex;
+    mutable std::condition_variable m_stageReached;
+    Stage m_stage { Stage::opening };
+    std::thread m_opener;
+    bool m_followsFolder { false };
 
     std::shared_ptr<Foundation::OperationQueue> m_queue;
     std::unique_ptr<CloudSimulator> m_cloud;

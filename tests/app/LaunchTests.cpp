@@ -1,10 +1,14 @@
 // The whole application started in-process on the headless screen, as the window would show it.
 #include "core/Startup/AppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PHPhotoLibrary.h"
 #include "platform/shell/TestDriver.h"
+#include "platform/uikit/UIButton.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 
 TEST(Launch, FirstLaunchShowsIntroAndTheDriverWritesItsPicture)
@@ -23,4 +27,39 @@ TEST(Launch, AfterTheOnboardingTheApplicationStartsInMain)
     auto driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
     EXPECT_TRUE(driver->findView("Main"));
     EXPECT_FALSE(driver->findView("Intro"));
+}
+
+TEST(Launch, TheFirstFrameAndTheFirstTapDoNotWaitForThePhotoLibrary)
+{
+    Foundation::UserDefaults::standard().setBool("INTRO", true);
+    // A library slow to open: its opening stops after reading the index until the test lets it go.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> resumed { false };
+    Photos::PHPhotoLibrary::setOpeningPause([released, &resumed](Photos::PHLibraryOpeningStage stage) {
+        if (stage != Photos::PHLibraryOpeningStage::indexOpened)
+            return;
+        released.wait();
+        resumed = true;
+    });
+
+    auto driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
+    EXPECT_TRUE(driver->findView("Main"));
+    ASSERT_TRUE(driver->screen().snapshot());
+    int taps = 0;
+    auto button = UIKit::UIButton::create();
+    button->setTitle("Answer", UIKit::UIControl::State::normal);
+    button->setFrame({ 20, 100, 200, 44 });
+    button->addAction([&](UIKit::UIControl&) { ++taps; }, UIKit::UIControl::Event::touchUpInside);
+    driver->keyWindow()->addSubview(button);
+    EXPECT_TRUE(driver->tap("Answer"));
+    EXPECT_EQ(taps, 1);
+    auto library = Photos::PHPhotoLibrary::sharedPhotoLibrary();
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(library->waitUntilOpen(0));
+
+    release.set_value();
+    EXPECT_TRUE(library->waitUntilOpen(10));
+    EXPECT_TRUE(resumed);
+    Photos::PHPhotoLibrary::setOpeningPause({});
 }

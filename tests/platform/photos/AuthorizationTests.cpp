@@ -47,15 +47,22 @@ TEST_F(Authorization, LimitedAccessShowsTheChosenPhotosAndTheProgramsOwn)
     writePhoto("chosen.jpg", jpeg(PhotoFile().taken("2020:01:01 00:00:00")));
     writePhoto("other.jpg", jpeg(PhotoFile().taken("2020:01:02 00:00:00")));
     writePhoto("Album/inside.jpg", jpeg());
-    // The photos are indexed before any access is given; the user will choose this one.
+    // Nothing in the folder is read before access is given.
     auto library = PHPhotoLibrary::sharedPhotoLibrary();
+    ASSERT_TRUE(library->waitUntilOpen(10));
+    EXPECT_TRUE(library->currentView().snapshot->assets.empty());
+    auto firstPolicy = grantAccess(PHAuthorizationStatus::limited, {});
     std::string chosen;
     for (auto& record : library->currentView().snapshot->assets) {
         if (record->relativePath == "chosen.jpg")
             chosen = record->localIdentifier;
     }
     ASSERT_FALSE(chosen.empty());
-    grantAccess(PHAuthorizationStatus::limited, { chosen, "missing/L0/001" });
+    // Then the user chooses among the photos the system shows.
+    firstPolicy->setPickerAnswer(std::vector<std::string> { chosen, "missing/L0/001" });
+    std::atomic<bool> chose { false };
+    library->presentLimitedLibraryPicker([&](std::vector<std::string>) { chose = true; });
+    ASSERT_TRUE(waitUntil([&] { return chose.load(); }));
 
     EXPECT_EQ(PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccessLevel::readWrite),
         PHAuthorizationStatus::limited);
@@ -92,7 +99,7 @@ TEST_F(Authorization, LimitedAccessShowsTheChosenPhotosAndTheProgramsOwn)
     });
     ASSERT_TRUE(waitUntil([&] { return picked.load(); }));
     ASSERT_TRUE(observer->waitForCount(1));
-    EXPECT_EQ(policy->pickerPresentationCount(), 1);
+    EXPECT_EQ(policy->pickerPresentationCount(), 2);
     EXPECT_EQ(
         identifiers(*PHAsset::fetchAssetsWithOptions(std::nullopt)), std::vector<std::string> { saved });
 }

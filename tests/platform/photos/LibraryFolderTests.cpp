@@ -180,11 +180,37 @@ TEST_F(LibraryFolder, FollowsFilesAddedChangedAndRemovedOutsideTheProgram)
     EXPECT_TRUE(observer->last()->changeDetailsForObject(beforeRemoval->objectAtIndex(1))->objectWasDeleted);
 }
 
-TEST_F(LibraryFolder, IdentifiersStayTheSameWhenTheProgramStartsAgain)
+TEST_F(LibraryFolder, FilesAddedWhileTheLibraryOpensAreAllAnnounced)
+{
+    writePhoto("before.jpg", jpeg());
+    auto bytes = jpeg();
+    // The folder has been listed and is being read: these come too late for that listing.
+    PHPhotoLibrary::setOpeningPause([&](PHLibraryOpeningStage stage) {
+        if (stage != PHLibraryOpeningStage::folderListed)
+            return;
+        writePhoto("late.jpg", bytes);
+        for (int index = 0; index < 10; ++index)
+            writePhoto("Later/added-" + std::to_string(index) + ".jpg", bytes);
+    });
+    auto observer = RecordingObserver::registered();
+    grantAccess();
+    auto announced = [&] {
+        auto last = observer->last();
+        return last && last->viewAfter().snapshot->assets.size() == 12;
+    };
+    EXPECT_TRUE(waitUntil(announced));
+    EXPECT_EQ(PHAsset::fetchAssetsWithOptions(std::nullopt)->count(), 12u);
+    ASSERT_TRUE(userAlbum("Later"));
+    EXPECT_EQ(userAlbum("Later")->estimatedAssetCount, 10);
+    PHPhotoLibrary::setOpeningPause({});
+}
+
+TEST_F(LibraryFolder, ARestartKeepsIdentifiersAccessAndWhatWasLeftOut)
 {
     // Forked before the library starts any thread, so the child shares this test's sandbox.
     GTEST_FLAG_SET(death_test_style, "fast");
     writePhoto("kept.jpg", jpeg());
+    writePhoto("broken.jpg", Foundation::Data { 0xFF, 0xD8, 0xFF, 0x00, 0x01 });
     auto record = fs::path(std::getenv("KASELS_TEST_SANDBOX")) / "identifier.txt";
     // The first run, in a process of its own.
     EXPECT_EXIT(
@@ -198,9 +224,21 @@ TEST_F(LibraryFolder, IdentifiersStayTheSameWhenTheProgramStartsAgain)
     std::string earlier;
     std::ifstream(record) >> earlier;
     ASSERT_FALSE(earlier.empty());
+
+    // The same folder spelled another way: through a link, with a trailing slash.
+    auto link = fs::path(std::getenv("KASELS_TEST_SANDBOX")) / "pictures-link";
+    fs::create_directory_symlink(libraryFolder(), link);
+    ::setenv("KASELS_PHOTO_LIBRARY", (link.string() + "/").c_str(), 1);
+    Foundation::ConsoleCapture capture;
     // Access granted in the first run is remembered too.
     EXPECT_EQ(PHPhotoLibrary::authorizationStatus(), PHAuthorizationStatus::authorized);
+    ASSERT_TRUE(PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(10));
     EXPECT_EQ(PHAsset::fetchAssetsWithOptions(std::nullopt)->firstObject()->localIdentifier, earlier);
+    EXPECT_FALSE(capture.contains("starting afresh"));
+    // The file refused in the first run is not read again until it changes.
+    EXPECT_FALSE(capture.contains("left out broken.jpg"));
+    writePhoto("broken.jpg", jpeg());
+    EXPECT_TRUE(waitUntil([] { return PHAsset::fetchAssetsWithOptions(std::nullopt)->count() == 2; }));
 }
 
 TEST_F(LibraryFolder, ADamagedIndexIsSetAsideAndRebuilt)
