@@ -12,33 +12,68 @@ namespace Photos {
 
 namespace {
 
+using AssetKey = NSPredicateValue (*)(const AssetRecord&);
+// The same key read as a number, for ordering without building values.
+using NumericAssetKey = double (*)(const AssetRecord&);
+
+struct AssetKeyEntry {
+    std::string_view name;
+    AssetKey value;
+    NumericAssetKey number;
+};
+
+const AssetKeyEntry assetKeys[] = {
+    { "localIdentifier", [](const AssetRecord& asset) -> NSPredicateValue { return asset.localIdentifier; },
+        nullptr },
+    { "mediaType",
+        [](const AssetRecord& asset) -> NSPredicateValue { return static_cast<std::int64_t>(asset.mediaType); },
+        [](const AssetRecord& asset) { return static_cast<double>(asset.mediaType); } },
+    { "mediaSubtypes",
+        [](const AssetRecord& asset) -> NSPredicateValue {
+            return static_cast<std::int64_t>(asset.mediaSubtypes);
+        },
+        [](const AssetRecord& asset) { return static_cast<double>(asset.mediaSubtypes); } },
+    { "pixelWidth", [](const AssetRecord& asset) -> NSPredicateValue { return asset.pixelWidth; },
+        [](const AssetRecord& asset) { return static_cast<double>(asset.pixelWidth); } },
+    { "pixelHeight", [](const AssetRecord& asset) -> NSPredicateValue { return asset.pixelHeight; },
+        [](const AssetRecord& asset) { return static_cast<double>(asset.pixelHeight); } },
+    { "creationDate", [](const AssetRecord& asset) -> NSPredicateValue { return asset.creationDate; },
+        [](const AssetRecord& asset) { return asset.creationDate.timeIntervalSinceReferenceDate(); } },
+    { "modificationDate", [](const AssetRecord& asset) -> NSPredicateValue { return asset.modificationDate; },
+        [](const AssetRecord& asset) { return asset.modificationDate.timeIntervalSinceReferenceDate(); } },
+    { "isFavorite", [](const AssetRecord& asset) -> NSPredicateValue { return asset.isFavorite; },
+        [](const AssetRecord& asset) { return asset.isFavorite ? 1.0 : 0.0; } },
+    { "favorite", [](const AssetRecord& asset) -> NSPredicateValue { return asset.isFavorite; },
+        [](const AssetRecord& asset) { return asset.isFavorite ? 1.0 : 0.0; } },
+    { "isHidden", [](const AssetRecord&) -> NSPredicateValue { return false; },
+        [](const AssetRecord&) { return 0.0; } },
+    { "hidden", [](const AssetRecord&) -> NSPredicateValue { return false; },
+        [](const AssetRecord&) { return 0.0; } },
+    { "hasAdjustments",
+        [](const AssetRecord& asset) -> NSPredicateValue { return asset.adjustmentData.has_value(); },
+        [](const AssetRecord& asset) { return asset.adjustmentData ? 1.0 : 0.0; } },
+    { "duration", [](const AssetRecord&) -> NSPredicateValue { return 0.0; },
+        [](const AssetRecord&) { return 0.0; } },
+    { "filename",
+        [](const AssetRecord& asset) -> NSPredicateValue {
+            return std::filesystem::path(asset.relativePath).filename().string();
+        },
+        nullptr },
+};
+
+const AssetKeyEntry* assetKey(std::string_view name)
+{
+    for (auto& entry : assetKeys) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
 std::optional<NSPredicateValue> assetValue(const AssetRecord& asset, std::string_view key)
 {
-    if (key == "localIdentifier")
-        return asset.localIdentifier;
-    if (key == "mediaType")
-        return static_cast<std::int64_t>(asset.mediaType);
-    if (key == "mediaSubtypes")
-        return static_cast<std::int64_t>(asset.mediaSubtypes);
-    if (key == "pixelWidth")
-        return asset.pixelWidth;
-    if (key == "pixelHeight")
-        return asset.pixelHeight;
-    if (key == "creationDate")
-        return asset.creationDate;
-    if (key == "modificationDate")
-        return asset.modificationDate;
-    if (key == "isFavorite" || key == "favorite")
-        return asset.isFavorite;
-    if (key == "isHidden" || key == "hidden")
-        return false;
-    if (key == "hasAdjustments")
-        return asset.adjustmentData.has_value();
-    if (key == "duration")
-        return 0.0;
-    if (key == "filename")
-        return std::filesystem::path(asset.relativePath).filename().string();
-    return std::nullopt;
+    auto entry = assetKey(key);
+    return entry ? std::optional(entry->value(asset)) : std::nullopt;
 }
 
 std::optional<NSPredicateValue> collectionValue(const PHAssetCollection& collection, std::string_view key)
@@ -117,6 +152,100 @@ void filterSortAndLimit(std::vector<T>& items, const std::optional<PHFetchOption
         items.resize(options->fetchLimit);
 }
 
+// Orders the candidates by the sort descriptors, then by creation date and library order (or, when
+// `givenOrder`, as given), and keeps those the predicate matches up to the limit. Keys are read once
+// per candidate; only a little more than the limit is ordered, and the predicate is evaluated in that
+// order until the limit is reached.
+std::vector<AssetPointer> chooseAssets(const std::vector<const AssetPointer*>& candidates,
+    const std::optional<PHFetchOptions>& options, bool givenOrder)
+{
+    const std::size_t count = candidates.size();
+    const NSPredicate* predicate = options && options->predicate ? options->predicate.get() : nullptr;
+    std::size_t limit = options && options->fetchLimit > 0 ? options->fetchLimit : count;
+    std::vector<std::pair<const AssetKeyEntry*, bool>> keys;
+    bool numeric = true;
+    if (options) {
+        for (auto& descriptor : options->sortDescriptors) {
+            keys.push_back({ assetKey(descriptor.key), descriptor.ascending });
+            numeric = numeric && keys.back().first->number;
+        }
+    }
+    const std::size_t width = keys.size();
+    std::vector<double> numbers;
+    std::vector<NSPredicateValue> values;
+    if (numeric)
+        numbers.resize(count * width);
+    else
+        values.resize(count * width);
+    for (std::size_t index = 0; index < count; ++index) {
+        for (std::size_t key = 0; key < width; ++key) {
+            if (numeric)
+                numbers[index * width + key] = keys[key].first->number(**candidates[index]);
+            else
+                values[index * width + key] = keys[key].first->value(**candidates[index]);
+        }
+    }
+    auto before = [&](std::size_t a, std::size_t b) {
+        for (std::size_t key = 0; key < width; ++key) {
+            int order = numeric ? (numbers[a * width + key] < numbers[b * width + key]
+                                          ? -1
+                                          : numbers[b * width + key] < numbers[a * width + key] ? 1 : 0)
+                                : compareValues(values[a * width + key], values[b * width + key]);
+            if (order != 0)
+                return keys[key].second ? order < 0 : order > 0;
+        }
+        if (givenOrder)
+            return a < b;
+        const AssetRecord& first = **candidates[a];
+        const AssetRecord& second = **candidates[b];
+        if (first.creationDate != second.creationDate)
+            return first.creationDate < second.creationDate;
+        return first.order < second.order;
+    };
+    std::vector<std::size_t> ranks(count);
+    for (std::size_t index = 0; index < count; ++index)
+        ranks[index] = index;
+    std::vector<AssetPointer> chosen;
+    for (std::size_t ordered = 0; chosen.size() < limit && ordered < count;) {
+        auto next = std::min(count, std::max(ordered * 2, ordered + (limit - chosen.size()) + 32));
+        if (next == count)
+            std::sort(ranks.begin() + static_cast<std::ptrdiff_t>(ordered), ranks.end(), before);
+        else
+            std::partial_sort(ranks.begin() + static_cast<std::ptrdiff_t>(ordered),
+                ranks.begin() + static_cast<std::ptrdiff_t>(next), ranks.end(), before);
+        for (; ordered < next && chosen.size() < limit; ++ordered) {
+            const AssetPointer& asset = *candidates[ranks[ordered]];
+            if (!predicate
+                || predicate->evaluate([&](std::string_view key) { return assetValue(*asset, key); }))
+                chosen.push_back(asset);
+        }
+        ordered = std::max(ordered, next);
+    }
+    return chosen;
+}
+
+bool inScope(const LibraryView& view, const AssetScope& scope, const AssetRecord& asset)
+{
+    switch (scope.kind) {
+    case AssetScope::Kind::everything:
+        return true;
+    case AssetScope::Kind::mediaType:
+        return asset.mediaType == scope.mediaType;
+    case AssetScope::Kind::album: {
+        auto album = view.snapshot->album(scope.albumIdentifier);
+        if (!album)
+            return false;
+        if (album->isSmart)
+            return LibrarySnapshot::isSmartMember(album->subtype, asset);
+        return view.access.seesAlbums() && asset.folder == album->relativePath;
+    }
+    case AssetScope::Kind::identifiers:
+        return std::find(scope.identifiers.begin(), scope.identifiers.end(), asset.localIdentifier)
+            != scope.identifiers.end();
+    }
+    return false;
+}
+
 std::int64_t estimatedCount(const LibraryView& view, const AlbumRecord& album)
 {
     if (album.isSmart)
@@ -146,50 +275,95 @@ std::vector<std::shared_ptr<PHAsset>> fetchAssets(const LibraryView& view, const
     if (!view.access.seesAnything())
         return {};
 
-    std::vector<AssetPointer> records;
-    bool keepGivenOrder = false;
+    // Pointers into the snapshot, which the view keeps alive: nothing is copied before it is chosen.
+    std::vector<const AssetPointer*> candidates;
+    auto consider = [&](const AssetPointer& asset) {
+        if (view.access.sees(*asset))
+            candidates.push_back(&asset);
+    };
+    bool givenOrder = false;
     switch (scope.kind) {
     case AssetScope::Kind::everything:
-        records = view.snapshot->assets;
+        candidates.reserve(view.snapshot->assets.size());
+        for (auto& asset : view.snapshot->assets)
+            consider(asset);
         break;
     case AssetScope::Kind::mediaType:
         for (auto& asset : view.snapshot->assets) {
             if (asset->mediaType == scope.mediaType)
-                records.push_back(asset);
+                consider(asset);
         }
         break;
     case AssetScope::Kind::album:
         if (auto album = view.snapshot->album(scope.albumIdentifier)) {
             if (album->isSmart || view.access.seesAlbums())
-                records = view.snapshot->members(*album);
+                view.snapshot->forEachMember(*album, consider);
         }
         break;
     case AssetScope::Kind::identifiers: {
-        std::unordered_set<std::string> seen;
+        std::unordered_set<std::string_view> seen;
         for (auto& identifier : scope.identifiers) {
-            if (!seen.insert(identifier).second)
-                continue;
-            if (auto asset = view.snapshot->asset(identifier))
-                records.push_back(asset);
+            auto found = view.snapshot->assetsById.find(identifier);
+            if (found != view.snapshot->assetsById.end() && seen.insert(identifier).second)
+                consider(found->second);
         }
-        keepGivenOrder = true;
+        givenOrder = true;
         break;
     }
     }
-    std::erase_if(records, [&](const AssetPointer& asset) { return !view.access.sees(*asset); });
-    if (!keepGivenOrder) {
-        std::stable_sort(records.begin(), records.end(), [](const AssetPointer& a, const AssetPointer& b) {
-            if (a->creationDate != b->creationDate)
-                return a->creationDate < b->creationDate;
-            return a->order < b->order;
-        });
-    }
-    filterSortAndLimit(records, options,
-        [](const AssetPointer& asset, std::string_view key) { return assetValue(*asset, key); });
+    auto records = chooseAssets(candidates, options, givenOrder);
 
     std::vector<std::shared_ptr<PHAsset>> result;
     result.reserve(records.size());
     for (auto& record : records)
+        result.push_back(PHAsset::fromRecord(record));
+    return result;
+}
+
+std::optional<std::vector<std::shared_ptr<PHAsset>>> updateFetchedAssets(const LibraryView& before,
+    const LibraryView& after, const AssetScope& scope, const std::optional<PHFetchOptions>& options,
+    const std::vector<std::shared_ptr<PHAsset>>& held)
+{
+    if (!(before.access == after.access))
+        return std::nullopt;
+    if (before.snapshot == after.snapshot)
+        return held;
+    // Only an edit of the snapshot held says what it touched; a changed album may hold other photos.
+    if (after.snapshot->editedFrom != before.snapshot.get() || scope.kind == AssetScope::Kind::identifiers
+        || (scope.kind == AssetScope::Kind::album
+            && before.snapshot->album(scope.albumIdentifier) != after.snapshot->album(scope.albumIdentifier)))
+        return std::nullopt;
+
+    std::unordered_set<std::string_view> touched(
+        after.snapshot->editedAssets.begin(), after.snapshot->editedAssets.end());
+    std::vector<const AssetPointer*> candidates;
+    const AssetRecord* boundary = nullptr;
+    for (auto& object : held) {
+        if (!touched.count(object->localIdentifier)) {
+            candidates.push_back(&object->record());
+            boundary = object->record().get();
+        }
+    }
+    for (auto& identifier : after.snapshot->editedAssets) {
+        auto found = after.snapshot->assetsById.find(identifier);
+        if (found != after.snapshot->assetsById.end() && after.access.sees(*found->second)
+            && inScope(after, scope, *found->second))
+            candidates.push_back(&found->second);
+    }
+    auto chosen = chooseAssets(candidates, options, false);
+    // A result cut at its limit knew nothing beyond it: what ranks after the last photo it kept
+    // untouched may be outranked by photos it never held.
+    std::size_t limit = options ? options->fetchLimit : 0;
+    if (limit > 0 && held.size() >= limit) {
+        auto certain = std::find_if(chosen.begin(), chosen.end(),
+            [&](const AssetPointer& asset) { return asset.get() == boundary; });
+        // Cut off behind the limit, it ranks after all that was kept.
+        if (!boundary || (certain != chosen.end() && static_cast<std::size_t>(certain - chosen.begin()) + 1 < limit))
+            return std::nullopt;
+    }
+    std::vector<std::shared_ptr<PHAsset>> result;
+    result.reserve(chosen.size());
+    for (auto& record : chosen)
         result.push_back(PHAsset::fromRecord(record));
     return result;
 }

@@ -34,6 +34,11 @@ struct CollectionScope {
 // A predicate or sort key the objects do not have makes the fetch empty; `report` prints why.
 std::vector<std::shared_ptr<PHAsset>> fetchAssets(
     const LibraryView&, const AssetScope&, const std::optional<PHFetchOptions>&, bool report);
+// The answer to the same fetch after the change from `before` to `after`, from the photos `held`
+// (its answer before) and the photos the change touched; none when that cannot tell.
+std::optional<std::vector<std::shared_ptr<PHAsset>>> updateFetchedAssets(const LibraryView& before,
+    const LibraryView& after, const AssetScope&, const std::optional<PHFetchOptions>&,
+    const std::vector<std::shared_ptr<PHAsset>>& held);
 std::vector<std::shared_ptr<PHAssetCollection>> fetchCollections(
     const LibraryView&, const CollectionScope&, const std::optional<PHFetchOptions>&, bool report);
 

@@ -93,6 +93,10 @@ struct LibrarySnapshot {
     RecordMap<AlbumRecord> albumsById;
     RecordMap<AlbumRecord> albumsByPath;
     std::unordered_map<std::string, std::vector<AssetPointer>> membersByFolder;
+    // When made by editing another snapshot: that one (to compare, never to use) and the photos
+    // the edit saved or removed.
+    const LibrarySnapshot* editedFrom { nullptr };
+    std::vector<std::string> editedAssets;
 
     AssetPointer asset(std::string_view localIdentifier) const;
     AlbumPointer album(std::string_view localIdentifier) const;

@@ -14,8 +14,12 @@ std::shared_ptr<PHFetchResult<PHAsset>> fetch(AssetScope scope, const std::optio
 {
     auto query
         = [scope, options](const LibraryView& view) { return fetchAssets(view, scope, options, false); };
+    auto update = [scope, options](const LibraryView& before, const LibraryView& after,
+                      const std::vector<std::shared_ptr<PHAsset>>& held) {
+        return updateFetchedAssets(before, after, scope, options, held);
+    };
     auto objects = fetchAssets(PHPhotoLibrary::sharedPhotoLibrary()->currentView(), scope, options, true);
-    return PHFetchResult<PHAsset>::create(std::move(objects), std::move(query));
+    return PHFetchResult<PHAsset>::create(std::move(objects), std::move(query), std::move(update));
 }
 
 } // namespace

@@ -25,7 +25,12 @@ public:
     {
         if (!result || !result->query())
             return nullptr;
-        auto after = PHFetchResult<T>::create(result->query()(m_after), result->query());
+        std::optional<std::vector<std::shared_ptr<T>>> objects;
+        if (result->update())
+            objects = result->update()(m_before, m_after, result->objects());
+        if (!objects)
+            objects = result->query()(m_after);
+        auto after = PHFetchResult<T>::create(std::move(*objects), result->query(), result->update());
         return PHFetchResultChangeDetails<T>::between(result, after);
     }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Photos {
@@ -16,10 +17,16 @@ struct LibraryView;
 template <typename T> class PHFetchResult {
 public:
     using Query = std::function<std::vector<std::shared_ptr<T>>(const LibraryView&)>;
+    // The answer after a change, worked out from the objects held and what the change touched; none
+    // when only the query can tell.
+    using Update = std::function<std::optional<std::vector<std::shared_ptr<T>>>(
+        const LibraryView& before, const LibraryView& after, const std::vector<std::shared_ptr<T>>& held)>;
 
-    static std::shared_ptr<PHFetchResult> create(std::vector<std::shared_ptr<T>> objects, Query query = {})
+    static std::shared_ptr<PHFetchResult> create(
+        std::vector<std::shared_ptr<T>> objects, Query query = {}, Update update = {})
     {
-        return std::shared_ptr<PHFetchResult>(new PHFetchResult(std::move(objects), std::move(query)));
+        return std::shared_ptr<PHFetchResult>(
+            new PHFetchResult(std::move(objects), std::move(query), std::move(update)));
     }
 
     std::size_t count() const { return m_objects.size(); }
@@ -58,15 +65,18 @@ public:
 
     // The fetch this result answers; empty for a result made from a list.
     const Query& query() const { return m_query; }
+    const Update& update() const { return m_update; }
 
 private:
-    PHFetchResult(std::vector<std::shared_ptr<T>> objects, Query query)
+    PHFetchResult(std::vector<std::shared_ptr<T>> objects, Query query, Update update)
         : m_objects(std::move(objects))
         , m_query(std::move(query))
+        , m_update(std::move(update))
     { }
 
     std::vector<std::shared_ptr<T>> m_objects;
     Query m_query;
+    Update m_update;
 };
 
 } // namespace Photos

@@ -142,6 +142,9 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
             albums.push_back(album);
     }
     next->placeAlbums(std::move(albums));
+    next->editedFrom = m_base.get();
+    for (auto& [identifier, asset] : m_assets)
+        next->editedAssets.push_back(identifier);
     return next;
 }
 

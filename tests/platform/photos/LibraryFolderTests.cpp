@@ -7,6 +7,7 @@
 #include "platform/photos/FileFacts.h"
 #include "platform/photos/PHAssetResource.h"
 
+#include <fmt/format.h>
 #include <fstream>
 #include <regex>
 
@@ -178,6 +179,36 @@ TEST_F(LibraryFolder, FollowsFilesAddedChangedAndRemovedOutsideTheProgram)
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->removedIndexes, std::vector<std::size_t> { 1 });
     EXPECT_TRUE(observer->last()->changeDetailsForObject(beforeRemoval->objectAtIndex(1))->objectWasDeleted);
+}
+
+TEST_F(LibraryFolder, ChangeDetailsOfALimitedResultMatchAFreshFetch)
+{
+    auto taken = [](int day) { return jpeg(PhotoFile().taken(fmt::format("2020:01:{:02} 12:00:00", day))); };
+    for (int day = 2; day <= 6; ++day)
+        writePhoto(fmt::format("d{}.jpg", day), taken(day));
+    grantAccess();
+    auto observer = RecordingObserver::registered();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    std::vector<Step> steps {
+        { "a newer photo", [&] { writePhoto("d9.jpg", taken(9)); } },
+        { "an older photo, outside the window", [&] { writePhoto("d1.jpg", taken(1)); } },
+        { "a photo inside the window removed", [&] { fs::remove(libraryFolder() / "d6.jpg"); } },
+        { "a photo inside the window made older", [&] { writePhoto("d5.jpg", taken(3)); } },
+        { "a photo outside the window made newer", [&] { writePhoto("d2.jpg", taken(8)); } },
+        { "a photo inside the window moved", [&] { fs::rename(libraryFolder() / "d4.jpg", libraryFolder() / "e4.jpg"); } },
+    };
+    for (auto& step : steps) {
+        auto held = PHAsset::fetchAssetsWithOptions(newestFirst(3));
+        int seen = observer->count();
+        step.change();
+        ASSERT_TRUE(observer->waitForCount(seen + 1)) << step.what;
+        auto details = observer->last()->changeDetailsForFetchResult(held);
+        auto after = details ? details->fetchResultAfterChanges : held;
+        EXPECT_EQ(identifiers(*after), identifiers(*PHAsset::fetchAssetsWithOptions(newestFirst(3)))) << step.what;
+    }
 }
 
 TEST_F(LibraryFolder, FilesAddedWhileTheLibraryOpensAreAllAnnounced)
