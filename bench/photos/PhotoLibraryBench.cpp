@@ -166,8 +166,8 @@ std::string rationalDegrees(double value)
     return fmt::format("{}/1 {}/1 {}/100", degrees, wholeMinutes, hundredths);
 }
 
-// Photo `index`: its base picture with its own date taken, place and embedded thumbnail.
-std::vector<std::uint8_t> photoBytes(const BasePicture& base, int index)
+// Photo `index`: its base picture with its own date taken (unless given), place and embedded thumbnail.
+std::vector<std::uint8_t> photoBytes(const BasePicture& base, int index, const char* dateTaken = nullptr)
 {
     auto image = Exiv2::ImageFactory::open(base.jpeg.data(), static_cast<long>(base.jpeg.size()));
     image->readMetadata();
@@ -178,6 +178,8 @@ std::vector<std::uint8_t> photoBytes(const BasePicture& base, int index)
     int day = index % 3650;
     exif["Exif.Photo.DateTimeOriginal"] = fmt::format("{:04}:{:02}:{:02} {:02}:{:02}:{:02}",
         2014 + day / 365, 1 + (day % 365) / 31 % 12, 1 + day % 28, index % 24, (index / 24) % 60, index % 60);
+    if (dateTaken)
+        exif["Exif.Photo.DateTimeOriginal"] = dateTaken;
     exif["Exif.Photo.OffsetTimeOriginal"] = "+01:00";
     if (index % 10 < 7) {
         double latitude = 38 + (index % 1000) * 0.013, longitude = -9 + (index % 777) * 0.021;
@@ -357,8 +359,10 @@ void writeInto(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 
 void measureFetches(const std::shared_ptr<PHAssetCollection>& userLibrary)
 {
+    PHFetchOptions camera;
+    camera.predicate = NSPredicate::predicateWithFormat("title = %@", { "Camera" });
     auto album = PHAssetCollection::fetchAssetCollectionsWithType(
-        PHAssetCollectionType::album, PHAssetCollectionSubtype::any, std::nullopt)
+        PHAssetCollectionType::album, PHAssetCollectionSubtype::any, camera)
                      ->firstObject();
     auto panoramas = PHAssetCollection::fetchAssetCollectionsWithType(
         PHAssetCollectionType::smartAlbum, PHAssetCollectionSubtype::smartAlbumPanoramas, std::nullopt)
@@ -403,7 +407,7 @@ void measureAddedFile(const fs::path& library, const std::shared_ptr<PHAssetColl
         inserted = details && details->insertedObjects.size() == 1;
     };
     PHPhotoLibrary::sharedPhotoLibrary()->registerChangeObserver(observer);
-    auto bytes = photoBytes(basePictures()[0], 3649); // the newest date there is
+    auto bytes = photoBytes(basePictures()[0], 0, "2030:01:01 00:00:00"); // newer than all others
     int before = observer->count();
     auto processor = processorSeconds();
     start = Clock::now();

@@ -60,18 +60,27 @@ bool moveFile(const fs::path& from, const fs::path& to)
 
 } // namespace
 
-fs::path DesktopTrash::folder()
+std::optional<fs::path> DesktopTrash::folder()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome == '/')
         return fs::path(dataHome) / "Trash";
     const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "Trash";
+    if (!home || *home != '/')
+        return std::nullopt;
+    return fs::path(home) / ".local" / "share" / "Trash";
 }
 
 std::optional<fs::path> DesktopTrash::moveToTrash(const fs::path& file, Foundation::Error& error)
 {
-    auto trash = folder();
+    auto trashFolder = folder();
+    if (!trashFolder) {
+        error = makePhotosError(PHPhotosError::internalError,
+            "the photo " + file.filename().string()
+                + " cannot be deleted: there is no home folder and no data folder to hold the trash");
+        return std::nullopt;
+    }
+    auto& trash = *trashFolder;
     std::error_code failure;
     fs::create_directories(trash / "files", failure);
     fs::create_directories(trash / "info", failure);
@@ -123,8 +132,8 @@ bool DesktopTrash::putBack(const fs::path& trashed, const fs::path& original)
     std::error_code failure;
     if (fs::exists(original, failure) || !moveFile(trashed, original))
         return false;
-    auto info = folder() / "info" / (trashed.filename().string() + ".trashinfo");
-    fs::remove(info, failure);
+    if (auto trash = folder())
+        fs::remove(*trash / "info" / (trashed.filename().string() + ".trashinfo"), failure);
     return true;
 }
 

@@ -12,7 +12,9 @@ namespace Photos {
 
 class DesktopTrash {
 public:
-    static std::filesystem::path folder();
+    // None when there is neither a data folder nor a home folder to hold it: then nothing can be
+    // deleted (a shared folder such as /tmp would let other users read and change the photos).
+    static std::optional<std::filesystem::path> folder();
 
     // Moves `file` into the trash (copying it when the trash is on another disk). Returns where it is
     // now; on failure the file stays where it was.

@@ -164,6 +164,22 @@ TEST_F(Changes, DeletingAsksTheUserAndMovesTheFilesToTheTrash)
     auto assets = PHAsset::fetchAssetsWithLocalIdentifiers({ first, second }, std::nullopt);
     auto names = fileNames(*assets);
 
+    // No home folder and no data folder: no trash to move them into, and no shared folder instead.
+    policy->setDeletionAnswer(true);
+    std::string dataHome = std::getenv("XDG_DATA_HOME"), home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    Foundation::ConsoleCapture capture;
+    auto homeless = change([&] { PHAssetChangeRequest::deleteAssets(*assets); });
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+    ASSERT_TRUE(homeless);
+    EXPECT_NE(homeless->localizedDescription.find("no home folder and no data folder"), std::string::npos);
+    EXPECT_TRUE(capture.contains("the change was not made"));
+    EXPECT_EQ(PHAsset::fetchAssetsInAssetCollection(album, std::nullopt)->count(), 2u);
+    for (auto& name : names)
+        EXPECT_TRUE(fs::exists(libraryFolder() / "Kasels" / name));
+
     // Refused: nothing changes.
     policy->setDeletionAnswer(false);
     auto refused = change([&] { PHAssetChangeRequest::deleteAssets(*assets); });
@@ -178,7 +194,7 @@ TEST_F(Changes, DeletingAsksTheUserAndMovesTheFilesToTheTrash)
     policy->setDeletionAnswer(true);
     EXPECT_FALSE(change([&] { PHAssetChangeRequest::deleteAssets(*assets); }));
     EXPECT_EQ(policy->deletionRequests(),
-        (std::vector<std::vector<std::string>> { { first, second }, { first, second } }));
+        (std::vector<std::vector<std::string>> { { first, second }, { first, second }, { first, second } }));
     EXPECT_EQ(PHAsset::fetchAssetsInAssetCollection(album, std::nullopt)->count(), 0u);
     for (auto& name : names) {
         EXPECT_FALSE(fs::exists(libraryFolder() / "Kasels" / name));
@@ -196,7 +212,7 @@ TEST_F(Changes, DeletingAsksTheUserAndMovesTheFilesToTheTrash)
 
     // Photos already gone need no deleting.
     EXPECT_FALSE(change([&] { PHAssetChangeRequest::deleteAssets(*assets); }));
-    EXPECT_EQ(policy->deletionRequests().size(), 2u);
+    EXPECT_EQ(policy->deletionRequests().size(), 3u);
 }
 
 TEST_F(Changes, LocationAndFavouriteOfOwnPhotos)

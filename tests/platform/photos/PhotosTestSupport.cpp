@@ -23,7 +23,7 @@ fs::path libraryFolder()
 
 fs::path trashFolder()
 {
-    return DesktopTrash::folder();
+    return DesktopTrash::folder().value_or(fs::path());
 }
 
 Foundation::Data jpeg(const PhotoFile& photo)
