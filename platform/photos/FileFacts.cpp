@@ -9,7 +9,6 @@
 #include <cctype>
 #include <ctime>
 #include <fstream>
-#include <mutex>
 
 namespace Photos {
 
@@ -127,7 +126,8 @@ std::optional<FileFacts> factsFrom(const ImageIO::CGImageSource& source, std::st
 std::optional<Foundation::Data> jpegHead(std::ifstream& file)
 {
     Foundation::Data head;
-    for (std::size_t length : { std::size_t(64 * 1024), std::size_t(512 * 1024) }) {
+    // A camera's metadata with its thumbnail fits the first 16 KB mostly; larger heads are read on.
+    for (std::size_t length : { std::size_t(16 * 1024), std::size_t(128 * 1024), std::size_t(1024 * 1024) }) {
         head.resize(length);
         file.clear();
         file.seekg(0);
@@ -219,18 +219,24 @@ std::optional<Foundation::Date> parseExifDate(const std::string& text, const std
     parts.tm_hour = hour;
     parts.tm_min = minute;
     parts.tm_sec = second;
+    // The wall time read as if it were UTC; a zone's offset is then taken off. Both steps use only
+    // the reentrant calls, so files are read on several threads without a lock.
+    std::time_t wall = timegm(&parts);
     std::time_t seconds;
-    int sign = 0, offsetHours = 0, offsetMinutes = 0;
-    // The C library reads the time zone into shared state; files are read on several threads.
-    static std::mutex timeZoneMutex;
-    std::lock_guard lock(timeZoneMutex);
+    int offsetHours = 0, offsetMinutes = 0;
     if (offset && offset->size() >= 6 && ((*offset)[0] == '+' || (*offset)[0] == '-')
         && std::sscanf(offset->c_str() + 1, "%2d:%2d", &offsetHours, &offsetMinutes) == 2) {
-        sign = (*offset)[0] == '-' ? -1 : 1;
-        seconds = timegm(&parts) - sign * (offsetHours * 3600 + offsetMinutes * 60);
+        int sign = (*offset)[0] == '-' ? -1 : 1;
+        seconds = wall - sign * (offsetHours * 3600 + offsetMinutes * 60);
     } else {
-        parts.tm_isdst = -1;
-        seconds = std::mktime(&parts);
+        // The local offset at the instant itself: found from a first guess, then once more, which
+        // settles it on either side of a change of the clocks.
+        auto localOffset = [](std::time_t instant) {
+            std::tm local {};
+            return localtime_r(&instant, &local) ? static_cast<std::time_t>(local.tm_gmtoff) : 0;
+        };
+        seconds = wall - localOffset(wall);
+        seconds = wall - localOffset(seconds);
     }
     if (seconds == static_cast<std::time_t>(-1))
         return std::nullopt;

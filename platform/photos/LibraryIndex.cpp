@@ -226,6 +226,8 @@ bool LibraryIndex::prepareSchema()
     execute("PRAGMA journal_mode = WAL");
     execute("PRAGMA synchronous = NORMAL");
     execute(journalSizeLimit);
+    // Room for the index of a large library, so a first index does not spill pages mid-write.
+    execute("PRAGMA cache_size = -32768");
     if (!execute(schema))
         return false;
     return setMeta("format", indexFormat) && setMeta("version", indexVersion);

@@ -84,6 +84,9 @@ std::optional<PHInfoDictionary> fetchFromCloud(
     return info;
 }
 
+// Pictures larger than this take long enough to decode that a quick one is worth showing first.
+constexpr double slowDecodePixels = 40e6;
+
 // A quick low-quality picture: the small picture a camera embeds in the Exif data when there is one
 // (no decoding of the photo itself), else the photo at the cheapest decoding scale.
 std::shared_ptr<CGImage> quickPicture(
@@ -143,12 +146,25 @@ bool PHImageManager::isCancelled(PHImageRequestID requestID) const
     return m_cancelled.count(requestID) > 0;
 }
 
+void PHImageManager::begin(PHImageRequestID requestID)
+{
+    std::lock_guard lock(m_mutex);
+    m_running.insert(requestID);
+}
+
+void PHImageManager::end(PHImageRequestID requestID)
+{
+    std::lock_guard lock(m_mutex);
+    m_running.erase(requestID);
+    m_cancelled.erase(requestID);
+}
+
 void PHImageManager::cancelImageRequest(PHImageRequestID requestID)
 {
-    if (requestID == PHInvalidImageRequestID || requestID > m_lastRequestID)
-        return;
     std::lock_guard lock(m_mutex);
-    m_cancelled.insert(requestID);
+    // A request that has ended needs no remembering.
+    if (m_running.count(requestID))
+        m_cancelled.insert(requestID);
 }
 
 PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAsset>& asset,
@@ -158,17 +174,22 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
     auto requestID = nextRequestID();
     auto options = givenOptions.value_or(PHImageRequestOptions {});
     bool synchronous = options.isSynchronous;
+    begin(requestID);
+    // The last delivery ends the request.
     auto deliver = [this, requestID, synchronous, resultHandler](
-                       std::shared_ptr<CGImage> image, PHInfoDictionary info) {
-        if (!resultHandler)
-            return;
-        if (synchronous) {
-            resultHandler(std::move(image), std::move(info));
+                       std::shared_ptr<CGImage> image, PHInfoDictionary info, bool last = true) {
+        if (synchronous || !resultHandler) {
+            if (resultHandler)
+                resultHandler(std::move(image), std::move(info));
+            if (last)
+                end(requestID);
             return;
         }
-        Foundation::DispatchQueue::main().async([this, requestID, resultHandler, image, info] {
+        Foundation::DispatchQueue::main().async([this, requestID, resultHandler, image, info, last] {
             if (!isCancelled(requestID))
                 resultHandler(image, info);
+            if (last)
+                end(requestID);
         });
     };
     auto work = [this, asset, targetSize, contentMode, options, requestID, synchronous, deliver] {
@@ -193,15 +214,19 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         if (ImageIO::ImageOrientation::swapsSides(orientation))
             std::swap(width, height);
         auto longSide = longSideFor(width, height, targetSize, contentMode);
-        bool opportunistic
-            = options.deliveryMode == PHImageRequestOptionsDeliveryMode::opportunistic && !synchronous;
+        // A quick picture first only when the final one is slow to come: a download, or a picture
+        // too large to decode at once.
+        bool slow = PHPhotoLibrary::sharedPhotoLibrary()->cloud().isInCloud(photo->record->localIdentifier)
+            || static_cast<double>(width) * static_cast<double>(height) > slowDecodePixels;
+        bool opportunistic = options.deliveryMode == PHImageRequestOptionsDeliveryMode::opportunistic
+            && !synchronous && slow;
         if (opportunistic) {
             if (auto degraded
                 = quickPicture(*source, orientation, longSide.value_or(std::max(width, height)))) {
                 auto degradedInfo = baseInfo(requestID);
                 degradedInfo.set(PHImageResultIsDegradedKey, true);
                 if (!isCancelled(requestID))
-                    deliver(degraded, degradedInfo);
+                    deliver(degraded, degradedInfo, false);
             }
         }
         if (auto cloudInfo = fetchFromCloud(photo->record->localIdentifier, options, requestID)) {
@@ -209,7 +234,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
             return deliver(nullptr, *cloudInfo);
         }
         if (isCancelled(requestID))
-            return;
+            return end(requestID);
         ImageIO::CGImageSourceThumbnailOptions final;
         final.maxPixelSize = longSide;
         auto image = source->createThumbnailAtIndex(0, final, &error);
@@ -230,16 +255,19 @@ PHImageRequestID PHImageManager::requestImageDataAndOrientationForAsset(const st
     auto requestID = nextRequestID();
     auto options = givenOptions.value_or(PHImageRequestOptions {});
     bool synchronous = options.isSynchronous;
+    begin(requestID);
     auto deliver = [this, requestID, synchronous, resultHandler](std::optional<Foundation::Data> data,
                        std::string type, int orientation, PHInfoDictionary info) {
-        if (!resultHandler)
-            return;
-        if (synchronous)
-            return resultHandler(std::move(data), std::move(type), orientation, std::move(info));
+        if (synchronous || !resultHandler) {
+            if (resultHandler)
+                resultHandler(std::move(data), std::move(type), orientation, std::move(info));
+            return end(requestID);
+        }
         Foundation::DispatchQueue::main().async(
             [this, requestID, resultHandler, data = std::move(data), type, orientation, info]() mutable {
                 if (!isCancelled(requestID))
                     resultHandler(std::move(data), type, orientation, info);
+                end(requestID);
             });
     };
     auto work = [asset, options, requestID, deliver] {

@@ -2,7 +2,8 @@
 
 // Pictures and data of photos. A picture is decoded at the size asked for (a JPEG at a reduced
 // scale), never at full size for a thumbnail, and turned upright. Asynchronous requests answer on the
-// main queue, a quick low-quality picture first when the delivery mode is opportunistic; synchronous
+// main queue, a quick low-quality picture first when the delivery mode is opportunistic and the
+// final one is slow to come (a download, a very large picture); synchronous
 // ones answer once on the calling thread. Photos kept in the cloud are downloaded only when the
 // options allow network access.
 #include "platform/coregraphics/CGGeometry.h"
@@ -50,9 +51,13 @@ private:
     PHImageManager() = default;
     PHImageRequestID nextRequestID();
     bool isCancelled(PHImageRequestID) const;
+    void begin(PHImageRequestID);
+    // Forgets the request, cancelled or not.
+    void end(PHImageRequestID);
 
     std::atomic<PHImageRequestID> m_lastRequestID { 0 };
     mutable std::mutex m_mutex;
+    std::set<PHImageRequestID> m_running;
     std::set<PHImageRequestID> m_cancelled;
 };
 

@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -113,21 +114,52 @@ std::string extensionFor(const std::string& type)
     return ".JPG";
 }
 
-std::optional<Error> writeBytes(const fs::path& file, const Foundation::Data& bytes)
+// A folder of the library opened for writing into: every file is made and named relative to it, so
+// nothing is written elsewhere even if a folder on the way is swapped for a link meanwhile.
+class LibraryFolderHandle {
+public:
+    // Each part of `relativeFolder` is opened without following links; none when one is a link or
+    // is not a folder.
+    static std::shared_ptr<LibraryFolderHandle> open(const fs::path& library, const std::string& relativeFolder)
+    {
+        int descriptor = ::open(library.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (auto& part : fs::path(relativeFolder)) {
+            if (descriptor < 0 || part.empty())
+                break;
+            int next = ::openat(descriptor, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(descriptor);
+            descriptor = next;
+        }
+        if (descriptor < 0)
+            return nullptr;
+        return std::shared_ptr<LibraryFolderHandle>(new LibraryFolderHandle(descriptor));
+    }
+    ~LibraryFolderHandle() { ::close(m_descriptor); }
+    int descriptor() const { return m_descriptor; }
+
+private:
+    explicit LibraryFolderHandle(int descriptor)
+        : m_descriptor(descriptor)
+    { }
+    int m_descriptor;
+};
+
+std::optional<Error> writeBytes(const LibraryFolderHandle& folder, const std::string& name, const Foundation::Data& bytes)
 {
-    int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int descriptor
+        = ::openat(folder.descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (descriptor < 0)
         return changeError(
-            PHPhotosError::internalError, "cannot write " + file.string() + ": " + std::strerror(errno));
+            PHPhotosError::internalError, "cannot write " + name + ": " + std::strerror(errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         auto written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
         if (written <= 0) {
             int code = errno;
             ::close(descriptor);
-            ::unlink(file.c_str());
+            ::unlinkat(folder.descriptor(), name.c_str(), 0);
             return changeError(code == ENOSPC ? PHPhotosError::notEnoughSpace : PHPhotosError::internalError,
-                "cannot write " + file.string() + ": " + std::strerror(code));
+                "cannot write " + name + ": " + std::strerror(code));
         }
         done += static_cast<std::size_t>(written);
     }
@@ -136,23 +168,26 @@ std::optional<Error> writeBytes(const fs::path& file, const Foundation::Data& by
     return std::nullopt;
 }
 
-// Gives `temporary` the first free name `nameFor(1)`, `nameFor(2)`, ... in its folder, never
-// replacing a file.
-std::optional<fs::path> claimName(const fs::path& temporary, const std::function<std::string(int)>& nameFor)
+// Gives the file `temporary` of the folder the first free name `nameFor(1)`, `nameFor(2)`, ...,
+// never replacing a file.
+std::optional<std::string> claimName(
+    const LibraryFolderHandle& folder, const std::string& temporary, const std::function<std::string(int)>& nameFor)
 {
+    int descriptor = folder.descriptor();
     for (int attempt = 1; attempt < 100000; ++attempt) {
-        auto target = temporary.parent_path() / nameFor(attempt);
-        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        auto target = nameFor(attempt);
+        if (::renameat2(descriptor, temporary.c_str(), descriptor, target.c_str(), RENAME_NOREPLACE) == 0)
             return target;
         if (errno == EEXIST)
             continue;
         if (errno == EINVAL || errno == ENOSYS) {
-            std::error_code error;
-            if (fs::exists(target, error))
-                continue;
-            fs::rename(temporary, target, error);
-            if (!error)
+            // Without an atomic no-replace rename: a hard link never replaces either.
+            if (::linkat(descriptor, temporary.c_str(), descriptor, target.c_str(), 0) == 0) {
+                ::unlinkat(descriptor, temporary.c_str(), 0);
                 return target;
+            }
+            if (errno == EEXIST)
+                continue;
         }
         return std::nullopt;
     }
@@ -487,40 +522,46 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
                 folder = album->relativePath;
         }
         auto folderPath = folder.empty() ? m_folder : m_folder / folder;
-        auto temporary = folderPath / temporaryName();
+        auto handle = LibraryFolderHandle::open(m_folder, folder);
+        if (!handle)
+            return fail(changeError(PHPhotosError::internalError,
+                "the album folder " + folderPath.string() + " is not a folder inside the library"));
+        auto temporary = temporaryName();
         auto& resource = *creation.resource;
         if (resource.data) {
-            if (auto error = writeBytes(temporary, *resource.data))
+            if (auto error = writeBytes(*handle, temporary, *resource.data))
                 return fail(*error);
         } else {
-            std::error_code error;
-            if (resource.options.shouldMoveFile)
-                fs::rename(*resource.file, temporary, error);
-            if (!resource.options.shouldMoveFile || error) {
-                error.clear();
-                fs::copy_file(*resource.file, temporary, error);
+            bool moved = resource.options.shouldMoveFile
+                && ::renameat(AT_FDCWD, resource.file->c_str(), handle->descriptor(), temporary.c_str()) == 0;
+            if (!moved) {
+                std::ifstream source(*resource.file, std::ios::binary);
+                Foundation::Data bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+                if (!source && !source.eof())
+                    return fail(changeError(
+                        PHPhotosError::invalidResource, "cannot read " + resource.file->string()));
+                if (auto error = writeBytes(*handle, temporary, bytes))
+                    return fail(*error);
             }
-            if (error)
-                return fail(changeError(PHPhotosError::invalidResource,
-                    "cannot read " + resource.file->string() + ": " + error.message()));
         }
         auto extension = extensionFor(creation.facts.uniformTypeIdentifier);
         std::string givenName;
         if (resource.options.originalFilename)
             givenName = safeName(fs::path(*resource.options.originalFilename).stem().string(), "");
-        auto placed = claimName(temporary, [&](int attempt) {
+        auto placedName = claimName(*handle, temporary, [&](int attempt) {
             if (!givenName.empty())
                 return givenName + (attempt == 1 ? "" : " " + std::to_string(attempt)) + extension;
             char number[32];
             std::snprintf(number, sizeof number, "IMG_%04lld", static_cast<long long>(nextFileNumber()));
             return std::string(number) + extension;
         });
-        if (!placed) {
-            ::unlink(temporary.c_str());
+        if (!placedName) {
+            ::unlinkat(handle->descriptor(), temporary.c_str(), 0);
             return fail(changeError(
                 PHPhotosError::internalError, "cannot place the new photo in " + folderPath.string()));
         }
-        undo.add([file = *placed] { ::unlink(file.c_str()); });
+        auto placed = std::optional<fs::path>(folderPath / *placedName);
+        undo.add([handle, name = *placedName] { ::unlinkat(handle->descriptor(), name.c_str(), 0); });
         auto& request = *creation.request;
         auto creationDate = request.creationDate().value_or(Foundation::Date::now());
         // The file's time carries the date too, so the order survives even without the index.
@@ -564,13 +605,20 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
             record.isFavorite = request.isFavorite();
         if (auto& output = request.contentEditingOutput()) {
             auto current = fileOf(record);
-            auto folderPath = current.parent_path();
-            auto temporary = folderPath / temporaryName();
+            auto currentName = current.filename().string();
+            auto handle = LibraryFolderHandle::open(m_folder, record.folder);
+            if (!handle)
+                return fail(changeError(PHPhotosError::internalError,
+                    "the folder of " + current.string() + " is not a folder inside the library"));
+            int folder = handle->descriptor();
+            auto temporary = temporaryName();
+            std::ifstream rendered(output->renderedContentURL.filePath(), std::ios::binary);
+            Foundation::Data bytes((std::istreambuf_iterator<char>(rendered)), std::istreambuf_iterator<char>());
+            if (!rendered && !rendered.eof())
+                return fail(changeError(PHPhotosError::invalidResource, "cannot read the edited picture"));
+            if (auto error = writeBytes(*handle, temporary, bytes))
+                return fail(*error);
             std::error_code error;
-            fs::copy_file(output->renderedContentURL.filePath(), temporary, error);
-            if (error)
-                return fail(changeError(
-                    PHPhotosError::invalidResource, "cannot read the edited picture: " + error.message()));
             if (record.originalPath.empty()) {
                 std::error_code made;
                 fs::create_directories(m_originalsFolder, made);
@@ -578,51 +626,55 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
                     = m_originalsFolder / (Foundation::UUID().uuidString() + current.extension().string());
                 fs::copy_file(current, original, error);
                 if (error) {
-                    ::unlink(temporary.c_str());
+                    ::unlinkat(folder, temporary.c_str(), 0);
                     return fail(changeError(PHPhotosError::internalError,
                         "cannot keep the original of " + current.string() + ": " + error.message()));
                 }
                 undo.add([original] { ::unlink(original.c_str()); });
                 record.originalPath = original.string();
             }
-            auto backup = folderPath / temporaryName();
-            if (::link(current.c_str(), backup.c_str()) != 0) {
-                fs::copy_file(current, backup, error);
-                if (error) {
-                    ::unlink(temporary.c_str());
-                    return fail(changeError(PHPhotosError::internalError,
-                        "cannot replace " + current.string() + ": " + error.message()));
+            auto backup = temporaryName();
+            if (::linkat(folder, currentName.c_str(), folder, backup.c_str(), 0) != 0) {
+                // A file system without hard links: a copy is the backup.
+                std::ifstream kept(current, std::ios::binary);
+                Foundation::Data keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+                auto copyError = !kept && !kept.eof()
+                    ? std::optional(changeError(PHPhotosError::internalError, "cannot read " + current.string()))
+                    : writeBytes(*handle, backup, keptBytes);
+                if (copyError) {
+                    ::unlinkat(folder, temporary.c_str(), 0);
+                    return fail(*copyError);
                 }
             }
-            fs::path placed = current;
+            std::string placedName = currentName;
+            bool replaced = false;
             if (isJPEGName(current)) {
-                fs::rename(temporary, current, error);
+                replaced = ::renameat(folder, temporary.c_str(), folder, currentName.c_str()) == 0;
             } else {
                 auto stem = current.stem().string();
-                auto named = claimName(temporary, [&](int attempt) {
+                auto named = claimName(*handle, temporary, [&](int attempt) {
                     return stem + (attempt == 1 ? "" : " " + std::to_string(attempt)) + ".JPG";
                 });
                 if (named) {
-                    placed = *named;
-                    fs::remove(current, error);
-                } else {
-                    error = std::make_error_code(std::errc::file_exists);
+                    placedName = *named;
+                    replaced = true;
+                    ::unlinkat(folder, currentName.c_str(), 0);
                 }
             }
-            if (error) {
-                ::unlink(temporary.c_str());
-                ::unlink(backup.c_str());
-                return fail(changeError(PHPhotosError::internalError,
-                    "cannot replace " + current.string() + ": " + error.message()));
+            if (!replaced) {
+                ::unlinkat(folder, temporary.c_str(), 0);
+                ::unlinkat(folder, backup.c_str(), 0);
+                return fail(changeError(PHPhotosError::internalError, "cannot replace " + current.string()));
             }
-            undo.add([backup, current, placed] {
-                if (placed != current)
-                    ::unlink(placed.c_str());
-                ::rename(backup.c_str(), current.c_str());
+            undo.add([handle, backup, currentName, placedName] {
+                if (placedName != currentName)
+                    ::unlinkat(handle->descriptor(), placedName.c_str(), 0);
+                ::renameat(handle->descriptor(), backup.c_str(), handle->descriptor(), currentName.c_str());
             });
-            undo.afterSuccess([backup] { ::unlink(backup.c_str()); });
+            undo.afterSuccess([handle, backup] { ::unlinkat(handle->descriptor(), backup.c_str(), 0); });
             undo.afterSuccess(
                 [rendered = output->renderedContentURL.filePath()] { ::unlink(rendered.c_str()); });
+            fs::path placed = current.parent_path() / placedName;
             auto stamp = stampOf(placed);
             if (!stamp)
                 return fail(changeError(PHPhotosError::internalError,

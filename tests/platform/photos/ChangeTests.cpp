@@ -215,6 +215,26 @@ TEST_F(Changes, DeletingAsksTheUserAndMovesTheFilesToTheTrash)
     EXPECT_EQ(policy->deletionRequests().size(), 3u);
 }
 
+TEST_F(Changes, PhotosAreWrittenOnlyInsideTheLibrary)
+{
+    grantAccess();
+    auto album = createAppAlbum();
+    // The album's folder turned into a link to a folder outside the library.
+    auto outside = fs::path(std::getenv("KASELS_TEST_SANDBOX")) / "outside";
+    fs::create_directories(outside);
+    fs::remove_all(libraryFolder() / "Kasels");
+    fs::create_directory_symlink(outside, libraryFolder() / "Kasels");
+    auto error = PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait([&] {
+        auto request = PHAssetCreationRequest::creationRequestForAsset();
+        request->addResourceWithType(PHAssetResourceType::photo, jpeg());
+        auto albumRequest = PHAssetCollectionChangeRequest::changeRequestForAssetCollection(album);
+        if (albumRequest)
+            albumRequest->addAssets({ request->placeholderForCreatedAsset() });
+    });
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
 TEST_F(Changes, LocationAndFavouriteOfOwnPhotos)
 {
     grantAccess();

@@ -70,13 +70,22 @@ PHImageRequestOptions networkAllowed()
 
 } // namespace
 
-TEST_F(ImageRequests, AsynchronousRequestsGiveAQuickPictureFirstThenTheFinalOneOnTheMainQueue)
+TEST_F(ImageRequests, AQuickPictureComesFirstOnlyWhileTheFinalOneIsSlowToCome)
 {
     writePhoto("wide.jpg", jpeg(PhotoFile().size(800, 400)));
     grantAccess();
+    // A local photo decodes at once: only the final picture comes.
+    Results local;
+    PHImageManager::defaultManager().requestImageForAsset(
+        onlyPhoto(), CGSize { 100, 100 }, PHImageContentMode::aspectFill, std::nullopt, local.handler());
+    ASSERT_TRUE(local.waitForFinal());
+    EXPECT_EQ(local.all().size(), 1u);
+
+    // Kept in the cloud: the quick picture first, then the final one once downloaded.
+    PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(onlyPhoto()->localIdentifier, { 0.05, 2, false });
     Results results;
     auto requestID = PHImageManager::defaultManager().requestImageForAsset(
-        onlyPhoto(), CGSize { 100, 100 }, PHImageContentMode::aspectFill, std::nullopt, results.handler());
+        onlyPhoto(), CGSize { 100, 100 }, PHImageContentMode::aspectFill, networkAllowed(), results.handler());
     EXPECT_NE(requestID, PHInvalidImageRequestID);
     EXPECT_TRUE(results.all().empty());
     ASSERT_TRUE(results.waitForFinal());
@@ -96,9 +105,10 @@ TEST_F(ImageRequests, TheQuickPictureIsTheOneTheCameraEmbedded)
 {
     writePhoto("camera.jpg", jpeg(PhotoFile().size(800, 600).oriented(6).withThumbnail()));
     grantAccess();
+    PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(onlyPhoto()->localIdentifier, { 0.05, 2, false });
     Results results;
     PHImageManager::defaultManager().requestImageForAsset(
-        onlyPhoto(), CGSize { 300, 300 }, PHImageContentMode::aspectFit, std::nullopt, results.handler());
+        onlyPhoto(), CGSize { 300, 300 }, PHImageContentMode::aspectFit, networkAllowed(), results.handler());
     ASSERT_TRUE(results.waitForFinal());
     auto all = results.all();
     ASSERT_EQ(all.size(), 2u);

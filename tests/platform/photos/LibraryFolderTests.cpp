@@ -289,3 +289,30 @@ TEST_F(LibraryFolder, ADamagedIndexIsSetAsideAndRebuilt)
             = setAside || entry.path().filename().string().starts_with("PhotoLibraryIndex.sqlite.damaged-");
     EXPECT_TRUE(setAside);
 }
+
+TEST(ExifDates, LocalTimesFollowTheZoneOnBothSidesOfASummerTimeChange)
+{
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    const std::string utc = "+00:00", lisbonSummer = "+01:00", newYork = "-05:00";
+    struct Case {
+        const char* text;
+        const std::string* offset;
+        double seconds;
+    };
+    const Case cases[] = {
+        { "2021:01:01 12:00:00", nullptr, 1'609'498'800 }, // winter, one hour ahead
+        { "2021:07:01 12:00:00", nullptr, 1'625'133'600 }, // summer, two hours ahead
+        { "2021:03:28 01:30:00", nullptr, 1'616'891'400 }, // the last half hour of winter time
+        { "2021:03:28 03:30:00", nullptr, 1'616'895'000 }, // the first of summer time
+        { "2021:07:01 12:00:00", &utc, 1'625'140'800 },
+        { "2021:07:01 12:00:00", &lisbonSummer, 1'625'137'200 },
+        { "2021:01:01 12:00:00", &newYork, 1'609'520'400 },
+    };
+    for (auto& testCase : cases) {
+        auto date = parseExifDate(testCase.text, testCase.offset);
+        ASSERT_TRUE(date) << testCase.text;
+        EXPECT_EQ(date->timeIntervalSince1970(), testCase.seconds) << testCase.text;
+    }
+    EXPECT_FALSE(parseExifDate("2021:13:01 12:00:00", nullptr));
+}
