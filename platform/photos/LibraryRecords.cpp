@@ -43,13 +43,16 @@ std::shared_ptr<const LibrarySnapshot> LibrarySnapshot::make(
     auto snapshot = std::make_shared<LibrarySnapshot>();
     std::sort(assets.begin(), assets.end(), [](auto& a, auto& b) { return a->order < b->order; });
     snapshot->assets = std::move(assets);
-    snapshot->assetsById.reserve(snapshot->assets.size());
-    snapshot->assetsByPath.reserve(snapshot->assets.size());
+    std::vector<RecordIndex<AssetRecord>::Entry> byId, byPath;
+    byId.reserve(snapshot->assets.size());
+    byPath.reserve(snapshot->assets.size());
     for (auto& asset : snapshot->assets) {
-        snapshot->assetsById.emplace(asset->localIdentifier, asset);
-        snapshot->assetsByPath.emplace(asset->relativePath, asset);
+        byId.emplace_back(asset->localIdentifier, asset);
+        byPath.emplace_back(asset->relativePath, asset);
         snapshot->membersByFolder[asset->folder].push_back(asset);
     }
+    snapshot->assetsById.assign(std::move(byId));
+    snapshot->assetsByPath.assign(std::move(byPath));
     snapshot->placeAlbums(std::move(albums));
     return snapshot;
 }
@@ -59,8 +62,7 @@ void LibrarySnapshot::placeAlbums(std::vector<AlbumPointer> all)
     std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a->order < b->order; });
     smartAlbums.clear();
     albums.clear();
-    albumsById.clear();
-    albumsByPath.clear();
+    std::vector<RecordIndex<AlbumRecord>::Entry> byId, byPath;
     static constexpr PHAssetCollectionSubtype smartOrder[]
         = { PHAssetCollectionSubtype::smartAlbumUserLibrary, PHAssetCollectionSubtype::smartAlbumFavorites,
               PHAssetCollectionSubtype::smartAlbumPanoramas };
@@ -71,12 +73,14 @@ void LibrarySnapshot::placeAlbums(std::vector<AlbumPointer> all)
         }
     }
     for (auto& album : all) {
-        albumsById.emplace(album->localIdentifier, album);
+        byId.emplace_back(album->localIdentifier, album);
         if (!album->isSmart) {
             albums.push_back(album);
-            albumsByPath.emplace(album->relativePath, album);
+            byPath.emplace_back(album->relativePath, album);
         }
     }
+    albumsById.assign(std::move(byId));
+    albumsByPath.assign(std::move(byPath));
 }
 
 bool LibraryAccess::seesAnything() const

@@ -6,6 +6,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/photos/PHLocation.h"
 #include "platform/photos/PhotosTypes.h"
+#include "platform/photos/RecordIndex.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,18 +81,14 @@ struct AlbumRecord {
 using AssetPointer = std::shared_ptr<const AssetRecord>;
 using AlbumPointer = std::shared_ptr<const AlbumRecord>;
 
-// Keys are views of the records' own strings, which the mapped pointers keep alive: copying a
-// snapshot to change a few records then copies no string.
-template <typename Record> using RecordMap = std::unordered_map<std::string_view, std::shared_ptr<const Record>>;
-
 struct LibrarySnapshot {
     std::vector<AssetPointer> assets; // by `order`
-    RecordMap<AssetRecord> assetsById;
-    RecordMap<AssetRecord> assetsByPath;
+    RecordIndex<AssetRecord> assetsById;
+    RecordIndex<AssetRecord> assetsByPath;
     std::vector<AlbumPointer> smartAlbums; // user library, favourites, panoramas
     std::vector<AlbumPointer> albums; // user albums, by `order`
-    RecordMap<AlbumRecord> albumsById;
-    RecordMap<AlbumRecord> albumsByPath;
+    RecordIndex<AlbumRecord> albumsById;
+    RecordIndex<AlbumRecord> albumsByPath;
     std::unordered_map<std::string, std::vector<AssetPointer>> membersByFolder;
     // When made by editing another snapshot: that one (to compare, never to use) and the photos
     // the edit saved or removed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace Photos {
 
@@ -89,29 +90,31 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
     if (!std::is_sorted(next->assets.begin(), next->assets.end(), byOrder))
         std::stable_sort(next->assets.begin(), next->assets.end(), byOrder);
 
-    // The maps: a copy with the edited entries taken out and put back. A key views its record's
-    // own string, so an entry is replaced whole, never only its value.
-    next->assetsById = base.assetsById;
-    next->assetsByPath = base.assetsByPath;
-    next->membersByFolder = base.membersByFolder;
+    // The indexes: one merge of the kept entries with the edited ones.
+    std::unordered_set<const AssetRecord*> dropped;
+    std::vector<RecordIndex<AssetRecord>::Entry> byId, byPath;
     std::set<std::string> touchedFolders;
     for (auto& [identifier, asset] : m_assets) {
         if (auto old = base.asset(identifier)) {
-            next->assetsById.erase(old->localIdentifier);
-            auto atPath = next->assetsByPath.find(old->relativePath);
-            if (atPath != next->assetsByPath.end() && atPath->second == old)
-                next->assetsByPath.erase(atPath);
+            dropped.insert(old.get());
             touchedFolders.insert(old->folder);
         }
+        if (asset) {
+            byId.emplace_back(asset->localIdentifier, asset);
+            byPath.emplace_back(asset->relativePath, asset);
+            touchedFolders.insert(asset->folder);
+        }
     }
-    for (auto& [identifier, asset] : m_assets) {
-        if (!asset)
-            continue;
-        next->assetsById.emplace(asset->localIdentifier, asset);
-        next->assetsByPath.erase(asset->relativePath);
-        next->assetsByPath.emplace(asset->relativePath, asset);
-        touchedFolders.insert(asset->folder);
+    // A photo saved at the path of one that stays replaces it there.
+    auto droppedPaths = dropped;
+    for (auto& [path, asset] : byPath) {
+        auto atPath = base.assetsByPath.find(path);
+        if (atPath != base.assetsByPath.end())
+            droppedPaths.insert(atPath->second.get());
     }
+    next->assetsById = RecordIndex<AssetRecord>::merged(base.assetsById, dropped, std::move(byId));
+    next->assetsByPath = RecordIndex<AssetRecord>::merged(base.assetsByPath, droppedPaths, std::move(byPath));
+    next->membersByFolder = base.membersByFolder;
     for (auto& folder : touchedFolders) {
         std::vector<AssetPointer> members;
         auto known = base.membersByFolder.find(folder);
