@@ -152,7 +152,7 @@ struct LayoutEngine::ConstraintRecord {
     bool valid { false };
     double constant { 0 };
     float priority { 0 };
-    // A refused constraint is tried again only when its constant or priority changes.
+    // The constant and priority a refused constraint was last refused with.
     bool refused { false };
     double refusedConstant { 0 };
     float refusedPriority { 0 };
@@ -315,6 +315,7 @@ bool LayoutEngine::update(UIView& root, const RootSizing& sizing, bool shouldApp
     }
 
     removeStale();
+    m_movedPins.clear();
     for (std::size_t index = 0; index < m_usedItems.size(); ++index)
         updateItem(*m_usedItems[index], root, sizing);
 
@@ -324,6 +325,11 @@ bool LayoutEngine::update(UIView& root, const RootSizing& sizing, bool shouldApp
         if (record.solverConstraint)
             syncConstraint(record);
     }
+    // A given frame and a constant that change together (a row and what fills it) cannot move one
+    // at a time: those that could not were taken out above and come back now, the given frames
+    // first, so a real conflict is still the constraint's to lose.
+    for (auto* item : m_movedPins)
+        updateItem(*item, root, sizing);
     for (auto& constraint : m_active) {
         auto& record = *m_constraints[constraint.get()];
         if (!record.solverConstraint)
@@ -503,7 +509,7 @@ void LayoutEngine::updateItem(ItemRecord& record, UIView& root, const RootSizing
 
     Holding holding = Holding::none;
     if (guide)
-        holding = Holding::guide;
+        holding = guide->followsSafeArea() ? Holding::guide : Holding::none;
     else if (view.get() == &root)
         holding = Holding::root;
     else if (view->translatesAutoresizingMaskIntoConstraints)
@@ -523,11 +529,17 @@ void LayoutEngine::updateItem(ItemRecord& record, UIView& root, const RootSizing
                     std::optional<LayoutVariable> ownerSize) {
         auto& pin = record.pins[static_cast<std::size_t>(index)];
         if (pin && record.pinPriorities[index] == priority) {
-            if (record.pinValues[index] != value) {
+            if (record.pinValues[index] == value)
+                return;
+            if (!m_solver.setConstant(pin, -value)) {
                 record.pinValues[index] = value;
-                if (auto error = m_solver.setConstant(pin, -value))
-                    report(*error);
+                return;
             }
+            // Put back once the constraints have moved too.
+            m_solver.removeConstraint(pin);
+            pin = nullptr;
+            if (std::find(m_movedPins.begin(), m_movedPins.end(), &record) == m_movedPins.end())
+                m_movedPins.push_back(&record);
             return;
         }
         if (pin)
@@ -579,7 +591,7 @@ void LayoutEngine::updateItem(ItemRecord& record, UIView& root, const RootSizing
     }
 
     // Intrinsic content size, for views that constraints lay out.
-    bool sizedByContent = holding == Holding::none || (holding == Holding::root && sizing.fitting);
+    bool sizedByContent = view && (holding == Holding::none || (holding == Holding::root && sizing.fitting));
     std::array<double, 2> size { UIView::noIntrinsicMetric, UIView::noIntrinsicMetric };
     std::array<float, 4> priorities {};
     if (sizedByContent) {
@@ -636,25 +648,30 @@ void LayoutEngine::syncConstraint(ConstraintRecord& record)
             m_solver.removeConstraint(record.solverConstraint);
             record.solverConstraint = nullptr;
         } else {
-            if (constraint.constant() != record.constant) {
+            if (constraint.constant() == record.constant)
+                return;
+            if (!m_solver.setConstant(
+                    record.solverConstraint, record.expression.constant - constraint.constant())) {
                 record.constant = constraint.constant();
-                if (auto error = m_solver.setConstant(
-                        record.solverConstraint, record.expression.constant - constraint.constant()))
-                    report(*error);
+                return;
             }
+            // Not applied, so not recorded: it is added again below with its new constant.
+            m_solver.removeConstraint(record.solverConstraint);
+            record.solverConstraint = nullptr;
             return;
         }
     }
-    if (record.refused && record.refusedConstant == constraint.constant()
-        && record.refusedPriority == constraint.priority())
-        return;
     LayoutRelation relation = constraint.relation() == NSLayoutRelation::equal ? LayoutRelation::equal
         : constraint.relation() == NSLayoutRelation::lessThanOrEqual ? LayoutRelation::lessThanOrEqual
                                                                      : LayoutRelation::greaterThanOrEqual;
     auto solverConstraint = LayoutSolverConstraint::create(
         record.expression, relation, LayoutExpression(constraint.constant()), constraint.priority());
     if (auto error = m_solver.addConstraint(solverConstraint)) {
-        report(*error);
+        // Tried again at every pass, as the conflict may be gone (the row it fills grew); told once.
+        bool told = record.refused && record.refusedConstant == constraint.constant()
+            && record.refusedPriority == constraint.priority();
+        if (!told)
+            report(*error);
         record.refused = true;
         record.refusedConstant = constraint.constant();
         record.refusedPriority = constraint.priority();

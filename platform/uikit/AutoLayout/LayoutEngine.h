@@ -11,8 +11,8 @@
 // and top at 0; an item further down adds the origins of the views between.
 //
 // Given frames: the root, views that translate their autoresizing mask into constraints, and
-// layout guides are held where they are by required equalities, added before the constraints
-// that use them, so a conflicting constraint is the one refused.
+// safe-area guides are held where they are by required equalities, added before the constraints
+// that use them, so a conflicting constraint is the one refused. Free guides are placed like views.
 #include "platform/uikit/AutoLayout/NSLayoutConstraint.h"
 #include "platform/uikit/Layout/LayoutSolver.h"
 #include "platform/uikit/UIGeometry.h"
@@ -87,6 +87,8 @@ private:
     std::vector<UIView*> m_views;
     std::vector<std::shared_ptr<NSLayoutConstraint>> m_active;
     std::vector<ItemRecord*> m_usedItems;
+    // Items whose given frame could not move while the constraints still held the old one.
+    std::vector<ItemRecord*> m_movedPins;
     uint64_t m_pass { 0 };
     uint64_t m_generation { 0 };
     // The inputs counter this engine last solved for; 0 before its first pass.

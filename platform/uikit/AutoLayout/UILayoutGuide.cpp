@@ -14,12 +14,24 @@ std::shared_ptr<UILayoutGuide> UILayoutGuide::create(UIView& owningView, std::st
     return guide;
 }
 
+std::shared_ptr<UILayoutGuide> UILayoutGuide::createSafeArea(UIView& owningView)
+{
+    auto guide = create(owningView, "UIViewSafeAreaLayoutGuide");
+    guide->m_followsSafeArea = true;
+    return guide;
+}
+
 CGRect UILayoutGuide::layoutFrame() const
 {
     auto owner = m_owningView.lock();
     if (!owner)
         return {};
-    return insetRect(owner->bounds(), owner->safeAreaInsets());
+    if (m_followsSafeArea)
+        return insetRect(owner->bounds(), owner->safeAreaInsets());
+    if (!m_variables)
+        return {};
+    return { m_variables->minX.value(), m_variables->minY.value(), m_variables->width.value(),
+        m_variables->height.value() };
 }
 
 #define UIKIT_GUIDE_ANCHOR(name, attribute)                                                                  \

@@ -150,7 +150,7 @@ const std::shared_ptr<UILayoutGuide>& UIView::safeAreaLayoutGuide()
 {
     auto& state = layoutState();
     if (!state.safeAreaLayoutGuide)
-        state.safeAreaLayoutGuide = UILayoutGuide::create(*this, "UIViewSafeAreaLayoutGuide");
+        state.safeAreaLayoutGuide = UILayoutGuide::createSafeArea(*this);
     return state.safeAreaLayoutGuide;
 }
 

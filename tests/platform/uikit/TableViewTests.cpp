@@ -318,10 +318,15 @@ protected:
 
 class MapModel : public UITableViewDataSource {
 public:
+    // The map's height in each row, when the rows differ.
+    std::function<CGFloat(int row)> mapHeight;
     int numberOfRowsInSection(UITableView&, int) override { return 20; }
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
     {
-        return tableView.dequeueReusableCell("Map", indexPath);
+        auto cell = tableView.dequeueReusableCell<MapCell>("Map", indexPath);
+        if (mapHeight)
+            cell->mapHeightConstraint->setConstant(mapHeight(indexPath.row()));
+        return cell;
     }
 };
 
@@ -344,6 +349,31 @@ TEST_F(TableViewTest, RowsSizeThemselvesThroughTheirConstraints)
     EXPECT_EQ(tableView->rectForRow(IndexPath(1, 0)).height(), 200);
     EXPECT_EQ(tableView->rectForRow(IndexPath(3, 0)).minY(), 360);
     EXPECT_EQ(cell->frame().height(), 200);
+    tableView->layoutIfNeeded();
+    EXPECT_EQ(cell->map->frame(), CGRect(16, 10, 343, 180)) << "the map grew with its row";
+}
+
+TEST_F(TableViewTest, AReusedCellWhoseInnerConstraintGrowsLaysOutAsAFreshOne)
+{
+    auto maps = std::make_shared<MapModel>();
+    maps->mapHeight = [](int row) { return 60.0 + (row * 7 % 5) * 25; };
+    tableView->registerClass<MapCell>("Map");
+    tableView->setDataSource(maps);
+    tableView->setDelegate(std::weak_ptr<UITableViewDelegate>());
+    tableView->layoutIfNeeded();
+    for (CGFloat offset = 0; offset <= 1200; offset += 150) {
+        // Cells that leave here come back for other rows below, before the next layout pass.
+        tableView->setContentOffset({ 0, offset });
+        tableView->indexPathsForVisibleRows();
+        tableView->setContentOffset({ 0, offset + 75 });
+        tableView->layoutIfNeeded();
+        for (auto& indexPath : tableView->indexPathsForVisibleRows()) {
+            auto cell = std::dynamic_pointer_cast<MapCell>(tableView->cellForRow(indexPath));
+            CGFloat height = maps->mapHeight(indexPath.row());
+            EXPECT_EQ(cell->frame().height(), height + 20) << "row " << indexPath.row();
+            EXPECT_EQ(cell->map->frame().height(), height) << "row " << indexPath.row() << " at " << offset;
+        }
+    }
 }
 
 namespace {
