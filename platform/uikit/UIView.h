@@ -144,6 +144,8 @@ public:
     }
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&);
     void removeGestureRecognizer(const UIGestureRecognizer*);
+    // Asked, before its delegate, when a recognizer attached here would begin; false makes it fail.
+    virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer&) { return true; }
 
     // Makes the first responder in this subtree resign; with `force` it resigns even when it would
     // refuse. Returns whether no first responder is left in the subtree.

@@ -77,6 +77,55 @@ bool UIGestureEnvironment::simultaneous(UIGestureRecognizer& a, UIGestureRecogni
         || (delegateB && delegateB->shouldRecognizeSimultaneouslyWith(b, a));
 }
 
+bool UIGestureEnvironment::requiresFailure(UIGestureRecognizer& waiting, UIGestureRecognizer& other)
+{
+    if (waiting.requiresToFail(other))
+        return true;
+    auto waitingDelegate = waiting.delegate.lock();
+    auto otherDelegate = other.delegate.lock();
+    return (waitingDelegate && waitingDelegate->shouldRequireFailureOf(waiting, other))
+        || (otherDelegate && otherDelegate->shouldBeRequiredToFailBy(other, waiting));
+}
+
+bool UIGestureEnvironment::isHeld(const UIGestureRecognizer& recognizer) const
+{
+    return std::any_of(m_held.begin(), m_held.end(),
+        [&](const Held& held) { return held.recognizer.lock().get() == &recognizer; });
+}
+
+bool UIGestureEnvironment::holdsUntilFailures(UIGestureRecognizer& recognizer, State wanted)
+{
+    std::erase_if(m_held, [&](const Held& held) {
+        auto waiting = held.recognizer.lock();
+        return !waiting || waiting.get() == &recognizer;
+    });
+    for (auto& rival : rivalsOf(recognizer)) {
+        if (requiresFailure(recognizer, *rival) && rival->state() == State::possible) {
+            m_held.push_back({ recognizer.weak_from_this(), wanted });
+            return true;
+        }
+    }
+    return false;
+}
+
+void UIGestureEnvironment::releaseHeld(UIGestureRecognizer& changed)
+{
+    State state = changed.state();
+    bool recognized = state == State::began || state == State::ended;
+    if (!recognized && state != State::failed)
+        return;
+    auto held = m_held;
+    for (auto& entry : held) {
+        auto waiting = entry.recognizer.lock();
+        if (!waiting || waiting.get() == &changed || !isHeld(*waiting)
+            || !requiresFailure(*waiting, changed))
+            continue;
+        std::erase_if(m_held, [&](const Held& h) { return h.recognizer.lock() == waiting; });
+        // Asking again holds it anew while another recognizer it waits for is still undecided.
+        waiting->setState(recognized ? State::failed : entry.wanted);
+    }
+}
+
 bool UIGestureEnvironment::isDelayed(const Tracked& tracked) const
 {
     auto recognizers = recognizersOf(tracked);
@@ -168,7 +217,7 @@ void UIGestureEnvironment::finishTouch(
     for (auto& recognizer : recognizers) {
         std::erase(recognizer->m_touches, touch);
         if (recognizer->m_touches.empty() && recognizer->state() == State::possible
-            && !recognizer->waitsAfterTouchesEnd())
+            && !recognizer->waitsAfterTouchesEnd() && !isHeld(*recognizer))
             recognizer->setState(State::failed);
     }
     flushDelayedBegins(&event);
@@ -207,7 +256,7 @@ void UIGestureEnvironment::settle(UIGestureRecognizer& recognizer)
     State state = recognizer.state();
     if (isTerminal(state))
         recognizer.resetToPossible();
-    else if (recognizer.waitsAfterTouchesEnd())
+    else if (recognizer.waitsAfterTouchesEnd() || isHeld(recognizer))
         return;
     else if (isActive(state))
         recognizer.setState(State::cancelled);
@@ -250,8 +299,11 @@ void UIGestureEnvironment::stateDidChange(UIGestureRecognizer& recognizer, State
             }
         }
     }
+    if (state != State::possible)
+        std::erase_if(m_held, [&](const Held& held) { return held.recognizer.lock().get() == &recognizer; });
     if (state == State::failed || state == State::cancelled)
         flushDelayedBegins(m_currentEvent);
+    releaseHeld(recognizer);
     settle(recognizer);
 }
 

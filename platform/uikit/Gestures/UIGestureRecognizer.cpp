@@ -34,6 +34,18 @@ void UIGestureRecognizer::setEnabled(bool enabled)
         setState(State::cancelled);
 }
 
+void UIGestureRecognizer::requireToFail(const std::shared_ptr<UIGestureRecognizer>& other)
+{
+    if (other && other.get() != this && !requiresToFail(*other))
+        m_failureRequirements.push_back(other);
+}
+
+bool UIGestureRecognizer::requiresToFail(const UIGestureRecognizer& other) const
+{
+    return std::any_of(m_failureRequirements.begin(), m_failureRequirements.end(),
+        [&](const auto& required) { return required.lock().get() == &other; });
+}
+
 CGPoint UIGestureRecognizer::location(const UIView* view) const
 {
     if (m_touches.empty())
@@ -63,8 +75,13 @@ void UIGestureRecognizer::setState(State newState)
     State old = m_state;
     bool beginning = old == State::possible && (newState == State::began || newState == State::ended);
     if (beginning) {
+        // Held in the possible state while a recognizer it must see fail has not yet.
+        if (environment && environment->holdsUntilFailures(*this, newState))
+            return;
+        auto view = this->view();
         auto delegate = this->delegate.lock();
-        if ((delegate && !delegate->gestureRecognizerShouldBegin(*this))
+        if ((view && !view->gestureRecognizerShouldBegin(*this))
+            || (delegate && !delegate->gestureRecognizerShouldBegin(*this))
             || (environment && !environment->mayBegin(*this)))
             newState = State::failed;
     }

@@ -71,6 +71,10 @@ public:
     bool cancelsTouchesInView { true };
     // Whether the view gets a touch's beginning only after this recognizer failed.
     bool delaysTouchesBegan { false };
+    // This recognizer begins only once `other` failed, and fails when `other` recognizes, whenever
+    // the two see the same touches.
+    void requireToFail(const std::shared_ptr<UIGestureRecognizer>& other);
+    bool requiresToFail(const UIGestureRecognizer& other) const;
 
     // The centroid of the recognizer's touches in `view`'s space (the window's when null).
     virtual CGPoint location(const UIView* view) const;
@@ -106,6 +110,7 @@ private:
     void resetToPossible();
 
     std::vector<Entry> m_entries;
+    std::vector<std::weak_ptr<UIGestureRecognizer>> m_failureRequirements;
     std::weak_ptr<UIView> m_view;
     std::weak_ptr<UIGestureEnvironment> m_environment;
     std::vector<std::shared_ptr<UITouch>> m_touches;

@@ -89,7 +89,7 @@ void UIScrollView::finishMotion(bool reachedEnd)
         return;
     Motion motion = *m_motion;
     m_motion.reset();
-    holdTrackingMode(m_touch != nullptr);
+    holdTrackingMode(isTracking());
     updateIndicators();
     // An interrupted motion ends silently, as the platform's does.
     if (!reachedEnd)

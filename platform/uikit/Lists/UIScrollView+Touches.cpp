@@ -1,5 +1,5 @@
-// Touches and the wheel: a finger that moves past the slop in a scrollable direction drags the
-// content (with a rubber band past the edges when bouncing), its release decelerates or pages, a
+// Touches, the pan and the wheel: the scroll view's pan recognizer drags the content (with a rubber
+// band past the edges when bouncing) and its release decelerates or pages; a touch stops motion, a
 // touch that does not move is a tap, and two fingers pinch.
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,10 +12,13 @@ namespace UIKit {
 
 namespace {
 
-// How far a finger moves before the touch becomes a drag (or stops being a tap).
-constexpr CGFloat dragSlop = 10;
+// How far a finger moves before the touch stops being a tap.
+constexpr CGFloat tapSlop = 10;
 // A wheel gesture ends when no wheel event came for this long.
 constexpr double wheelGestureTimeout = 0.15;
+// A scroll view that moves along one axis only takes drags within this angle of that axis
+// (tangent of 60 degrees), and leaves the steeper ones to the recognizers around it.
+constexpr CGFloat axisTolerance = 1.7320508;
 
 CGFloat distance(CGPoint a, CGPoint b)
 {
@@ -27,15 +30,14 @@ CGPoint midpoint(CGPoint a, CGPoint b)
     return { (a.x + b.x) / 2, (a.y + b.y) / 2 };
 }
 
-} // namespace
-
-// The finger's place in the scroll view's frame, which does not move as the content scrolls.
-static CGPoint framePoint(const UIScrollView& view, const UITouch& touch)
+// A point of the bounds space in the frame, which does not move as the content scrolls.
+CGPoint inFrame(const UIScrollView& view, CGPoint inBounds)
 {
-    CGPoint inBounds = touch.location(&view);
     CGPoint offset = view.contentOffset();
     return { inBounds.x - offset.x, inBounds.y - offset.y };
 }
+
+} // namespace
 
 void UIScrollView::touchesBegan(const UITouches& touches, const UIEvent*)
 {
@@ -45,12 +47,7 @@ void UIScrollView::touchesBegan(const UITouches& touches, const UIEvent*)
             if (m_motion)
                 finishMotion(false);
             m_touch = touch;
-            m_touchDownInWindow = touch->location(nullptr);
-            m_touchStart = framePoint(*this, *touch);
-            m_dragUnclamped = contentOffset();
-            m_dragApplied = contentOffset();
-            m_velocity.reset();
-            m_velocity.add(touch->timestamp(), m_touchStart);
+            m_touchStart = inFrame(*this, touch->location(this));
             // A touch that stops a moving list only stops it.
             m_mayTap = !wasMoving;
             if (m_mayTap)
@@ -62,8 +59,6 @@ void UIScrollView::touchesBegan(const UITouches& touches, const UIEvent*)
                 touchWillNotTap();
             }
             if (canZoom()) {
-                if (m_dragging)
-                    settle({});
                 m_touchPinchStartDistance
                     = distance(m_touch->location(nullptr), m_secondTouch->location(nullptr));
                 pinch(GesturePhase::began, 1,
@@ -81,59 +76,33 @@ void UIScrollView::touchesMoved(const UITouches& touches, const UIEvent*)
         pinchTouchesChanged();
         return;
     }
-    if (!movedPrimary || m_secondTouch)
+    if (!movedPrimary || m_secondTouch || !m_mayTap)
         return;
-    CGPoint point = framePoint(*this, *m_touch);
-    m_velocity.add(m_touch->timestamp(), point);
-    if (!m_dragging) {
-        CGFloat dx = std::fabs(point.x - m_touchStart.x);
-        CGFloat dy = std::fabs(point.y - m_touchStart.y);
-        bool beyondSlop = dx > dragSlop || dy > dragSlop;
-        if (!beyondSlop)
-            return;
-        if (m_mayTap) {
-            m_mayTap = false;
-            touchWillNotTap();
-        }
-        if ((dx > dragSlop && canScrollHorizontally()) || (dy > dragSlop && canScrollVertically())) {
-            // The content follows the finger from here on, without jumping by the slop.
-            m_touchStart = point;
-            beginDrag();
-        }
-        return;
+    if (distance(inFrame(*this, m_touch->location(this)), m_touchStart) > tapSlop) {
+        m_mayTap = false;
+        touchWillNotTap();
     }
-    dragTo(point);
 }
 
 void UIScrollView::touchesEnded(const UITouches& touches, const UIEvent*)
 {
     bool endedPrimary = std::find(touches.begin(), touches.end(), m_touch) != touches.end();
     bool endedSecond = std::find(touches.begin(), touches.end(), m_secondTouch) != touches.end();
-    if (m_secondTouch && (endedPrimary || endedSecond)) {
+    if (!endedPrimary && !endedSecond)
+        return;
+    auto keep = shared_from_this();
+    if (m_secondTouch) {
         // A two-finger gesture ends with its first lifted finger; the other finger does nothing more.
         if (m_pinch)
             pinch(GesturePhase::ended, 1, {});
-        auto keep = shared_from_this();
         m_secondTouch = nullptr;
         m_touch = nullptr;
-        m_dragging = false;
-        holdTrackingMode(m_motion.has_value());
+        holdTrackingMode(m_motion.has_value() || m_dragging);
         return;
     }
-    if (!endedPrimary)
-        return;
-    auto keep = shared_from_this();
-    CGPoint point = framePoint(*this, *m_touch);
-    double time = m_touch->timestamp();
-    m_velocity.add(time, point);
     CGPoint location = m_touch->location(this);
     m_touch = nullptr;
-    if (m_dragging) {
-        dragTo(point);
-        CGPoint finger = m_velocity.velocity(time);
-        // The content moves against the finger; the delegate hears points per millisecond.
-        settle({ -finger.x / 1000, -finger.y / 1000 });
-    } else if (m_mayTap) {
+    if (m_mayTap && !m_dragging) {
         m_mayTap = false;
         touchDidTap(location);
     }
@@ -154,21 +123,67 @@ void UIScrollView::touchesCancelled(const UITouches& touches, const UIEvent*)
         m_mayTap = false;
         touchWillNotTap();
     }
-    if (m_dragging)
-        settle({});
-    holdTrackingMode(m_motion.has_value());
+    // A drag goes on: its recognizer is what took the touches from the view.
+    holdTrackingMode(m_motion.has_value() || m_dragging);
 }
 
-CGPoint UIScrollView::panTranslation(const UIView* view) const
+bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
 {
-    if (!m_touch)
-        return {};
-    CGPoint now = m_touch->location(nullptr);
-    if (!view)
-        return { now.x - m_touchDownInWindow.x, now.y - m_touchDownInWindow.y };
-    CGPoint from = view->convertFrom(m_touchDownInWindow, nullptr);
-    CGPoint to = view->convertFrom(now, nullptr);
-    return { to.x - from.x, to.y - from.y };
+    if (&recognizer != m_pan.get())
+        return UIView::gestureRecognizerShouldBegin(recognizer);
+    if (!isScrollEnabled || m_pinch)
+        return false;
+    CGPoint moved = m_pan->translation(this);
+    CGFloat dx = std::fabs(moved.x);
+    CGFloat dy = std::fabs(moved.y);
+    return (canScrollHorizontally() && dx * axisTolerance >= dy)
+        || (canScrollVertically() && dy * axisTolerance >= dx);
+}
+
+bool UIScrollView::isPanning() const
+{
+    auto state = m_pan->state();
+    return state == UIGestureRecognizer::State::began || state == UIGestureRecognizer::State::changed;
+}
+
+void UIScrollView::handlePan(UIPanGestureRecognizer& pan)
+{
+    using State = UIGestureRecognizer::State;
+    auto keep = shared_from_this();
+    CGPoint point = inFrame(*this, pan.location(this));
+    double time = Foundation::RunLoop::main().now();
+    for (auto& touch : pan.touches())
+        time = touch->timestamp();
+    switch (pan.state()) {
+    case State::began:
+        if (m_motion)
+            finishMotion(false);
+        // The content follows the finger from here on, without jumping by the recognizer's slop.
+        m_touchStart = point;
+        m_velocity.reset();
+        m_velocity.add(time, point);
+        beginDrag();
+        break;
+    case State::changed:
+        m_velocity.add(time, point);
+        dragTo(point);
+        break;
+    case State::ended: {
+        m_velocity.add(time, point);
+        dragTo(point);
+        CGPoint finger = m_velocity.velocity(time);
+        // The content moves against the finger; the delegate hears points per millisecond.
+        settle({ -finger.x / 1000, -finger.y / 1000 });
+        break;
+    }
+    case State::cancelled:
+    case State::failed:
+        if (m_dragging)
+            settle({});
+        break;
+    case State::possible:
+        break;
+    }
 }
 
 bool UIScrollView::dispatchScrollWheel(UIView& root, CGPoint point, CGPoint delta)
@@ -262,7 +277,7 @@ void UIScrollView::pinchTouchesChanged()
 
 bool UIScrollView::scrollWheel(CGPoint delta)
 {
-    if (!isScrollEnabled || m_touch)
+    if (!isScrollEnabled || isTracking())
         return false;
     if (!canScrollHorizontally())
         delta.x = 0;

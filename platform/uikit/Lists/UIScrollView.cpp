@@ -14,8 +14,21 @@ std::shared_ptr<UIScrollView> UIScrollView::create(const CGRect& frame)
 
 UIScrollView::UIScrollView(const CGRect& frame)
     : UIView(frame)
+    , m_pan(UIPanGestureRecognizer::create())
 {
     setClipsToBounds(true);
+    m_pan->addAction([](UIGestureRecognizer& sender) {
+        if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(sender.view()))
+            scrollView->handlePan(static_cast<UIPanGestureRecognizer&>(sender));
+    });
+}
+
+void UIScrollView::didMoveToSuperview()
+{
+    UIView::didMoveToSuperview();
+    // Attached here because a view cannot hand itself out while it is being made.
+    if (!m_pan->view())
+        addGestureRecognizer(m_pan);
 }
 
 UIScrollView::~UIScrollView()
@@ -160,7 +173,7 @@ void UIScrollView::updateAdjustedContentInset()
         moved.y = -after.top;
     if (offset.x == -before.left)
         moved.x = -after.left;
-    if (moved != offset && !m_touch && !m_motion)
+    if (moved != offset && !isTracking() && !m_motion)
         setContentOffset(moved);
     if (auto delegate = this->delegate())
         delegate->scrollViewDidChangeAdjustedContentInset(*this);

@@ -4,12 +4,16 @@
 // bounds origin: every pan, flick, zoom, animated or programmatic scroll changes it through the one
 // overridable `setContentOffset` and is reported to the delegate as a scroll.
 //
-// Input comes from the screen: touches reach the scroll view through the responder chain (a drag
-// pans, a release decelerates or pages, two touches pinch), and the screen's wheel and pinch
-// events arrive through `scrollWheel` and `pinch`. Motion runs on the main run loop's clock, so
-// tests drive it with a virtual clock. While a finger tracks, the run loop is in its tracking mode.
-// The pan is recognised from the touches themselves; a pan gesture recognizer can take that place
-// without changing what the delegate sees.
+// Input comes from the screen. A drag is the scroll view's own pan gesture recognizer, so it takes
+// part in the window's arbitration with the recognizers around it (their delegates, simultaneous
+// recognition, failure requirements); it begins only along an axis the view scrolls, so a
+// horizontal list inside a vertically dragged container leaves vertical drags to the container. A
+// release decelerates or pages. Touches still reach the scroll view through the responder chain:
+// a touch stops motion, one that does not become a drag is a tap, and two touches pinch. The
+// screen's wheel and pinch events arrive through `scrollWheel` and `pinch`. Motion runs on the main
+// run loop's clock, so tests drive it with a virtual clock. While a finger tracks, the run loop is
+// in its tracking mode.
+#include "platform/uikit/Gestures/UIPanGestureRecognizer.h"
 #include "platform/uikit/Lists/ScrollPhysics.h"
 #include "platform/uikit/Lists/UIScrollViewDelegate.h"
 #include "platform/uikit/UIView.h"
@@ -80,8 +84,11 @@ public:
     // Of speed kept per millisecond when a flick decelerates.
     CGFloat decelerationRate { normalDecelerationRate };
 
+    // The recognizer of the drags that scroll the view; attached to it once it is in a tree.
+    const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
+
     // State.
-    bool isTracking() const { return m_touch != nullptr; }
+    bool isTracking() const { return m_touch != nullptr || isPanning(); }
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_motion && m_motion->kind == MotionKind::decelerating; }
     bool isZooming() const { return m_pinch.has_value(); }
@@ -119,11 +126,6 @@ public:
     static bool dispatchScrollWheel(UIView& root, CGPoint point, CGPoint delta);
     static bool dispatchPinch(UIView& root, GesturePhase, CGFloat scale, CGPoint center);
 
-    // How far the finger that pans the content has moved since it touched down, in `view`'s space
-    // (the window's for null); zero while no finger tracks. What the pan gesture recognizer's
-    // translation(in:) tells on the platform.
-    CGPoint panTranslation(const UIView* view) const;
-
     // Shows the scroll indicators for a moment.
     void flashScrollIndicators();
     // Stops any animated scroll, deceleration or bounce where it is.
@@ -131,6 +133,9 @@ public:
 
     void setBounds(const CGRect&) override;
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
+    // The scroll view's pan begins only along an axis it scrolls, and not while it zooms.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override;
     void touchesBegan(const UITouches&, const UIEvent*) override;
     void touchesMoved(const UITouches&, const UIEvent*) override;
     void touchesEnded(const UITouches&, const UIEvent*) override;
@@ -202,10 +207,11 @@ private:
     void bounceBackIfNeeded();
     void holdTrackingMode(bool);
 
-    // Touches and the wheel (UIScrollView+Touches.cpp).
+    // Touches, the pan and the wheel (UIScrollView+Touches.cpp).
+    void handlePan(UIPanGestureRecognizer&);
+    bool isPanning() const;
     void beginDrag();
     void dragTo(CGPoint touchLocation);
-    void endDrag(bool cancelled);
     CGPoint rubberBanded(CGPoint unclamped) const;
     CGPoint touchLocationInWindow() const;
     void pinchTouchesChanged();
@@ -237,10 +243,12 @@ private:
     bool m_applyingMotion { false };
     bool m_holdsTrackingMode { false };
 
+    std::shared_ptr<UIPanGestureRecognizer> m_pan;
     std::shared_ptr<UITouch> m_touch;
     std::shared_ptr<UITouch> m_secondTouch;
+    // Where the touch went down, then (while dragging) where the pan last moved the content from,
+    // in the frame: the bounds space less the offset.
     CGPoint m_touchStart;
-    CGPoint m_touchDownInWindow;
     bool m_dragging { false };
     bool m_mayTap { false };
     // The offset the drag would have without the rubber band, and the offset last applied.

@@ -1,5 +1,6 @@
 #include "ListsTestSupport.h"
 #include "platform/foundation/Console.h"
+#include "platform/uikit/Gestures/UIPanGestureRecognizer.h"
 #include "platform/uikit/Lists/UICollectionView.h"
 #include "platform/uikit/Lists/UICollectionViewDelegateFlowLayout.h"
 #include "platform/uikit/Lists/UICollectionViewFlowLayout.h"
@@ -378,4 +379,75 @@ TEST_F(CollectionViewTest, CellsComeFromNibsAndUnknownIdentifiersAreReported)
     EXPECT_EQ(collectionView->dequeueReusableCell("Nope", IndexPath(0, 0)), nullptr);
     EXPECT_TRUE(capture.contains(
         "could not dequeue a view of kind: UICollectionElementKindCell with identifier Nope"));
+}
+
+namespace {
+
+// The delegate of a drawer's pan: it answers as the photo drawer does (never together with the
+// list's own pan, and only after that pan failed) and writes down what it was asked.
+class DrawerPanDelegate : public UIGestureRecognizerDelegate {
+public:
+    std::shared_ptr<UIView> list;
+    std::vector<std::string> asked;
+
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override
+    {
+        asked.push_back("shouldBegin");
+        return true;
+    }
+    bool shouldRecognizeSimultaneouslyWith(UIGestureRecognizer&, UIGestureRecognizer& other) override
+    {
+        asked.push_back("simultaneously");
+        return other.view() != list;
+    }
+    bool shouldRequireFailureOf(UIGestureRecognizer&, UIGestureRecognizer& other) override
+    {
+        asked.push_back("requireFailure");
+        return other.view() == list;
+    }
+    bool wasAsked(const std::string& question) const
+    {
+        return std::find(asked.begin(), asked.end(), question) != asked.end();
+    }
+};
+
+} // namespace
+
+TEST_F(CollectionViewTest, AHorizontalListInsideAVerticallyPannedDrawerTakesTheSidewaysDrags)
+{
+    auto drawer = UIView::create({ 0, 0, 375, 667 });
+    window->addSubview(drawer);
+    collectionView->setFrame({ 0, 100, 375, 120 });
+    drawer->addSubview(collectionView);
+    layout->setScrollDirection(UICollectionViewFlowLayout::ScrollDirection::horizontal);
+    layout->setItemSize({ 100, 100 });
+    model->sections = { 20 };
+    collectionView->reloadData();
+    collectionView->layoutIfNeeded();
+
+    auto pan = UIPanGestureRecognizer::create();
+    auto drawerDelegate = std::make_shared<DrawerPanDelegate>();
+    drawerDelegate->list = collectionView;
+    pan->delegate = drawerDelegate;
+    std::vector<CGFloat> drawerMoves;
+    pan->addAction([&](UIGestureRecognizer& sender) {
+        drawerMoves.push_back(static_cast<UIPanGestureRecognizer&>(sender).translation(drawer.get()).y);
+    });
+    drawer->addGestureRecognizer(pan);
+
+    drag(window, { 300, 160 }, { 100, 165 }, 10, 0.3);
+    settle();
+    EXPECT_GT(collectionView->contentOffset().x, 150) << "the list follows a sideways drag";
+    EXPECT_TRUE(drawerMoves.empty()) << "the drawer stays where it is";
+    EXPECT_TRUE(drawerDelegate->wasAsked("simultaneously"));
+    EXPECT_EQ(model->logged("didSelect"), 0) << "a drag is no tap";
+
+    drawerDelegate->asked.clear();
+    CGPoint listOffset = collectionView->contentOffset();
+    drag(window, { 200, 160 }, { 205, 400 }, 10, 0.3);
+    EXPECT_EQ(collectionView->contentOffset(), listOffset) << "the list leaves an upright drag alone";
+    ASSERT_FALSE(drawerMoves.empty());
+    EXPECT_NEAR(drawerMoves.back(), 240, 1e-9) << "the drawer follows it";
+    EXPECT_TRUE(drawerDelegate->wasAsked("requireFailure"));
+    EXPECT_TRUE(drawerDelegate->wasAsked("shouldBegin"));
 }

@@ -202,6 +202,35 @@ TEST_F(GestureFixture, DoubleTapWaitsForTheSecondTap)
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(GestureFixture, ASingleTapThatRequiresTheDoubleTapToFailWaitsForIt)
+{
+    auto single = UITapGestureRecognizer::create();
+    auto doubleTap = UITapGestureRecognizer::create();
+    doubleTap->numberOfTapsRequired = 2;
+    std::vector<std::string> recognized;
+    single->addAction([&](UIGestureRecognizer&) { recognized.push_back("single"); });
+    doubleTap->addAction([&](UIGestureRecognizer&) { recognized.push_back("double"); });
+    target->addGestureRecognizer(single);
+    target->addGestureRecognizer(doubleTap);
+    single->requireToFail(doubleTap);
+
+    down({ 100, 150 });
+    up({ 100, 150 });
+    EXPECT_TRUE(recognized.empty()) << "the double tap may still come";
+    advance(0.5);
+    EXPECT_EQ(recognized, std::vector<std::string> { "single" }) << "once the double tap failed";
+
+    recognized.clear();
+    down({ 100, 150 });
+    up({ 100, 150 });
+    advance(0.1);
+    down({ 100, 150 });
+    up({ 100, 150 });
+    advance(0.5);
+    EXPECT_EQ(recognized, std::vector<std::string> { "double" }) << "a recognized double tap fails the single";
+    EXPECT_EQ(single->state(), State::possible);
+}
+
 TEST_F(GestureFixture, DelegateDecidesBeginningAndTouches)
 {
     auto pan = UIPanGestureRecognizer::create();

@@ -1,8 +1,10 @@
 #pragma once
 
 // Drives scroll, table and collection views as a person would, on the run loop's virtual clock:
-// fingers that touch the deepest view under a point of the window, move over time and lift.
+// fingers that touch the deepest view under a point of the window, move over time and lift, seen
+// by the gesture recognizers on the way as the window shows them.
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Gestures/UIGestureEnvironment.h"
 #include "platform/uikit/Lists/UIScrollView.h"
 
 #include <algorithm>
@@ -16,6 +18,13 @@ namespace ListsTestSupport {
 
 using namespace UIKit;
 
+// The recognizers' side of the window, shared by the fingers of one gesture.
+inline UIGestureEnvironment& gestures()
+{
+    static auto environment = UIGestureEnvironment::create();
+    return *environment;
+}
+
 class Finger {
 public:
     // Touches down at `point` of the window (the root of `view`'s tree).
@@ -26,7 +35,7 @@ public:
         if (!m_target)
             m_target = window;
         m_touch = UITouch::create(m_target, point, Foundation::RunLoop::main().now());
-        m_target->touchesBegan({ m_touch }, nullptr);
+        gestures().touchBegan(m_touch, event());
     }
 
     // Waits `seconds` on the clock, then moves to `point`.
@@ -34,7 +43,7 @@ public:
     {
         Foundation::RunLoop::main().advance(seconds);
         m_touch->update(point, UITouch::Phase::moved, Foundation::RunLoop::main().now());
-        m_target->touchesMoved({ m_touch }, nullptr);
+        gestures().touchMoved(m_touch, event());
     }
 
     void lift(double seconds = 0)
@@ -42,20 +51,28 @@ public:
         if (seconds > 0)
             Foundation::RunLoop::main().advance(seconds);
         m_touch->update(m_touch->location(nullptr), UITouch::Phase::ended, Foundation::RunLoop::main().now());
-        m_target->touchesEnded({ m_touch }, nullptr);
+        gestures().touchEnded(m_touch, event());
     }
 
     void cancel()
     {
         m_touch->update(
             m_touch->location(nullptr), UITouch::Phase::cancelled, Foundation::RunLoop::main().now());
-        m_target->touchesCancelled({ m_touch }, nullptr);
+        gestures().touchCancelled(m_touch, event());
     }
 
     const std::shared_ptr<UITouch>& touch() const { return m_touch; }
     const std::shared_ptr<UIView>& target() const { return m_target; }
 
 private:
+    UIEvent event() const
+    {
+        UIEvent event;
+        event.timestamp = m_touch->timestamp();
+        event.allTouches = { m_touch };
+        return event;
+    }
+
     std::shared_ptr<UIView> m_window;
     std::shared_ptr<UIView> m_target;
     std::shared_ptr<UITouch> m_touch;

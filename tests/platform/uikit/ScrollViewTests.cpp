@@ -141,7 +141,8 @@ TEST_F(ScrollViewTest, TargetsStayWithinTheInsetExtendedContentAndARestingReleas
     EXPECT_EQ(delegate->velocity, CGPoint(0, 0)) << "a finger that rested before lifting has no speed";
     EXPECT_EQ(delegate->milestones(),
         (std::vector<std::string> { "willBeginDragging", "willEndDragging", "didEndDragging" }));
-    EXPECT_EQ(scrollView->contentOffset(), CGPoint(0, 350)) << "the content follows from the end of the slop";
+    EXPECT_EQ(scrollView->contentOffset(), CGPoint(0, 340))
+        << "the content follows from where the pan began, 10 points in";
 }
 
 TEST_F(ScrollViewTest, ContentPulledPastItsEdgeFollowsReluctantlyAndBouncesBack)
@@ -327,15 +328,15 @@ TEST_F(ScrollViewTest, TheScreensWheelAndPinchGoToTheInnermostScrollViewThatCanT
 
 TEST_F(ScrollViewTest, ThePanTranslationFollowsTheFingerFromWhereItTouchedDown)
 {
-    EXPECT_EQ(scrollView->panTranslation(nullptr), CGPoint(0, 0));
+    EXPECT_EQ(scrollView->panGestureRecognizer()->translation(nullptr), CGPoint(0, 0));
     Finger finger(window, { 100, 400 });
     finger.moveTo({ 110, 380 });
     finger.moveTo({ 120, 340 });
-    EXPECT_EQ(scrollView->panTranslation(nullptr), CGPoint(20, -60));
-    EXPECT_EQ(scrollView->panTranslation(scrollView.get()), CGPoint(20, -60))
+    EXPECT_EQ(scrollView->panGestureRecognizer()->translation(nullptr), CGPoint(20, -60));
+    EXPECT_EQ(scrollView->panGestureRecognizer()->translation(scrollView.get()), CGPoint(20, -60))
         << "a vector: the scroll does not count";
     finger.lift();
-    EXPECT_EQ(scrollView->panTranslation(nullptr), CGPoint(0, 0));
+    EXPECT_EQ(scrollView->panGestureRecognizer()->translation(nullptr), CGPoint(0, 0));
 }
 
 TEST_F(ScrollViewTest, ARotatedScrollViewPansAlongItsOwnAxes)
