@@ -1,5 +1,7 @@
 #include "TouchSupport.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Animation/Animator.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIProgressView.h"
@@ -223,4 +225,37 @@ TEST(ProgressView, KeepsProgressBetweenZeroAndOne)
     bar->setProgress(-1, true);
     EXPECT_EQ(bar->progress(), 0.0f);
     EXPECT_EQ(bar->intrinsicContentSize().height, UIProgressView::height);
+}
+
+TEST(ProgressView, AnimatedChangesMoveTheBarOverTime)
+{
+    Foundation::RunLoop::main().useVirtualClock(true);
+    auto advance = [](double seconds) {
+        Foundation::RunLoop::main().advance(seconds);
+        Animator::shared().tick();
+    };
+    auto bar = UIProgressView::create();
+    bar->setFrame({ 0, 0, 200, UIProgressView::height });
+    bar->layoutIfNeeded();
+    ASSERT_EQ(bar->subviews().size(), 1u);
+    auto fill = bar->subviews().front();
+    auto shownWidth = [&] { return fill->layer()->presentation().bounds.width(); };
+    EXPECT_EQ(fill->frame().width(), 0);
+
+    bar->setProgress(0.5f, true);
+    EXPECT_EQ(fill->frame().width(), 100) << "the model value at once";
+    advance(UIProgressView::animationDuration / 2);
+    EXPECT_GT(shownWidth(), 0);
+    EXPECT_LT(shownWidth(), 100);
+    advance(UIProgressView::animationDuration);
+    EXPECT_EQ(shownWidth(), 100);
+
+    // Unanimated, the bar moves at the next layout pass, animated when that pass is.
+    bar->setProgress(1);
+    EXPECT_EQ(fill->frame().width(), 100);
+    UIView::animate(0.2, [&] { bar->layoutIfNeeded(); });
+    EXPECT_EQ(fill->frame().width(), 200);
+    advance(0.1);
+    EXPECT_GT(shownWidth(), 100);
+    EXPECT_LT(shownWidth(), 200);
 }
