@@ -158,4 +158,17 @@ bool ListBatchUpdate::isReloaded(const IndexPath& old) const
     return reloadedItems.contains(old) || reloadedSections.contains(old.section());
 }
 
+void ListBatchNesting::begin()
+{
+    if (m_depth++ == 0)
+        m_batch = std::make_unique<ListBatchUpdate>();
+}
+
+std::unique_ptr<ListBatchUpdate> ListBatchNesting::end()
+{
+    if (m_depth == 0 || --m_depth > 0)
+        return nullptr;
+    return std::move(m_batch);
+}
+
 } // namespace UIKit

@@ -24,12 +24,10 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::makeCell(const IndexPath
 void UICollectionView::enqueueCell(const IndexPath& indexPath, std::shared_ptr<UICollectionViewCell> cell)
 {
     cell->removeFromSuperview();
-    if (m_highlighted == indexPath)
-        m_highlighted.reset();
+    m_selection.forgetHighlight(indexPath);
     if (auto delegate = this->delegate())
         delegate->didEndDisplaying(*this, *cell, indexPath);
-    if (!cell->reuseIdentifier().empty())
-        m_reusableCells[cell->reuseIdentifier()].push_back(std::move(cell));
+    m_cells.enqueue(std::move(cell));
 }
 
 void UICollectionView::enqueueAllCells()
@@ -76,7 +74,7 @@ void UICollectionView::updateVisibleCells()
     for (auto& [indexPath, item] : appearing) {
         auto cell = makeCell(indexPath);
         cell->setHighlighted(false);
-        cell->setSelected(isSelected(indexPath));
+        cell->setSelected(m_selection.contains(indexPath));
         cell->apply(item);
         m_visibleCells[indexPath] = cell;
         if (cell->superview().get() != this)

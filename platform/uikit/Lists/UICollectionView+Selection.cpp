@@ -7,111 +7,83 @@ namespace UIKit {
 
 void UICollectionView::touchDidBegin(CGPoint point)
 {
-    clearHighlight();
-    if (!allowsSelection && !allowsMultipleSelection)
-        return;
-    auto indexPath = indexPathForItem(point);
-    if (!indexPath)
-        return;
-    auto delegate = this->delegate();
-    if (delegate && !delegate->shouldHighlightItemAt(*this, *indexPath))
-        return;
-    m_highlighted = indexPath;
-    if (auto cell = cellForItem(*indexPath))
-        cell->setHighlighted(true);
+    m_selection.touchBegan(indexPathForItem(point), allowsSelection || allowsMultipleSelection);
 }
 
 void UICollectionView::touchWillNotTap()
 {
-    clearHighlight();
+    m_selection.clearHighlight();
 }
 
-void UICollectionView::clearHighlight()
+void UICollectionView::touchDidTap(CGPoint point)
 {
-    if (!m_highlighted)
-        return;
-    auto indexPath = *m_highlighted;
-    m_highlighted.reset();
-    if (auto found = m_visibleCells.find(indexPath); found != m_visibleCells.end())
-        found->second->setHighlighted(false);
+    auto keep = shared_from_this();
+    m_selection.tapped(indexPathForItem(point), allowsSelection || allowsMultipleSelection, allowsMultipleSelection);
 }
 
-void UICollectionView::setCellSelected(const IndexPath& indexPath, bool selected)
+bool UICollectionView::shouldHighlight(const IndexPath& indexPath)
+{
+    auto delegate = this->delegate();
+    return !delegate || delegate->shouldHighlightItemAt(*this, indexPath);
+}
+
+std::optional<IndexPath> UICollectionView::willSelect(const IndexPath& indexPath)
+{
+    auto delegate = this->delegate();
+    if (delegate && !delegate->shouldSelectItemAt(*this, indexPath))
+        return std::nullopt;
+    return indexPath;
+}
+
+std::optional<IndexPath> UICollectionView::willDeselect(const IndexPath& indexPath, bool forOther)
+{
+    // Another item's selection takes this one's without asking.
+    auto delegate = this->delegate();
+    if (!forOther && delegate && !delegate->shouldDeselectItemAt(*this, indexPath))
+        return std::nullopt;
+    return indexPath;
+}
+
+void UICollectionView::didSelect(const IndexPath& indexPath)
+{
+    if (auto delegate = this->delegate())
+        delegate->didSelectItemAt(*this, indexPath);
+}
+
+void UICollectionView::didDeselect(const IndexPath& indexPath)
+{
+    if (auto delegate = this->delegate())
+        delegate->didDeselectItemAt(*this, indexPath);
+}
+
+void UICollectionView::showSelected(const IndexPath& indexPath, bool selected, bool)
 {
     if (auto found = m_visibleCells.find(indexPath); found != m_visibleCells.end())
         found->second->setSelected(selected);
 }
 
-void UICollectionView::touchDidTap(CGPoint point)
+void UICollectionView::showHighlighted(const IndexPath& indexPath, bool highlighted)
 {
-    auto highlighted = m_highlighted;
-    clearHighlight();
-    if ((!allowsSelection && !allowsMultipleSelection) || !highlighted)
-        return;
-    auto tapped = indexPathForItem(point);
-    if (!tapped || *tapped != *highlighted)
-        return;
-    auto keep = shared_from_this();
-    auto delegate = this->delegate();
-    if (allowsMultipleSelection && isSelected(*tapped)) {
-        if (delegate && !delegate->shouldDeselectItemAt(*this, *tapped))
-            return;
-        deselectItem(*tapped, true);
-        if (delegate)
-            delegate->didDeselectItemAt(*this, *tapped);
-        return;
-    }
-    if (delegate && !delegate->shouldSelectItemAt(*this, *tapped))
-        return;
-    if (!allowsMultipleSelection) {
-        auto others = m_selection;
-        for (auto& other : others) {
-            if (other == *tapped)
-                continue;
-            deselectItem(other, true);
-            if (delegate)
-                delegate->didDeselectItemAt(*this, other);
-        }
-    }
-    if (!isSelected(*tapped))
-        m_selection.push_back(*tapped);
-    setCellSelected(*tapped, true);
-    if (delegate)
-        delegate->didSelectItemAt(*this, *tapped);
+    auto cell = highlighted ? cellForItem(indexPath) : nullptr;
+    if (auto found = m_visibleCells.find(indexPath); !highlighted && found != m_visibleCells.end())
+        cell = found->second;
+    if (cell)
+        cell->setHighlighted(highlighted);
 }
 
 void UICollectionView::selectItem(std::optional<IndexPath> indexPath, bool animated, unsigned scrollPosition)
 {
     reloadIfNeeded();
-    if (!indexPath) {
-        auto selection = m_selection;
-        for (auto& selected : selection)
-            deselectItem(selected, animated);
+    if (indexPath && (!isValid(*indexPath) || (!allowsSelection && !allowsMultipleSelection)))
         return;
-    }
-    if (!isValid(*indexPath) || (!allowsSelection && !allowsMultipleSelection))
-        return;
-    if (!allowsMultipleSelection) {
-        auto selection = m_selection;
-        for (auto& selected : selection) {
-            if (selected != *indexPath)
-                deselectItem(selected, animated);
-        }
-    }
-    if (!isSelected(*indexPath))
-        m_selection.push_back(*indexPath);
-    setCellSelected(*indexPath, true);
-    if (scrollPosition != UICollectionViewScrollPosition::none)
+    m_selection.select(indexPath, allowsMultipleSelection, animated);
+    if (indexPath && scrollPosition != UICollectionViewScrollPosition::none)
         scrollToItem(*indexPath, scrollPosition, animated);
 }
 
-void UICollectionView::deselectItem(const IndexPath& indexPath, bool)
+void UICollectionView::deselectItem(const IndexPath& indexPath, bool animated)
 {
-    auto found = std::find(m_selection.begin(), m_selection.end(), indexPath);
-    if (found == m_selection.end())
-        return;
-    m_selection.erase(found);
-    setCellSelected(indexPath, false);
+    m_selection.deselect(indexPath, animated);
 }
 
 CGPoint UICollectionView::offsetForItem(const CGRect& frame, unsigned position) const

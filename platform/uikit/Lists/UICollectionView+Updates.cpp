@@ -11,29 +11,22 @@ void UICollectionView::performBatchUpdates(
     const std::function<void()>& updates, std::function<void(bool)> completion)
 {
     reloadIfNeeded();
-    bool outermost = !m_pendingBatch;
-    if (outermost)
-        m_pendingBatch = std::make_unique<ListBatchUpdate>();
+    m_updates.begin();
     if (updates)
         updates();
-    if (outermost) {
-        auto batch = std::move(m_pendingBatch);
+    if (auto batch = m_updates.end())
         applyBatch(*batch);
-    }
     if (completion)
         Foundation::DispatchQueue::main().async([completion = std::move(completion)] { completion(true); });
 }
 
 void UICollectionView::addToBatch(const std::function<void(ListBatchUpdate&)>& change)
 {
-    if (m_pendingBatch) {
-        change(*m_pendingBatch);
-        return;
-    }
     reloadIfNeeded();
-    ListBatchUpdate batch;
-    change(batch);
-    applyBatch(batch);
+    m_updates.begin();
+    change(m_updates.batch());
+    if (auto batch = m_updates.end())
+        applyBatch(*batch);
 }
 
 void UICollectionView::insertItems(const std::vector<IndexPath>& items)
@@ -81,23 +74,8 @@ void UICollectionView::applyBatch(ListBatchUpdate& batch)
         return;
     }
     m_itemCounts = std::move(counts);
-    auto visible = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (auto& [indexPath, cell] : visible) {
-        auto to = batch.newIndexPath(indexPath);
-        if (!to || batch.isReloaded(indexPath))
-            enqueueCell(indexPath, cell);
-        else
-            m_visibleCells[*to] = cell;
-    }
-    std::vector<IndexPath> selection;
-    for (auto& indexPath : m_selection) {
-        auto to = batch.newIndexPath(indexPath);
-        if (to && !batch.isReloaded(indexPath))
-            selection.push_back(*to);
-    }
-    m_selection = std::move(selection);
-    clearHighlight();
+    batch.carry(m_visibleCells, [this](const IndexPath& indexPath, auto& cell) { enqueueCell(indexPath, cell); });
+    m_selection.carry(batch);
     if (m_layout)
         m_layout->invalidateLayout();
     updateVisibleCells();

@@ -84,56 +84,32 @@ void UICollectionView::setDelegate(std::weak_ptr<UICollectionViewDelegate> deleg
 
 void UICollectionView::registerClass(CellFactory factory, const std::string& identifier)
 {
-    m_registrations[identifier] = Registration { nullptr, std::move(factory) };
+    m_cells.registerFactory(std::move(factory), identifier);
 }
 
 void UICollectionView::registerNib(std::shared_ptr<UINib> nib, const std::string& identifier)
 {
-    m_registrations[identifier] = Registration { std::move(nib), nullptr };
+    m_cells.registerNib(std::move(nib), identifier);
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(
     const std::string& identifier, const IndexPath& indexPath)
 {
-    if (auto pool = m_reusableCells.find(identifier);
-        pool != m_reusableCells.end() && !pool->second.empty()) {
-        auto cell = std::move(pool->second.back());
-        pool->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto registration = m_registrations.find(identifier);
-    if (registration == m_registrations.end()) {
+    if (!m_cells.isRegistered(identifier)) {
         Foundation::print("could not dequeue a view of kind: UICollectionElementKindCell with identifier "
             + identifier
             + " - must register a nib or a class for the identifier or connect a prototype cell in a "
               "storyboard");
         return nullptr;
     }
-    std::shared_ptr<UICollectionViewCell> cell;
-    if (registration->second.nib) {
-        auto views = registration->second.nib->instantiate();
-        cell = views.empty() ? nullptr : std::dynamic_pointer_cast<UICollectionViewCell>(views.front());
-        if (!cell) {
-            Foundation::print("invalid nib registered for identifier (" + identifier
-                + ") - nib must contain exactly one top level object which must be a UICollectionViewCell "
-                  "instance");
-            return nullptr;
-        }
-    } else if (registration->second.factory) {
-        auto attributes = m_layout ? m_layout->layoutAttributesForItem(indexPath) : std::nullopt;
-        cell = registration->second.factory(attributes ? attributes->frame : CGRect {});
-    }
-    if (cell)
-        cell->setReuseIdentifier(identifier);
-    return cell;
+    auto attributes = m_layout ? m_layout->layoutAttributesForItem(indexPath) : std::nullopt;
+    return m_cells.dequeue(identifier, attributes ? attributes->frame : CGRect {});
 }
 
 void UICollectionView::reloadData()
 {
     m_needsReload = true;
-    m_selection.clear();
-    clearHighlight();
+    m_selection.reset();
     m_cellsNeedUpdate = true;
     if (m_layout)
         m_layout->invalidateLayout();
@@ -182,11 +158,6 @@ bool UICollectionView::isValid(const IndexPath& indexPath) const
     return indexPath.section() >= 0 && indexPath.section() < static_cast<int>(m_itemCounts.size())
         && indexPath.item() >= 0
         && indexPath.item() < m_itemCounts[static_cast<std::size_t>(indexPath.section())];
-}
-
-bool UICollectionView::isSelected(const IndexPath& indexPath) const
-{
-    return std::find(m_selection.begin(), m_selection.end(), indexPath) != m_selection.end();
 }
 
 void UICollectionView::layoutDidInvalidate()

@@ -5,6 +5,9 @@
 // cells that leave back for reuse, so `cellForItem` is null for items off screen. A tap selects
 // through the delegate's should and did messages; code selects and deselects silently.
 #include "platform/uikit/Lists/IndexPath.h"
+#include "platform/uikit/Lists/ListBatchUpdate.h"
+#include "platform/uikit/Lists/ListReusePool.h"
+#include "platform/uikit/Lists/ListSelection.h"
 #include "platform/uikit/Lists/UICollectionViewCell.h"
 #include "platform/uikit/Lists/UICollectionViewDataSource.h"
 #include "platform/uikit/Lists/UICollectionViewDelegate.h"
@@ -23,8 +26,6 @@
 
 namespace UIKit {
 
-class ListBatchUpdate;
-
 // Where scrolling puts an item; one vertical and one horizontal position may be combined.
 struct UICollectionViewScrollPosition {
     static constexpr unsigned none = 0;
@@ -36,7 +37,7 @@ struct UICollectionViewScrollPosition {
     static constexpr unsigned right = 1 << 5;
 };
 
-class UICollectionView : public UIScrollView {
+class UICollectionView : public UIScrollView, private ListSelection::Host {
 public:
     static std::shared_ptr<UICollectionView> create(
         const CGRect& frame, std::shared_ptr<UICollectionViewLayout>);
@@ -102,7 +103,7 @@ public:
     void scrollToItem(const IndexPath&, unsigned scrollPosition, bool animated);
 
     // Selection, in the order it was made.
-    std::vector<IndexPath> indexPathsForSelectedItems() const { return m_selection; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const { return m_selection.indexPaths(); }
     // None clears the selection. Neither reports to the delegate.
     void selectItem(std::optional<IndexPath>, bool animated, unsigned scrollPosition);
     void deselectItem(const IndexPath&, bool animated);
@@ -121,15 +122,9 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
-    struct Registration {
-        std::shared_ptr<UINib> nib;
-        CellFactory factory;
-    };
-
     void reloadIfNeeded();
     void prepareLayout();
     bool isValid(const IndexPath&) const;
-    bool isSelected(const IndexPath&) const;
     std::vector<int> itemCountsFromDataSource();
 
     // Cells (UICollectionView+Cells.cpp).
@@ -139,9 +134,15 @@ private:
     void enqueueCell(const IndexPath&, std::shared_ptr<UICollectionViewCell>);
     void enqueueAllCells();
 
-    // Selection and scrolling (UICollectionView+Selection.cpp).
-    void clearHighlight();
-    void setCellSelected(const IndexPath&, bool);
+    // Selection and scrolling (UICollectionView+Selection.cpp): the delegate's answers and the cells.
+    bool shouldHighlight(const IndexPath&) override;
+    std::optional<IndexPath> willSelect(const IndexPath&) override;
+    std::optional<IndexPath> willDeselect(const IndexPath&, bool forOther) override;
+    void didSelect(const IndexPath&) override;
+    void didDeselect(const IndexPath&) override;
+    bool isSelectable(const IndexPath& indexPath) override { return isValid(indexPath); }
+    void showSelected(const IndexPath&, bool selected, bool animated) override;
+    void showHighlighted(const IndexPath&, bool highlighted) override;
     CGPoint offsetForItem(const CGRect& frame, unsigned scrollPosition) const;
 
     // Updates (UICollectionView+Updates.cpp).
@@ -151,8 +152,7 @@ private:
     std::shared_ptr<UICollectionViewLayout> m_layout;
     std::weak_ptr<UICollectionViewDataSource> m_dataSource;
     std::weak_ptr<UICollectionViewDelegate> m_collectionDelegate;
-    std::unordered_map<std::string, Registration> m_registrations;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> m_reusableCells;
+    ListReusePool<UICollectionViewCell, const CGRect&> m_cells { "UICollectionViewCell" };
 
     std::vector<int> m_itemCounts;
     bool m_needsReload { true };
@@ -161,9 +161,8 @@ private:
     bool m_preparingLayout { false };
     CGSize m_preparedBoundsSize { -1, -1 };
     std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> m_visibleCells;
-    std::vector<IndexPath> m_selection;
-    std::optional<IndexPath> m_highlighted;
-    std::unique_ptr<ListBatchUpdate> m_pendingBatch;
+    ListSelection m_selection { *this };
+    ListBatchNesting m_updates;
 };
 
 } // namespace UIKit

@@ -82,8 +82,7 @@ std::shared_ptr<UITableViewCell> UITableView::makeCell(const IndexPath& indexPat
 
 void UITableView::configureCell(UITableViewCell& cell, const IndexPath& indexPath)
 {
-    bool selected = std::find(m_selection.begin(), m_selection.end(), indexPath) != m_selection.end();
-    cell.setSelected(selected, false);
+    cell.setSelected(m_selection.contains(indexPath), false);
     bool lastInGroup = m_style != Style::plain
         && indexPath.row() + 1 == m_sections[static_cast<std::size_t>(indexPath.section())].rows;
     cell.setSeparatorHidden(m_separatorStyle == SeparatorStyle::none || lastInGroup);
@@ -95,12 +94,10 @@ void UITableView::configureCell(UITableViewCell& cell, const IndexPath& indexPat
 void UITableView::enqueueCell(const IndexPath& indexPath, std::shared_ptr<UITableViewCell> cell)
 {
     cell->removeFromSuperview();
-    if (m_highlighted == indexPath)
-        m_highlighted.reset();
+    m_selection.forgetHighlight(indexPath);
     if (auto delegate = this->delegate())
         delegate->didEndDisplaying(*this, *cell, indexPath);
-    if (!cell->reuseIdentifier().empty())
-        m_reusableCells[cell->reuseIdentifier()].push_back(std::move(cell));
+    m_cells.enqueue(std::move(cell));
 }
 
 void UITableView::enqueueAllCells()
@@ -193,10 +190,8 @@ void UITableView::updateVisibleCells()
     }
     for (auto& [indexPath, cell] : previous)
         enqueueCell(indexPath, cell);
-    for (auto& [indexPath, cell] : made) {
-        if (!cell->reuseIdentifier().empty())
-            m_reusableCells[cell->reuseIdentifier()].push_back(cell);
-    }
+    for (auto& [indexPath, cell] : made)
+        m_cells.enqueue(cell);
 
     CGFloat width = bounds().width();
     for (auto& [indexPath, cell] : m_visibleCells) {
@@ -289,8 +284,7 @@ void UITableView::removeSupplementaryViews()
     }
     for (auto* views : { &m_headerViews, &m_footerViews }) {
         for (auto& [section, view] : *views) {
-            if (auto reusable = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view))
-                m_reusableHeaderFooters[reusable->reuseIdentifier()].push_back(reusable);
+            m_headerFooters.enqueue(std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view));
         }
         views->clear();
     }

@@ -14,6 +14,8 @@ namespace {
 constexpr CGFloat defaultEstimate = 44;
 // Room a grouped table leaves for a section without a header or footer.
 constexpr CGFloat groupedSpacing = 17.5;
+// The reuse identifier of the headers and footers the table makes for the data source's titles.
+constexpr const char* titledHeaderFooterIdentifier = "UITableViewTitledHeaderFooter";
 
 } // namespace
 
@@ -90,9 +92,9 @@ void UITableView::loadSupplementaryViews(int section, SectionMetrics& metrics)
     auto titled = [&](std::optional<std::string> title) -> std::shared_ptr<UIView> {
         if (!title)
             return nullptr;
-        auto view = dequeueReusableHeaderFooterView("");
+        auto view = dequeueReusableHeaderFooterView(titledHeaderFooterIdentifier);
         if (!view)
-            view = UITableViewHeaderFooterView::create();
+            view = UITableViewHeaderFooterView::create(titledHeaderFooterIdentifier);
         view->setGroupedStyle(grouped);
         view->textLabel()->setText(*title);
         return view;

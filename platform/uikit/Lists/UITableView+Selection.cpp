@@ -1,5 +1,6 @@
 // Selection: a tap highlights and selects a row through the delegate's will and did messages;
-// code selects and deselects rows without telling the delegate. Scrolling a row into view.
+// code selects and deselects rows without telling the delegate (ListSelection keeps the rules).
+// Scrolling a row into view.
 #include "platform/uikit/Lists/UITableView.h"
 
 #include <algorithm>
@@ -8,95 +9,76 @@ namespace UIKit {
 
 void UITableView::touchDidBegin(CGPoint point)
 {
-    clearHighlight();
-    if (!allowsSelection && !allowsMultipleSelection)
-        return;
-    auto indexPath = indexPathForRow(point);
-    if (!indexPath)
-        return;
-    auto delegate = this->delegate();
-    if (delegate && !delegate->shouldHighlightRowAt(*this, *indexPath))
-        return;
-    m_highlighted = indexPath;
-    if (auto cell = cellForRow(*indexPath))
-        cell->setHighlighted(true, false);
+    m_selection.touchBegan(indexPathForRow(point), allowsSelection || allowsMultipleSelection);
 }
 
 void UITableView::touchWillNotTap()
 {
-    clearHighlight();
-}
-
-void UITableView::clearHighlight()
-{
-    if (!m_highlighted)
-        return;
-    auto indexPath = *m_highlighted;
-    m_highlighted.reset();
-    if (auto found = m_visibleCells.find(indexPath); found != m_visibleCells.end())
-        found->second->setHighlighted(false, false);
+    m_selection.clearHighlight();
 }
 
 void UITableView::touchDidTap(CGPoint point)
 {
-    auto highlighted = m_highlighted;
-    clearHighlight();
-    if ((!allowsSelection && !allowsMultipleSelection) || !highlighted)
-        return;
-    auto tapped = indexPathForRow(point);
-    if (!tapped || *tapped != *highlighted)
-        return;
     auto keep = shared_from_this();
-    auto delegate = this->delegate();
-    bool selected = std::find(m_selection.begin(), m_selection.end(), *tapped) != m_selection.end();
-    if (allowsMultipleSelection && selected) {
-        auto target = delegate ? delegate->willDeselectRowAt(*this, *tapped) : std::optional(*tapped);
-        if (!target)
-            return;
-        deselectRow(*target, false);
-        if (delegate)
-            delegate->didDeselectRowAt(*this, *target);
-        return;
-    }
-    auto target = delegate ? delegate->willSelectRowAt(*this, *tapped) : std::optional(*tapped);
-    if (!target || !isValid(*target))
-        return;
-    if (!allowsMultipleSelection) {
-        auto others = m_selection;
-        for (auto& other : others) {
-            if (other == *target)
-                continue;
-            auto deselected = delegate ? delegate->willDeselectRowAt(*this, other) : std::optional(other);
-            if (!deselected)
-                continue;
-            deselectRow(*deselected, false);
-            if (delegate)
-                delegate->didDeselectRowAt(*this, *deselected);
-        }
-    }
-    if (std::find(m_selection.begin(), m_selection.end(), *target) == m_selection.end())
-        m_selection.push_back(*target);
-    setCellSelected(*target, true, false);
-    if (delegate)
-        delegate->didSelectRowAt(*this, *target);
+    m_selection.tapped(indexPathForRow(point), allowsSelection || allowsMultipleSelection, allowsMultipleSelection);
 }
 
-void UITableView::setCellSelected(const IndexPath& indexPath, bool selected, bool animated)
+bool UITableView::shouldHighlight(const IndexPath& indexPath)
+{
+    auto delegate = this->delegate();
+    return !delegate || delegate->shouldHighlightRowAt(*this, indexPath);
+}
+
+std::optional<IndexPath> UITableView::willSelect(const IndexPath& indexPath)
+{
+    auto delegate = this->delegate();
+    return delegate ? delegate->willSelectRowAt(*this, indexPath) : std::optional(indexPath);
+}
+
+std::optional<IndexPath> UITableView::willDeselect(const IndexPath& indexPath, bool)
+{
+    auto delegate = this->delegate();
+    return delegate ? delegate->willDeselectRowAt(*this, indexPath) : std::optional(indexPath);
+}
+
+void UITableView::didSelect(const IndexPath& indexPath)
+{
+    if (auto delegate = this->delegate())
+        delegate->didSelectRowAt(*this, indexPath);
+}
+
+void UITableView::didDeselect(const IndexPath& indexPath)
+{
+    if (auto delegate = this->delegate())
+        delegate->didDeselectRowAt(*this, indexPath);
+}
+
+void UITableView::showSelected(const IndexPath& indexPath, bool selected, bool animated)
 {
     if (auto found = m_visibleCells.find(indexPath); found != m_visibleCells.end())
         found->second->setSelected(selected, animated);
 }
 
+void UITableView::showHighlighted(const IndexPath& indexPath, bool highlighted)
+{
+    auto cell = highlighted ? cellForRow(indexPath) : nullptr;
+    if (auto found = m_visibleCells.find(indexPath); !highlighted && found != m_visibleCells.end())
+        cell = found->second;
+    if (cell)
+        cell->setHighlighted(highlighted, false);
+}
+
 std::optional<IndexPath> UITableView::indexPathForSelectedRow() const
 {
-    if (m_selection.empty())
+    const auto& selected = m_selection.indexPaths();
+    if (selected.empty())
         return std::nullopt;
-    return *std::min_element(m_selection.begin(), m_selection.end());
+    return *std::min_element(selected.begin(), selected.end());
 }
 
 std::vector<IndexPath> UITableView::indexPathsForSelectedRows() const
 {
-    auto rows = m_selection;
+    auto rows = m_selection.indexPaths();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -104,35 +86,16 @@ std::vector<IndexPath> UITableView::indexPathsForSelectedRows() const
 void UITableView::selectRow(std::optional<IndexPath> indexPath, bool animated, ScrollPosition position)
 {
     reloadIfNeeded();
-    if (!indexPath) {
-        auto selection = m_selection;
-        for (auto& selected : selection)
-            deselectRow(selected, animated);
+    if (indexPath && (!isValid(*indexPath) || (!allowsSelection && !allowsMultipleSelection)))
         return;
-    }
-    if (!isValid(*indexPath) || (!allowsSelection && !allowsMultipleSelection))
-        return;
-    if (!allowsMultipleSelection) {
-        auto selection = m_selection;
-        for (auto& selected : selection) {
-            if (selected != *indexPath)
-                deselectRow(selected, animated);
-        }
-    }
-    if (std::find(m_selection.begin(), m_selection.end(), *indexPath) == m_selection.end())
-        m_selection.push_back(*indexPath);
-    setCellSelected(*indexPath, true, animated);
-    if (position != ScrollPosition::none)
+    m_selection.select(indexPath, allowsMultipleSelection, animated);
+    if (indexPath && position != ScrollPosition::none)
         scrollToRow(*indexPath, position, animated);
 }
 
 void UITableView::deselectRow(const IndexPath& indexPath, bool animated)
 {
-    auto found = std::find(m_selection.begin(), m_selection.end(), indexPath);
-    if (found == m_selection.end())
-        return;
-    m_selection.erase(found);
-    setCellSelected(indexPath, false, animated);
+    m_selection.deselect(indexPath, animated);
 }
 
 CGPoint UITableView::offsetForRow(const IndexPath& indexPath, ScrollPosition position)

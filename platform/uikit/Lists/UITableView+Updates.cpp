@@ -10,18 +10,13 @@ namespace UIKit {
 void UITableView::beginUpdates()
 {
     reloadIfNeeded();
-    if (m_updateDepth++ == 0)
-        m_pendingBatch = std::make_unique<ListBatchUpdate>();
+    m_updates.begin();
 }
 
 void UITableView::endUpdates()
 {
-    if (m_updateDepth == 0)
-        return;
-    if (--m_updateDepth > 0)
-        return;
-    auto batch = std::move(m_pendingBatch);
-    applyBatch(*batch);
+    if (auto batch = m_updates.end())
+        applyBatch(*batch);
 }
 
 void UITableView::performBatchUpdates(
@@ -38,42 +33,42 @@ void UITableView::performBatchUpdates(
 void UITableView::insertRows(const std::vector<IndexPath>& rows, RowAnimation)
 {
     beginUpdates();
-    m_pendingBatch->insertedItems.insert(rows.begin(), rows.end());
+    m_updates.batch().insertedItems.insert(rows.begin(), rows.end());
     endUpdates();
 }
 
 void UITableView::deleteRows(const std::vector<IndexPath>& rows, RowAnimation)
 {
     beginUpdates();
-    m_pendingBatch->deletedItems.insert(rows.begin(), rows.end());
+    m_updates.batch().deletedItems.insert(rows.begin(), rows.end());
     endUpdates();
 }
 
 void UITableView::reloadRows(const std::vector<IndexPath>& rows, RowAnimation)
 {
     beginUpdates();
-    m_pendingBatch->reloadedItems.insert(rows.begin(), rows.end());
+    m_updates.batch().reloadedItems.insert(rows.begin(), rows.end());
     endUpdates();
 }
 
 void UITableView::insertSections(const std::set<int>& sections, RowAnimation)
 {
     beginUpdates();
-    m_pendingBatch->insertedSections.insert(sections.begin(), sections.end());
+    m_updates.batch().insertedSections.insert(sections.begin(), sections.end());
     endUpdates();
 }
 
 void UITableView::deleteSections(const std::set<int>& sections, RowAnimation)
 {
     beginUpdates();
-    m_pendingBatch->deletedSections.insert(sections.begin(), sections.end());
+    m_updates.batch().deletedSections.insert(sections.begin(), sections.end());
     endUpdates();
 }
 
 void UITableView::reloadSections(const std::set<int>& sections, RowAnimation)
 {
     beginUpdates();
-    m_pendingBatch->reloadedSections.insert(sections.begin(), sections.end());
+    m_updates.batch().reloadedSections.insert(sections.begin(), sections.end());
     endUpdates();
 }
 
@@ -120,24 +115,8 @@ void UITableView::applyBatch(ListBatchUpdate& batch)
     }
 
     // Cells of moved rows follow them; cells of deleted and reloaded rows go back for reuse.
-    auto visible = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (auto& [indexPath, cell] : visible) {
-        auto to = batch.newIndexPath(indexPath);
-        if (!to || batch.isReloaded(indexPath))
-            enqueueCell(indexPath, cell);
-        else
-            m_visibleCells[*to] = cell;
-    }
-    std::vector<IndexPath> selection;
-    for (auto& indexPath : m_selection) {
-        auto to = batch.newIndexPath(indexPath);
-        if (to && !batch.isReloaded(indexPath))
-            selection.push_back(*to);
-    }
-    m_selection = std::move(selection);
-    if (m_highlighted)
-        clearHighlight();
+    batch.carry(m_visibleCells, [this](const IndexPath& indexPath, auto& cell) { enqueueCell(indexPath, cell); });
+    m_selection.carry(batch);
 
     // Every height is asked for again and self-sizing rows are measured again as they show; rows
     // that had a height keep it as their estimate.

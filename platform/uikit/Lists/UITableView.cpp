@@ -162,61 +162,27 @@ void UITableView::setTableFooterView(std::shared_ptr<UIView> view)
 
 void UITableView::registerNib(std::shared_ptr<UINib> nib, const std::string& identifier)
 {
-    m_cellRegistrations[identifier] = Registration { std::move(nib), nullptr, nullptr };
+    m_cells.registerNib(std::move(nib), identifier);
 }
 
 void UITableView::registerClass(CellFactory factory, const std::string& identifier)
 {
-    m_cellRegistrations[identifier] = Registration { nullptr, std::move(factory), nullptr };
+    m_cells.registerFactory(std::move(factory), identifier);
 }
 
 void UITableView::registerNibForHeaderFooterView(std::shared_ptr<UINib> nib, const std::string& identifier)
 {
-    m_headerFooterRegistrations[identifier] = Registration { std::move(nib), nullptr, nullptr };
+    m_headerFooters.registerNib(std::move(nib), identifier);
 }
 
 void UITableView::registerClassForHeaderFooterView(HeaderFooterFactory factory, const std::string& identifier)
 {
-    m_headerFooterRegistrations[identifier] = Registration { nullptr, nullptr, std::move(factory) };
+    m_headerFooters.registerFactory(std::move(factory), identifier);
 }
-
-namespace {
-
-template <class View> std::shared_ptr<View> firstOfNib(const UINib& nib)
-{
-    auto views = nib.instantiate();
-    return views.empty() ? nullptr : std::dynamic_pointer_cast<View>(views.front());
-}
-
-} // namespace
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier)
 {
-    if (auto pool = m_reusableCells.find(identifier);
-        pool != m_reusableCells.end() && !pool->second.empty()) {
-        auto cell = std::move(pool->second.back());
-        pool->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto registration = m_cellRegistrations.find(identifier);
-    if (registration == m_cellRegistrations.end())
-        return nullptr;
-    std::shared_ptr<UITableViewCell> cell;
-    if (registration->second.nib) {
-        cell = firstOfNib<UITableViewCell>(*registration->second.nib);
-        if (!cell) {
-            Foundation::print("invalid nib registered for identifier (" + identifier
-                + ") - nib must contain exactly one top level object which must be a UITableViewCell "
-                  "instance");
-            return nullptr;
-        }
-    } else if (registration->second.cellFactory) {
-        cell = registration->second.cellFactory(identifier);
-    }
-    if (cell)
-        cell->setReuseIdentifier(identifier);
-    return cell;
+    return m_cells.dequeue(identifier, identifier);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(
@@ -239,32 +205,9 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(
 std::shared_ptr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterView(
     const std::string& identifier)
 {
-    if (auto pool = m_reusableHeaderFooters.find(identifier);
-        pool != m_reusableHeaderFooters.end() && !pool->second.empty()) {
-        auto view = std::move(pool->second.back());
-        pool->second.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto registration = m_headerFooterRegistrations.find(identifier);
-    if (registration == m_headerFooterRegistrations.end())
-        return nullptr;
-    std::shared_ptr<UITableViewHeaderFooterView> view;
-    if (registration->second.nib) {
-        view = firstOfNib<UITableViewHeaderFooterView>(*registration->second.nib);
-        if (!view) {
-            Foundation::print("invalid nib registered for identifier (" + identifier
-                + ") - nib must contain exactly one top level object which must be a "
-                  "UITableViewHeaderFooterView instance");
-            return nullptr;
-        }
-    } else if (registration->second.headerFooterFactory) {
-        view = registration->second.headerFooterFactory(identifier);
-    }
-    if (view) {
-        view->setReuseIdentifier(identifier);
+    auto view = m_headerFooters.dequeue(identifier, identifier);
+    if (view)
         view->setGroupedStyle(m_style != Style::plain);
-    }
     return view;
 }
 
@@ -272,8 +215,7 @@ void UITableView::reloadData()
 {
     m_needsReload = true;
     m_cellsNeedUpdate = true;
-    m_selection.clear();
-    clearHighlight();
+    m_selection.reset();
     setNeedsLayout();
 }
 

@@ -7,6 +7,9 @@
 // themselves (UITableView::automaticDimension): a self-sizing row is measured when its cell first
 // shows, with the estimate standing in until then, and measured again at `endUpdates`.
 #include "platform/uikit/Lists/IndexPath.h"
+#include "platform/uikit/Lists/ListBatchUpdate.h"
+#include "platform/uikit/Lists/ListReusePool.h"
+#include "platform/uikit/Lists/ListSelection.h"
 #include "platform/uikit/Lists/UINib.h"
 #include "platform/uikit/Lists/UIScrollView.h"
 #include "platform/uikit/Lists/UITableViewCell.h"
@@ -25,9 +28,7 @@
 
 namespace UIKit {
 
-class ListBatchUpdate;
-
-class UITableView : public UIScrollView {
+class UITableView : public UIScrollView, private ListSelection::Host {
 public:
     enum class Style {
         plain, // section headers float at the top while their section scrolls by
@@ -207,11 +208,6 @@ private:
         CGFloat footerTop { 0 };
         CGFloat bottom { 0 };
     };
-    struct Registration {
-        std::shared_ptr<UINib> nib;
-        CellFactory cellFactory;
-        HeaderFooterFactory headerFooterFactory;
-    };
 
     // Data and heights (UITableView+Geometry.cpp).
     void reloadIfNeeded();
@@ -242,9 +238,15 @@ private:
     void layoutTableHeaderAndFooter();
     void remeasureAll();
 
-    // Selection (UITableView+Selection.cpp).
-    void setCellSelected(const IndexPath&, bool selected, bool animated);
-    void clearHighlight();
+    // Selection (UITableView+Selection.cpp): the delegate's answers and the cells.
+    bool shouldHighlight(const IndexPath&) override;
+    std::optional<IndexPath> willSelect(const IndexPath&) override;
+    std::optional<IndexPath> willDeselect(const IndexPath&, bool forOther) override;
+    void didSelect(const IndexPath&) override;
+    void didDeselect(const IndexPath&) override;
+    bool isSelectable(const IndexPath& indexPath) override { return isValid(indexPath); }
+    void showSelected(const IndexPath&, bool selected, bool animated) override;
+    void showHighlighted(const IndexPath&, bool highlighted) override;
     CGPoint offsetForRow(const IndexPath&, ScrollPosition);
 
     // Updates (UITableView+Updates.cpp).
@@ -265,11 +267,10 @@ private:
     std::shared_ptr<UIView> m_tableHeaderView;
     std::shared_ptr<UIView> m_tableFooterView;
 
-    std::unordered_map<std::string, Registration> m_cellRegistrations;
-    std::unordered_map<std::string, Registration> m_headerFooterRegistrations;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> m_reusableCells;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewHeaderFooterView>>>
-        m_reusableHeaderFooters;
+    ListReusePool<UITableViewCell, const std::string&> m_cells { "UITableViewCell" };
+    ListReusePool<UITableViewHeaderFooterView, const std::string&> m_headerFooters {
+        "UITableViewHeaderFooterView"
+    };
 
     std::vector<SectionMetrics> m_sections;
     bool m_needsReload { true };
@@ -285,11 +286,9 @@ private:
     bool m_updatingCells { false };
     bool m_cellsNeedUpdate { true };
 
-    std::vector<IndexPath> m_selection;
-    std::optional<IndexPath> m_highlighted;
+    ListSelection m_selection { *this };
 
-    int m_updateDepth { 0 };
-    std::unique_ptr<ListBatchUpdate> m_pendingBatch;
+    ListBatchNesting m_updates;
 };
 
 } // namespace UIKit
