@@ -2,8 +2,9 @@
 // the split screen holds it) on the 390 × 844 point screen at 2x, in the screen's frame loop: each
 // frame takes one step of input (a finger dragging the photo, a pinch zooming it in and out, the
 // rotation panel turning it), runs the run loop for 1/60 s, lays the window out and draws all of it.
-// Prints the time per frame (median, 95th percentile, worst) of each gesture against the 16 ms frame
-// budget, and, for scale, what drawing the full bitmap for each frame would cost.
+// Prints the time per frame (median, 95th percentile, worst; wall and the thread's processor time,
+// which a busy machine does not stretch) of each gesture against the 16 ms frame budget, and, for
+// scale, what drawing the full bitmap for each frame would cost.
 //
 // Run: build-x/bench/split-crop/split_crop_bench [frame.png]
 #include "platform/coregraphics/CGContext.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -82,9 +84,13 @@ public:
     { }
     ~FrameLoop() { cairo_surface_destroy(m_surface); }
 
-    // One frame: the input step, 1/60 s of the run loop, layout and drawing at 2x.
+    // One frame: the input step, 1/60 s of the run loop, layout and drawing at 2x. Returns the
+    // wall time; `lastCpu` keeps the thread's processor time, which other load on the machine
+    // does not stretch.
     double frame(const std::function<void()>& input)
     {
+        timespec cpuStart;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
         auto start = Clock::now();
         input();
         m_driver.advance(frameSeconds);
@@ -92,20 +98,41 @@ public:
         Shell::ScreenRenderer::draw(cr, 2);
         cairo_destroy(cr);
         cairo_surface_flush(m_surface);
+        timespec cpuEnd;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+        lastCpu = double(cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     cairo_surface_t* surface() const { return m_surface; }
+    double lastCpu { 0 };
 
 private:
     Shell::TestDriver& m_driver;
     cairo_surface_t* m_surface;
 };
 
-void report(const char* what, const std::vector<double>& ms)
+struct Timings {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(FrameLoop& loop, const std::function<void()>& input)
+    {
+        wall.push_back(loop.frame(input));
+        cpu.push_back(loop.lastCpu);
+    }
+    void append(const Timings& other)
+    {
+        wall.insert(wall.end(), other.wall.begin(), other.wall.end());
+        cpu.insert(cpu.end(), other.cpu.begin(), other.cpu.end());
+    }
+};
+
+void report(const char* what, const Timings& t)
 {
-    auto f = figures(ms);
-    std::printf("%-34s %4zu frames  median %6.2f ms  p95 %6.2f ms  worst %6.2f ms  p95/budget %.2f\n", what,
-        ms.size(), f.median, f.p95, f.worst, f.p95 / frameBudgetMs);
+    auto wall = figures(t.wall);
+    auto cpu = figures(t.cpu);
+    std::printf("%-32s %3zu frames  wall: median %6.2f p95 %6.2f worst %6.2f ms  cpu: median %6.2f p95 %6.2f "
+                "ms  cpu p95/budget %.2f\n",
+        what, t.wall.size(), wall.median, wall.p95, wall.worst, cpu.median, cpu.p95, cpu.p95 / frameBudgetMs);
 }
 
 } // namespace
@@ -137,11 +164,11 @@ int main(int argc, char** argv)
         loop.frame([] { });
 
     auto& screen = driver->screen();
-    std::vector<double> pan;
+    Timings pan;
     CGPoint finger { 300, 422 };
     screen.touchDown(finger);
     for (int i = 0; i < 180; ++i) {
-        pan.push_back(loop.frame([&] {
+        pan.add(loop, ([&] {
             // Back and forth along the panorama.
             finger.x += (i / 45) % 2 ? 6 : -6;
             screen.touchMove(finger);
@@ -149,14 +176,14 @@ int main(int argc, char** argv)
     }
     screen.touchUp(finger);
     for (int i = 0; i < 30; ++i)
-        pan.push_back(loop.frame([] { }));
+        pan.add(loop, ([] { }));
     report("pan (drag, then deceleration)", pan);
 
-    std::vector<double> zoom;
+    Timings zoom;
     CGPoint centre { 195, 422 };
     UIScrollView::dispatchPinch(*driver->keyWindow(), UIScrollView::GesturePhase::began, 1, centre);
     for (int i = 0; i < 180; ++i) {
-        zoom.push_back(loop.frame([&] {
+        zoom.add(loop, ([&] {
             // In to ten times and back out.
             double t = i < 90 ? i / 89.0 : (179 - i) / 89.0;
             UIScrollView::dispatchPinch(
@@ -166,18 +193,18 @@ int main(int argc, char** argv)
     UIScrollView::dispatchPinch(*driver->keyWindow(), UIScrollView::GesturePhase::ended, 1, centre);
     report("zoom (pinch 1x to 10x and back)", zoom);
 
-    std::vector<double> rotate;
+    Timings rotate;
     for (int i = 0; i < 181; ++i) {
-        rotate.push_back(loop.frame([&] {
+        rotate.add(loop, ([&] {
             int degrees = i <= 45 ? i : (i <= 135 ? 90 - i : i - 180);
             tweak->applyRotationAngle(degrees * M_PI / 180);
         }));
     }
     report("rotate (ruler -45 to 45 degrees)", rotate);
 
-    std::vector<double> all = pan;
-    all.insert(all.end(), zoom.begin(), zoom.end());
-    all.insert(all.end(), rotate.begin(), rotate.end());
+    Timings all = pan;
+    all.append(zoom);
+    all.append(rotate);
     report("all frames", all);
 
     if (argc > 1)
@@ -188,11 +215,11 @@ int main(int argc, char** argv)
     full->setFrame(tweak->photoContentView()->bounds());
     tweak->photoContentView()->imageView()->setHidden(true);
     tweak->photoContentView()->addSubview(full);
-    std::vector<double> naive;
+    Timings naive;
     for (int i = 0; i < 8; ++i)
-        naive.push_back(loop.frame([&] { tweak->applyRotationAngle(i * M_PI / 180); }));
+        naive.add(loop, ([&] { tweak->applyRotationAngle(i * M_PI / 180); }));
     report("full bitmap drawn each frame", naive);
-    auto ours = figures(all).median;
-    std::printf("the reduced copies draw %.0f times faster (median)\n", figures(naive).median / ours);
+    std::printf("the reduced copies draw %.0f times faster (median processor time)\n",
+        figures(naive.cpu).median / figures(all.cpu).median);
     return 0;
 }

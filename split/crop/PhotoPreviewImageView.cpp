@@ -28,6 +28,24 @@ std::shared_ptr<CGImage> reduced(const CGImage& source, std::size_t width, std::
     return context->makeImage();
 }
 
+void drawBitmap(cairo_t* cr, const CGImage& bitmap, const CGRect& rect, cairo_filter_t filter)
+{
+    cairo_surface_t* surface = bitmap.createCairoSurface();
+    if (!surface)
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, rect.minX(), rect.minY());
+    cairo_scale(cr, rect.width() / double(bitmap.width()), rect.height() / double(bitmap.height()));
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, double(bitmap.width()), double(bitmap.height()));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
 } // namespace
 
 std::shared_ptr<PhotoPreviewImageView> PhotoPreviewImageView::create(const CGRect& frame)
@@ -64,10 +82,12 @@ void PhotoPreviewImageView::makePreviews()
     auto level = fit < 1 ? reduced(*upright, width, height) : upright;
     while (level) {
         m_previews.push_back(UIImage::create(level));
-        if (std::max(width, height) < 2 * smallestPreviewSide)
+        if (std::max(width, height) < smallestPreviewSide * 1.5)
             break;
-        width = std::max<std::size_t>(1, width / 2);
-        height = std::max<std::size_t>(1, height / 2);
+        // Steps of a square root of two keep the copy drawn within 1.4 times what it covers, which
+        // keeps the pixels a turned photo reads close together.
+        width = std::max<std::size_t>(1, std::size_t(std::lround(double(width) * M_SQRT1_2)));
+        height = std::max<std::size_t>(1, std::size_t(std::lround(double(height) * M_SQRT1_2)));
         level = reduced(*level, width, height);
     }
 }
@@ -92,7 +112,38 @@ void PhotoPreviewImageView::draw(CGRect)
             break;
         chosen = level;
     }
-    chosen->draw(context->cairo(), rect, nullptr);
+    cairo_t* cr = context->cairo();
+    auto sharp = sharpArea.lock();
+    if (!sharp) {
+        drawBitmap(cr, *chosen->cgImage(), rect, CAIRO_FILTER_BILINEAR);
+        return;
+    }
+    // The copy is at most twice as large as what it covers, so a bilinear filter loses nothing a
+    // slower one would keep; outside the sharp area the nearest pixel does, at a third of the cost.
+    drawBitmap(cr, *chosen->cgImage(), rect, CAIRO_FILTER_FAST);
+    // The sharp area lies square to the screen: clipped to whole device pixels, the clip stays a
+    // plain rectangle for the drawing library.
+    CGRect area = sharp->bounds();
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (CGPoint corner : { CGPoint { area.minX(), area.minY() }, CGPoint { area.maxX(), area.minY() },
+             CGPoint { area.maxX(), area.maxY() }, CGPoint { area.minX(), area.maxY() } }) {
+        CGPoint point = convertFrom(corner, sharp.get());
+        double x = point.x, y = point.y;
+        cairo_user_to_device(cr, &x, &y);
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, std::round(left), std::round(top), std::round(right) - std::round(left),
+        std::round(bottom) - std::round(top));
+    cairo_set_matrix(cr, &matrix);
+    cairo_clip(cr);
+    drawBitmap(cr, *chosen->cgImage(), rect, CAIRO_FILTER_BILINEAR);
+    cairo_restore(cr);
 }
 
 } // namespace Kasels

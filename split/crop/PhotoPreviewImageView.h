@@ -1,9 +1,10 @@
 #pragma once
 
-// An image view for very large photos. It draws from reduced copies of its image (halving steps
+// An image view for very large photos. It draws from reduced copies of its image (steps of √2
 // down from a cap), made once per image on first draw, choosing the smallest copy that still has a
 // pixel for every pixel on screen; the full bitmap is never drawn, which also lets it show
-// pictures wider than the drawing library can address.
+// pictures wider than the drawing library can address. Only the part of the photo shown undimmed
+// gets the finer filter.
 #include "platform/uikit/UIImageView.h"
 
 #include <memory>
@@ -17,6 +18,10 @@ public:
 
     // The side in pixels that the largest reduced copy does not exceed.
     static constexpr std::size_t maximumPreviewSide = 8192;
+
+    // The part of the screen shown undimmed (the crop rectangle): drawn with a bilinear filter,
+    // the rest with the nearest pixel. Without one, all of it is drawn bilinear.
+    std::weak_ptr<UIKit::UIView> sharpArea;
 
     void draw(UIKit::CGRect) override;
 

@@ -2,6 +2,7 @@
 #include "split/crop/TWKPhotoTweakView.h"
 
 #include "platform/uikit/UIAppearance.h"
+#include "split/crop/PhotoPreviewImageView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,8 @@ std::shared_ptr<TWKPhotoTweakView> TWKPhotoTweakView::create(
     auto view = std::shared_ptr<TWKPhotoTweakView>(new TWKPhotoTweakView(frame, image));
     view->attachPhotoContent();
     view->cropView();
+    if (auto preview = std::dynamic_pointer_cast<PhotoPreviewImageView>(view->photoContentView()->imageView()))
+        preview->sharpArea = view->cropView();
     view->makeMasks();
     view->setupCopyrightLabels();
     UIAppearance::forClass<TWKCropLine>().backgroundColor = UIColor::create(1, 0.5);
