@@ -2,7 +2,7 @@
 
 #include "platform/coregraphics/PixelBuffer.h"
 #include "platform/uikit/CairoSupport.h"
-#include "platform/uikit/ShadowBlur.h"
+#include "platform/uikit/BoxBlur.h"
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
