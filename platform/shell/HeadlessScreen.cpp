@@ -65,6 +65,11 @@ void HeadlessScreen::scrollEnded()
     UIKit::UIApplication::shared()->sendScrollEnded(now());
 }
 
+void HeadlessScreen::pinch(UIKit::UIScrollView::GesturePhase phase, UIKit::CGFloat scale, UIKit::CGPoint center)
+{
+    UIKit::UIApplication::shared()->sendPinch(phase, scale, center);
+}
+
 void HeadlessScreen::text(const std::string& typed)
 {
     UIKit::UIApplication::shared()->sendText(typed);

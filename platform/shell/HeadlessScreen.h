@@ -28,6 +28,7 @@ public:
     void touchCancel(UIKit::CGPoint, std::uint64_t finger = 1);
     void scroll(UIKit::CGPoint location, UIKit::CGPoint delta);
     void scrollEnded();
+    void pinch(UIKit::UIScrollView::GesturePhase, UIKit::CGFloat scale, UIKit::CGPoint center);
     void text(const std::string&);
     bool key(UIKit::UIKeyboardKey);
 

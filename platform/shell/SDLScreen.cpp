@@ -20,6 +20,10 @@ constexpr double frameSeconds = 1.0 / 60;
 // Wheel steps arrive one by one: a scroll ends after this long without one.
 constexpr double scrollEndSeconds = 0.15;
 constexpr double pointsPerWheelStep = 40;
+// Ctrl+wheel zooms by this factor per step; a touchpad pinch by its change of finger distance
+// (relative to the pad's diagonal) times this gain.
+constexpr double zoomPerWheelStep = 1.1;
+constexpr double touchpadPinchGain = 4;
 
 double now()
 {
@@ -171,13 +175,31 @@ void SDLScreen::handle(const SDL_Event& event)
         break;
     case SDL_MOUSEWHEEL: {
         int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        UIKit::CGPoint location = toPoints(event.wheel.mouseX, event.wheel.mouseY);
+        SDL_Keymod modifiers = SDL_GetModState();
+        if (modifiers & KMOD_CTRL) {
+            // Away from the user zooms in, as browsers and image viewers do.
+            pinchBy(std::pow(zoomPerWheelStep, event.wheel.preciseY * direction), location);
+            break;
+        }
         // Turning the wheel towards the user moves the content up, as a finger dragging upwards;
-        // trackpads give fractions of a step.
-        UIKit::CGPoint delta { -event.wheel.preciseX * direction * pointsPerWheelStep,
-            event.wheel.preciseY * direction * pointsPerWheelStep };
-        application->sendScroll(toPoints(event.wheel.mouseX, event.wheel.mouseY), delta, now());
+        // trackpads give fractions of a step. With Shift a plain wheel scrolls sideways.
+        // Both axes keep the sense of the vertical wheel: towards the user scrolls right.
+        double x = -event.wheel.preciseX;
+        double y = event.wheel.preciseY;
+        if ((modifiers & KMOD_SHIFT) && x == 0)
+            std::swap(x, y);
+        UIKit::CGPoint delta { x * direction * pointsPerWheelStep, y * direction * pointsPerWheelStep };
+        application->sendScroll(location, delta, now());
         m_scrolling = true;
         m_lastScrollTime = now();
+        break;
+    }
+    case SDL_MULTIGESTURE: {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        pinchBy(1 + event.mgesture.dDist * touchpadPinchGain, toPoints(x, y));
         break;
     }
     case SDL_TEXTINPUT:
@@ -232,6 +254,21 @@ void SDLScreen::handle(const SDL_Event& event)
     }
 }
 
+void SDLScreen::pinchBy(double factor, UIKit::CGPoint center)
+{
+    using Phase = UIKit::UIScrollView::GesturePhase;
+    auto application = UIKit::UIApplication::shared();
+    if (!m_pinching) {
+        m_pinching = true;
+        m_pinchScale = 1;
+        m_pinchCenter = center;
+        application->sendPinch(Phase::began, 1, center);
+    }
+    m_pinchScale = std::clamp(m_pinchScale * factor, 0.01, 100.0);
+    m_lastPinchTime = now();
+    application->sendPinch(Phase::changed, m_pinchScale, m_pinchCenter);
+}
+
 void SDLScreen::draw()
 {
     void* pixels = nullptr;
@@ -261,6 +298,8 @@ bool SDLScreen::step(double maximumWait)
         timeout = std::min(timeout, std::max(0.0, m_lastDraw + frameSeconds - now()));
     if (m_scrolling)
         timeout = std::min(timeout, std::max(0.0, m_lastScrollTime + scrollEndSeconds - now()));
+    if (m_pinching)
+        timeout = std::min(timeout, std::max(0.0, m_lastPinchTime + scrollEndSeconds - now()));
 
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(std::max(timeout, 0.0) * 1000)))) {
@@ -274,6 +313,12 @@ bool SDLScreen::step(double maximumWait)
     if (m_scrolling && now() - m_lastScrollTime >= scrollEndSeconds) {
         m_scrolling = false;
         UIKit::UIApplication::shared()->sendScrollEnded(now());
+    }
+    if (m_pinching && now() - m_lastPinchTime >= scrollEndSeconds) {
+        m_pinching = false;
+        m_dirty = true;
+        UIKit::UIApplication::shared()->sendPinch(
+            UIKit::UIScrollView::GesturePhase::ended, m_pinchScale, m_pinchCenter);
     }
     if (runLoop.runOnce(0))
         m_dirty = true;

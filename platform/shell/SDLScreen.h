@@ -1,7 +1,8 @@
 #pragma once
 
 // The screen as a desktop window: a phone-sized portrait window at a scale that fits the display,
-// where the mouse is a finger, the wheel scrolls, and the keyboard types into the first responder.
+// where the mouse is a finger, the wheel scrolls (sideways with Shift), a touchpad pinch or Ctrl+wheel
+// pinches, and the keyboard types into the first responder.
 // Its main loop interleaves the window's events with turns of the main run loop, lays out before
 // delivering events and before drawing, and draws when something happened or an animation runs.
 #include "platform/uikit/UIGeometry.h"
@@ -38,6 +39,8 @@ private:
     void handle(const SDL_Event&);
     void draw();
     UIKit::CGPoint toPoints(int x, int y) const;
+    // Multiplies the running pinch's scale by `factor`, beginning one about `center` if none runs.
+    void pinchBy(double factor, UIKit::CGPoint center);
 
     SDL_Window* m_window { nullptr };
     SDL_Renderer* m_renderer { nullptr };
@@ -52,6 +55,10 @@ private:
     bool m_mouseDown { false };
     bool m_scrolling { false };
     double m_lastScrollTime { 0 };
+    bool m_pinching { false };
+    double m_pinchScale { 1 };
+    UIKit::CGPoint m_pinchCenter;
+    double m_lastPinchTime { 0 };
     double m_lastDraw { -1 };
 };
 

@@ -206,6 +206,19 @@ void TestDriver::scroll(UIKit::CGPoint location, UIKit::CGPoint delta, int steps
     runUntilIdle();
 }
 
+void TestDriver::pinch(UIKit::CGPoint center, UIKit::CGFloat scale, int steps)
+{
+    using Phase = UIKit::UIScrollView::GesturePhase;
+    steps = std::max(steps, 1);
+    m_screen.pinch(Phase::began, 1, center);
+    for (int i = 1; i <= steps; ++i) {
+        advance(frame);
+        m_screen.pinch(Phase::changed, std::pow(scale, double(i) / steps), center);
+    }
+    m_screen.pinch(Phase::ended, scale, center);
+    runUntilIdle();
+}
+
 void TestDriver::type(const std::string& text)
 {
     std::size_t start = 0;

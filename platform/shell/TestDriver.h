@@ -67,6 +67,8 @@ public:
     void longPress(UIKit::CGPoint, double seconds = 0.8);
     // Wheel steps of `delta` points each (as a finger would move), ending the scroll after them.
     void scroll(UIKit::CGPoint location, UIKit::CGPoint delta, int steps = 1);
+    // A pinch about `center` that reaches `scale` in `steps` even steps a frame apart, then ends.
+    void pinch(UIKit::CGPoint center, UIKit::CGFloat scale, int steps = 10);
     // Typed characters to the first responder; "\n" presses return.
     void type(const std::string& text);
     bool press(UIKit::UIKeyboardKey);

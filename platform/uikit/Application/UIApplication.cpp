@@ -265,6 +265,23 @@ void UIApplication::sendScrollEnded(double timestamp)
     m_scrollWindow.reset();
 }
 
+void UIApplication::sendPinch(UIScrollView::GesturePhase phase, CGFloat scale, CGPoint center)
+{
+    std::shared_ptr<UIWindow> window;
+    if (phase == UIScrollView::GesturePhase::began) {
+        window = windowAt(center);
+        m_pinchWindow = window;
+    } else {
+        window = m_pinchWindow.lock();
+    }
+    if (phase == UIScrollView::GesturePhase::ended || phase == UIScrollView::GesturePhase::cancelled)
+        m_pinchWindow.reset();
+    if (!window)
+        return;
+    CGPoint origin = window->frame().origin;
+    window->sendPinch(phase, scale, { center.x - origin.x, center.y - origin.y });
+}
+
 void UIApplication::sendText(const std::string& text)
 {
     if (auto window = keyWindow())

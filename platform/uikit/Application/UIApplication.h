@@ -7,6 +7,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/uikit/Application/SystemPolicy.h"
 #include "platform/uikit/Application/UIApplicationDelegate.h"
+#include "platform/uikit/Lists/UIScrollView.h"
 #include "platform/uikit/Text/UIKeyInput.h"
 #include "platform/uikit/UIResponder.h"
 
@@ -74,6 +75,9 @@ public:
     void sendTouch(std::uint64_t touchID, CGPoint location, UITouch::Phase, double timestamp);
     void sendScroll(CGPoint location, CGPoint delta, double timestamp);
     void sendScrollEnded(double timestamp);
+    // A pinch (touchpad or Ctrl+wheel) about `center`, `scale` relative to its start: to the window
+    // under the centre when it begins, and to that window until it ends.
+    void sendPinch(UIScrollView::GesturePhase, CGFloat scale, CGPoint center);
     void sendText(const std::string&);
     bool sendKey(UIKeyboardKey);
 
@@ -92,6 +96,7 @@ private:
     std::weak_ptr<UIWindow> m_keyWindow;
     std::map<std::uint64_t, std::weak_ptr<UIWindow>> m_touchWindows;
     std::weak_ptr<UIWindow> m_scrollWindow;
+    std::weak_ptr<UIWindow> m_pinchWindow;
     long long m_badgeNumber { 0 };
     int m_ignoringEvents { 0 };
 };

@@ -203,6 +203,17 @@ void UIWindow::sendScrollEnded(double timestamp)
     }
 }
 
+void UIWindow::sendPinch(UIScrollView::GesturePhase phase, CGFloat scale, CGPoint center)
+{
+    bool starting = phase == UIScrollView::GesturePhase::began;
+    if (starting && UIApplication::shared()->isIgnoringInteractionEvents())
+        return;
+    auto keep = sharedView();
+    if (starting)
+        layoutIfNeeded();
+    UIScrollView::dispatchPinch(*this, phase, scale, center);
+}
+
 // MARK: Keyboard and the first responder
 
 std::shared_ptr<UIResponder> UIWindow::firstResponder() const

@@ -3,6 +3,7 @@
 // The root of a tree of views on the screen: it shows its root view controller's view (and what that
 // controller presents), routes touches through gesture recognizers to the views they hit, keeps the
 // first responder, and announces the keyboard when a text input takes it.
+#include "platform/uikit/Lists/UIScrollView.h"
 #include "platform/uikit/Text/UIKeyInput.h"
 #include "platform/uikit/UIView.h"
 
@@ -44,6 +45,8 @@ public:
     void sendTouch(std::uint64_t touchID, CGPoint location, UITouch::Phase phase, double timestamp);
     void sendScroll(CGPoint location, CGPoint delta, double timestamp);
     void sendScrollEnded(double timestamp);
+    // A pinch to the innermost scroll view under its centre that zooms, kept for the whole gesture.
+    void sendPinch(UIScrollView::GesturePhase, CGFloat scale, CGPoint center);
     void sendText(const std::string& text);
     // Whether something used the key.
     bool sendKey(UIKeyboardKey key);

@@ -7,6 +7,7 @@
 #include "platform/uikit/Application/UIWindow.h"
 #include "platform/uikit/Controllers/UIViewController.h"
 #include "platform/uikit/Gestures/UIPanGestureRecognizer.h"
+#include "platform/uikit/Lists/UIScrollView.h"
 #include "platform/uikit/Text/UITextField.h"
 
 #include <SDL.h>
@@ -84,6 +85,60 @@ TEST_F(SDLScreenFixture, TheMouseIsAFingerAndTheWheelScrolls)
     screen->step(0);
     // Towards the user: the content goes up, as under a finger moving up.
     EXPECT_EQ(scrolled, -40);
+}
+
+namespace {
+
+struct ZoomingDelegate : UIScrollViewDelegate {
+    std::shared_ptr<UIView> zoomView;
+    std::shared_ptr<UIView> viewForZooming(UIScrollView&) override { return zoomView; }
+};
+
+} // namespace
+
+TEST_F(SDLScreenFixture, CtrlWheelPinchesTheScrollViewUnderThePointerAndShiftWheelScrollsSideways)
+{
+    // Two scroll views side by side: only the one under the pointer zooms.
+    auto left = UIScrollView::create({ 0, 100, 195, 400 });
+    auto right = UIScrollView::create({ 195, 100, 195, 400 });
+    auto delegate = std::make_shared<ZoomingDelegate>();
+    for (auto& scrollView : { left, right }) {
+        scrollView->maximumZoomScale = 4;
+        scrollView->setContentSize({ 195, 400 });
+        scrollView->setDelegate(delegate);
+        root->view()->addSubview(scrollView);
+    }
+    auto photo = UIView::create({ 0, 0, 195, 400 });
+    right->addSubview(photo);
+    delegate->zoomView = photo;
+
+    auto wheel = [&](CGPoint at, float steps, SDL_Keymod modifiers) {
+        SDL_SetModState(modifiers);
+        SDL_Event event {};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = static_cast<Sint32>(steps);
+        event.wheel.preciseY = steps;
+        event.wheel.mouseX = pixel(at.x);
+        event.wheel.mouseY = pixel(at.y);
+        push(event);
+        screen->step(0);
+        SDL_SetModState(KMOD_NONE);
+    };
+    wheel({ 300, 300 }, 1, KMOD_LCTRL);
+    wheel({ 300, 300 }, 1, KMOD_LCTRL);
+    EXPECT_TRUE(right->isZooming());
+    EXPECT_NEAR(right->zoomScale(), 1.21, 1e-6) << "two steps of 1.1";
+    EXPECT_DOUBLE_EQ(left->zoomScale(), 1);
+    // The pinch ends a moment after the last step.
+    for (int i = 0; i < 40 && right->isZooming(); ++i)
+        screen->step(0.02);
+    EXPECT_FALSE(right->isZooming());
+    EXPECT_NEAR(right->zoomScale(), 1.21, 1e-6);
+
+    // Shift+wheel towards the user moves wide content to the right.
+    left->setContentSize({ 800, 400 });
+    wheel({ 100, 300 }, -1, KMOD_LSHIFT);
+    EXPECT_EQ(left->contentOffset(), CGPoint(40, 0));
 }
 
 TEST_F(SDLScreenFixture, TypingReachesTheFirstResponderAndClosingEndsTheLoop)
