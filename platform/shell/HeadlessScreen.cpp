@@ -1,6 +1,7 @@
 #include "platform/shell/HeadlessScreen.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/shell/ScreenKeyboard.h"
 #include "platform/shell/ScreenRenderer.h"
 #include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/ViewRenderer.h"
@@ -20,6 +21,7 @@ HeadlessScreen::HeadlessScreen(UIKit::CGFloat scale)
     : m_scale(scale > 0 ? scale : 1)
 {
     UIKit::UIScreen::main()->setScale(m_scale);
+    ScreenKeyboard::install();
 }
 
 std::shared_ptr<CoreGraphics::CGImage> HeadlessScreen::snapshot() const
@@ -75,9 +77,9 @@ void HeadlessScreen::text(const std::string& typed)
     UIKit::UIApplication::shared()->sendText(typed);
 }
 
-bool HeadlessScreen::key(UIKit::UIKeyboardKey key)
+bool HeadlessScreen::key(UIKit::UIKeyboardKey key, UIKit::UIKeyModifierFlags modifiers)
 {
-    return UIKit::UIApplication::shared()->sendKey(key);
+    return UIKit::UIApplication::shared()->sendKey(key, modifiers);
 }
 
 } // namespace Shell

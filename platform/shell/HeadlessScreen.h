@@ -1,7 +1,9 @@
 #pragma once
 
 // The screen without a display: the same 390 × 844 point screen as the window, drawn offscreen only
-// when asked, with input given by code (the test driver) instead of a mouse and keyboard.
+// when asked, with input given by code (the test driver) instead of a mouse and keyboard. Its
+// clipboard is the process's own; it shows the status bar and, while a text input holds the
+// keyboard, the drawn keyboard.
 #include "platform/coregraphics/CGImage.h"
 #include "platform/foundation/Error.h"
 #include "platform/uikit/Application/UIApplication.h"
@@ -30,7 +32,7 @@ public:
     void scrollEnded();
     void pinch(UIKit::UIScrollView::GesturePhase, UIKit::CGFloat scale, UIKit::CGPoint center);
     void text(const std::string&);
-    bool key(UIKit::UIKeyboardKey);
+    bool key(UIKit::UIKeyboardKey, UIKit::UIKeyModifierFlags = UIKit::UIKeyModifierFlags::none);
 
 private:
     UIKit::CGFloat m_scale;

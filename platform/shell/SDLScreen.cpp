@@ -1,7 +1,9 @@
 #include "platform/shell/SDLScreen.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/shell/ScreenKeyboard.h"
 #include "platform/shell/ScreenRenderer.h"
+#include "platform/uikit/Text/UIPasteboard.h"
 #include "platform/uikit/Application/UIApplication.h"
 #include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/Application/UIWindow.h"
@@ -107,12 +109,24 @@ bool SDLScreen::create(std::string& error)
         SDL_PushEvent(&event);
     });
     SDL_StartTextInput();
+    UIKit::UIPasteboard::general()->setStorage({ [] {
+                                                     std::optional<std::string> text;
+                                                     if (SDL_HasClipboardText()) {
+                                                         char* copied = SDL_GetClipboardText();
+                                                         text = std::string(copied ? copied : "");
+                                                         SDL_free(copied);
+                                                     }
+                                                     return text;
+                                                 },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); } });
+    ScreenKeyboard::install();
     return true;
 }
 
 SDLScreen::~SDLScreen()
 {
     Foundation::RunLoop::main().setWakeUpCallback(nullptr);
+    UIKit::UIPasteboard::general()->setStorage({});
     if (m_texture)
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
@@ -207,6 +221,27 @@ void SDLScreen::handle(const SDL_Event& event)
         break;
     case SDL_KEYDOWN: {
         using Key = UIKit::UIKeyboardKey;
+        auto modifiers = (event.key.keysym.mod & KMOD_SHIFT) ? UIKit::UIKeyModifierFlags::shift
+                                                              : UIKit::UIKeyModifierFlags::none;
+        if (event.key.keysym.mod & KMOD_CTRL) {
+            switch (event.key.keysym.sym) {
+            case SDLK_a:
+                application->sendKey(Key::selectAll);
+                break;
+            case SDLK_c:
+                application->sendKey(Key::copy);
+                break;
+            case SDLK_x:
+                application->sendKey(Key::cut);
+                break;
+            case SDLK_v:
+                application->sendKey(Key::paste);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
         switch (event.key.keysym.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -225,22 +260,22 @@ void SDLScreen::handle(const SDL_Event& event)
             application->sendKey(Key::escape);
             break;
         case SDLK_LEFT:
-            application->sendKey(Key::leftArrow);
+            application->sendKey(Key::leftArrow, modifiers);
             break;
         case SDLK_RIGHT:
-            application->sendKey(Key::rightArrow);
+            application->sendKey(Key::rightArrow, modifiers);
             break;
         case SDLK_UP:
-            application->sendKey(Key::upArrow);
+            application->sendKey(Key::upArrow, modifiers);
             break;
         case SDLK_DOWN:
-            application->sendKey(Key::downArrow);
+            application->sendKey(Key::downArrow, modifiers);
             break;
         case SDLK_HOME:
-            application->sendKey(Key::home);
+            application->sendKey(Key::home, modifiers);
             break;
         case SDLK_END:
-            application->sendKey(Key::end);
+            application->sendKey(Key::end, modifiers);
             break;
         default:
             break;

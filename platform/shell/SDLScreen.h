@@ -2,7 +2,9 @@
 
 // The screen as a desktop window: a phone-sized portrait window at a scale that fits the display,
 // where the mouse is a finger, the wheel scrolls (sideways with Shift), a touchpad pinch or Ctrl+wheel
-// pinches, and the keyboard types into the first responder.
+// pinches, and the keyboard types into the first responder (Ctrl+A, C, X and V select, copy, cut and
+// paste through the desktop's clipboard). It shows the status bar and, while a text input holds the
+// keyboard, the drawn keyboard.
 // Its main loop interleaves the window's events with turns of the main run loop, lays out before
 // delivering events and before drawing, and draws when something happened or an animation runs.
 #include "platform/uikit/UIGeometry.h"

@@ -1,6 +1,7 @@
 #include "platform/shell/ScreenRenderer.h"
 
 #include "platform/coregraphics/PixelBuffer.h"
+#include "platform/shell/StatusBar.h"
 #include "platform/uikit/Animation/Animator.h"
 #include "platform/uikit/Application/UIApplication.h"
 #include "platform/uikit/Application/UIScreen.h"
@@ -27,6 +28,7 @@ void ScreenRenderer::draw(cairo_t* cr, UIKit::CGFloat scale)
         UIKit::ViewRenderer::renderRoot(cr, *window->layer());
         cairo_restore(cr);
     }
+    StatusBar::draw(cr);
     cairo_restore(cr);
 }
 

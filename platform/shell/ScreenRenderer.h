@@ -1,6 +1,7 @@
 #pragma once
 
-// Draws what the screen shows: the application's shown windows, lowest level first, over black.
+// Draws what the screen shows: the application's shown windows, lowest level first, over black, and
+// the status bar over them.
 #include "platform/coregraphics/CGImage.h"
 #include "platform/uikit/UIGeometry.h"
 

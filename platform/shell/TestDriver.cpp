@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/shell/ScreenKeyboard.h"
 #include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/Text/UITextField.h"
 #include "platform/uikit/Text/UITextView.h"
@@ -236,11 +237,26 @@ void TestDriver::type(const std::string& text)
     runUntilIdle();
 }
 
-bool TestDriver::press(UIKit::UIKeyboardKey key)
+bool TestDriver::press(UIKit::UIKeyboardKey key, UIKit::UIKeyModifierFlags modifiers)
 {
-    bool used = m_screen.key(key);
+    bool used = m_screen.key(key, modifiers);
     runUntilIdle();
     return used;
+}
+
+bool TestDriver::tapKey(const std::string& label)
+{
+    auto keyboard = ScreenKeyboard::shownKeyboard();
+    const KeyboardView::Key* key = keyboard ? keyboard->key(label) : nullptr;
+    if (!key) {
+        Foundation::print(keyboard ? "TestDriver: the keyboard has no key " + label
+                                          : std::string("TestDriver: no keyboard is shown"));
+        return false;
+    }
+    UIKit::CGPoint center = keyboard->convertTo(UIKit::CGPoint { key->frame.midX(), key->frame.midY() }, nullptr);
+    UIKit::CGPoint origin = keyboard->window()->frame().origin;
+    tap(UIKit::CGPoint { center.x + origin.x, center.y + origin.y });
+    return true;
 }
 
 void TestDriver::runUntilIdle()

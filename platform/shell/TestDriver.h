@@ -71,7 +71,10 @@ public:
     void pinch(UIKit::CGPoint center, UIKit::CGFloat scale, int steps = 10);
     // Typed characters to the first responder; "\n" presses return.
     void type(const std::string& text);
-    bool press(UIKit::UIKeyboardKey);
+    bool press(UIKit::UIKeyboardKey, UIKit::UIKeyModifierFlags = UIKit::UIKeyModifierFlags::none);
+    // A tap on the key of the drawn keyboard that shows `label` ("a", "space", "delete", "return",
+    // "123", ...); false (with a console line) when the keyboard is not shown or has no such key.
+    bool tapKey(const std::string& label);
 
     // The clock: run what is ready, move time on (firing what falls due), or wait until a
     // condition holds (up to `seconds` of virtual time, in steps of a frame; real background work is

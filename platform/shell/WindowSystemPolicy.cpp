@@ -5,6 +5,7 @@
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/shell/DesktopProcess.h"
+#include "platform/shell/LimitedLibraryPicker.h"
 #include "platform/uikit/Application/UIApplication.h"
 #include "platform/uikit/Application/UIWindow.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
@@ -37,6 +38,20 @@ template <class Answer> std::shared_ptr<Answer> once(Answer answer)
     return std::make_shared<Answer>(std::move(answer));
 }
 
+// The picker's answer, given once whichever way the picker ends.
+std::function<void(std::vector<std::string>)> answerOnce(std::function<void(std::vector<std::string>)> answer)
+{
+    auto reply = once(std::move(answer));
+    auto answered = std::make_shared<bool>(false);
+    return [reply, answered](std::vector<std::string> identifiers) {
+        if (*answered)
+            return;
+        *answered = true;
+        if (*reply)
+            (*reply)(std::move(identifiers));
+    };
+}
+
 std::shared_ptr<UIKit::UIViewController> topmostController()
 {
     auto window = UIKit::UIApplication::shared()->keyWindow();
@@ -48,7 +63,7 @@ std::shared_ptr<UIKit::UIViewController> topmostController()
     return controller;
 }
 
-void showAttempt(std::shared_ptr<UIAlertController> alert, std::function<void()> unshown, int attemptsLeft)
+void showAttempt(std::shared_ptr<UIKit::UIViewController> alert, std::function<void()> unshown, int attemptsLeft)
 {
     auto top = topmostController();
     if (!top) {
@@ -118,6 +133,11 @@ void confirm(const std::string& title, const std::string& verb, std::function<vo
 void WindowSystemPolicy::show(std::shared_ptr<UIAlertController> alert, std::function<void()> unshown)
 {
     showAttempt(std::move(alert), std::move(unshown), 5);
+}
+
+void WindowSystemPolicy::present(std::shared_ptr<UIKit::UIViewController> controller, std::function<void()> unshown)
+{
+    showAttempt(std::move(controller), std::move(unshown), 5);
 }
 
 bool WindowSystemPolicy::hasHandlerForURL(const Foundation::URL& url)
@@ -193,28 +213,40 @@ bool WindowSystemPolicy::canSendMail()
 }
 
 void WindowSystemPolicy::requestAuthorization(Photos::PHAccessLevel level,
-    const std::vector<std::shared_ptr<Photos::PHAsset>>&,
+    const std::vector<std::shared_ptr<Photos::PHAsset>>& library,
     std::function<void(Photos::PHAuthorizationAnswer)> answer)
 {
     auto reply = once(std::move(answer));
     auto answered = std::make_shared<bool>(false);
-    auto give = [reply, answered](Photos::PHAuthorizationStatus status) {
+    auto give = [reply, answered](Photos::PHAuthorizationStatus status, std::vector<std::string> selection) {
         if (*answered)
             return;
         *answered = true;
-        (*reply)(Photos::PHAuthorizationAnswer { status, {} });
+        (*reply)(Photos::PHAuthorizationAnswer { status, std::move(selection) });
     };
-    std::string what = level == Photos::PHAccessLevel::addOnly ? "Add to Your Photos" : "Access Your Photos";
-    Foundation::DispatchQueue::main().async([give, what] {
+    bool addOnly = level == Photos::PHAccessLevel::addOnly;
+    std::string what = addOnly ? "Add to Your Photos" : "Access Your Photos";
+    Foundation::DispatchQueue::main().async([give, what, addOnly, library] {
         auto info = Foundation::Bundle::main()->infoString("NSPhotoLibraryUsageDescription");
         auto alert = UIAlertController::create(
             quoted(applicationName()) + " Would Like to " + what, info, UIAlertController::Style::alert);
+        // Limited access is a choice of photos to see; adding photos has nothing to choose.
+        if (!addOnly) {
+            alert->addAction(UIAlertAction::create("Select Photos\u2026", UIAlertAction::Style::defaultStyle,
+                [give, library](UIAlertAction&) {
+                    auto picker = LimitedLibraryPicker::create(library, {},
+                        [give](std::vector<std::string> chosen) {
+                            give(Photos::PHAuthorizationStatus::limited, std::move(chosen));
+                        });
+                    present(picker, [give] { give(Photos::PHAuthorizationStatus::limited, {}); });
+                }));
+        }
         alert->addAction(
             UIAlertAction::create("Allow Access to All Photos", UIAlertAction::Style::defaultStyle,
-                [give](UIAlertAction&) { give(Photos::PHAuthorizationStatus::authorized); }));
+                [give](UIAlertAction&) { give(Photos::PHAuthorizationStatus::authorized, {}); }));
         alert->addAction(UIAlertAction::create("Don't Allow", UIAlertAction::Style::defaultStyle,
-            [give](UIAlertAction&) { give(Photos::PHAuthorizationStatus::denied); }));
-        show(alert, [give] { give(Photos::PHAuthorizationStatus::denied); });
+            [give](UIAlertAction&) { give(Photos::PHAuthorizationStatus::denied, {}); }));
+        show(alert, [give] { give(Photos::PHAuthorizationStatus::denied, {}); });
     });
 }
 
@@ -236,28 +268,10 @@ void WindowSystemPolicy::presentLimitedLibraryPicker(
     const std::vector<std::shared_ptr<Photos::PHAsset>>& library, const std::vector<std::string>& selected,
     std::function<void(std::vector<std::string>)> answer)
 {
-    // No photo picker of its own: the choice is between the photos chosen so far and all of them.
-    std::vector<std::string> everything;
-    for (auto& asset : library)
-        everything.push_back(asset->localIdentifier);
-    auto reply = once(std::move(answer));
-    auto answered = std::make_shared<bool>(false);
-    auto give = [reply, answered](std::vector<std::string> identifiers) {
-        if (*answered)
-            return;
-        *answered = true;
-        (*reply)(std::move(identifiers));
-    };
-    Foundation::DispatchQueue::main().async([give, everything, selected] {
-        auto alert = UIAlertController::create("Selected Photos",
-            std::to_string(selected.size()) + " of " + std::to_string(everything.size())
-                + " photos are shared with " + quoted(applicationName()) + ".",
-            UIAlertController::Style::alert);
-        alert->addAction(UIAlertAction::create("Select All Photos", UIAlertAction::Style::defaultStyle,
-            [give, everything](UIAlertAction&) { give(everything); }));
-        alert->addAction(UIAlertAction::create("Keep Current Selection", UIAlertAction::Style::cancel,
-            [give, selected](UIAlertAction&) { give(selected); }));
-        show(alert, [give, selected] { give(selected); });
+    auto give = answerOnce(std::move(answer));
+    Foundation::DispatchQueue::main().async([give, library, selected] {
+        auto picker = LimitedLibraryPicker::create(library, selected, give);
+        present(picker, [give, selected] { give(selected); });
     });
 }
 

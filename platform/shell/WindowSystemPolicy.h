@@ -3,12 +3,13 @@
 // The system's answers in the desktop window: web pages and registered URL schemes go to the
 // desktop (xdg-open; a scheme counts as installed when xdg-mime names a handler for it), and the
 // permission prompts, photo confirmations and the settings page are system-style alerts over what
-// is on screen.
+// is on screen. The photo prompt offers limited access, chosen in the limited-library picker.
 #include "platform/photos/PHSystemPolicy.h"
 #include "platform/uikit/Application/SystemPolicy.h"
 
 namespace UIKit {
 class UIAlertController;
+class UIViewController;
 }
 
 namespace Shell {
@@ -38,6 +39,8 @@ public:
     // Shows the alert over the topmost controller of the key window, on the main queue; `unshown`
     // runs when there is nothing to show it over.
     static void show(std::shared_ptr<UIKit::UIAlertController>, std::function<void()> unshown);
+    // The same for any controller, such as the limited-library picker.
+    static void present(std::shared_ptr<UIKit::UIViewController>, std::function<void()> unshown);
 };
 
 } // namespace Shell

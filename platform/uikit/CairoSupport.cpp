@@ -88,4 +88,15 @@ void appendRoundedRect(cairo_t* cr, const CGRect& rect, CGFloat radius, unsigned
     appendPath(cr, roundedRectPath(rect, radius, corners));
 }
 
+CGRect deviceBox(cairo_t* cr, const CGRect& rect)
+{
+    double xs[4] = { rect.minX(), rect.maxX(), rect.minX(), rect.maxX() };
+    double ys[4] = { rect.minY(), rect.minY(), rect.maxY(), rect.maxY() };
+    for (int i = 0; i < 4; ++i)
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+    auto [left, right] = std::minmax({ xs[0], xs[1], xs[2], xs[3] });
+    auto [top, bottom] = std::minmax({ ys[0], ys[1], ys[2], ys[3] });
+    return { left, top, right - left, bottom - top };
+}
+
 } // namespace UIKit

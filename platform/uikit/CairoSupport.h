@@ -18,5 +18,7 @@ void appendPath(cairo_t*, const CoreGraphics::CGPath&);
 // half the shorter side.
 void appendRoundedRect(cairo_t*, const CGRect&, CGFloat radius, unsigned corners = 15);
 CoreGraphics::CGPath roundedRectPath(const CGRect&, CGFloat radius, unsigned corners = 15);
+// The box a user-space rectangle covers in device space.
+CGRect deviceBox(cairo_t*, const CGRect&);
 
 } // namespace UIKit

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <pango/pangocairo.h>
 
 namespace UIKit {
@@ -114,15 +115,19 @@ TextLayout::~TextLayout()
         g_object_unref(m_layout);
 }
 
-void TextLayout::applyAttributes(const NSAttributedString& text, const TextLayoutOptions&)
+void TextLayout::applyAttributes(const NSAttributedString& text, const TextLayoutOptions& options)
 {
     PangoAttrList* list = pango_attr_list_new();
+    // Lines are as high as the font says, not as its face's own metrics say (see UIFont).
+    auto font = options.font ? options.font : UIFont::systemFont(12);
+    pango_attr_list_insert(list, pango_attr_line_height_new_absolute(toPango(font->lineHeight())));
     for (const auto& run : text.runs()) {
         const auto& attributes = run.attributes;
         if (attributes.font) {
             PangoFontDescription* description = attributes.font->createPangoDescription();
             insert(list, pango_attr_font_desc_new(description), run);
             pango_font_description_free(description);
+            insert(list, pango_attr_line_height_new_absolute(toPango(attributes.font->lineHeight())), run);
         }
         if (attributes.foregroundColor) {
             auto color = attributes.foregroundColor->cgColor();
@@ -213,19 +218,78 @@ CGFloat TextLayout::firstBaseline() const
     return pango_layout_get_baseline(m_layout) / scale;
 }
 
+CGFloat TextLayout::manualAlignmentOffset() const
+{
+    if (m_manualAlignWidth <= 0)
+        return 0;
+    CGFloat spare = m_manualAlignWidth - m_size.width;
+    if (m_alignment == NSTextAlignment::center)
+        return spare / 2;
+    if (m_alignment == NSTextAlignment::right)
+        return spare;
+    return 0;
+}
+
+CGRect TextLayout::caretRect(std::size_t offset) const
+{
+    const char* text = pango_layout_get_text(m_layout);
+    int index = static_cast<int>(std::min(offset, std::strlen(text)));
+    PangoRectangle strong {};
+    pango_layout_get_cursor_pos(m_layout, index, &strong, nullptr);
+    return { strong.x / scale + manualAlignmentOffset(), strong.y / scale, 0, strong.height / scale };
+}
+
+std::size_t TextLayout::offsetAt(CGPoint point) const
+{
+    const char* text = pango_layout_get_text(m_layout);
+    std::size_t length = std::strlen(text);
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(m_layout, toPango(point.x - manualAlignmentOffset()), toPango(point.y), &index,
+        &trailing);
+    // `trailing` counts the characters after `index` the point lies beyond (0 or 1, or more for a cluster).
+    const char* position = text + std::min<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), length);
+    for (int i = 0; i < trailing && *position; ++i)
+        position = g_utf8_next_char(position);
+    return static_cast<std::size_t>(position - text);
+}
+
+std::vector<CGRect> TextLayout::selectionRects(std::size_t start, std::size_t end) const
+{
+    std::vector<CGRect> rects;
+    if (end <= start)
+        return rects;
+    CGFloat shift = manualAlignmentOffset();
+    PangoLayoutIter* iterator = pango_layout_get_iter(m_layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iterator);
+        auto lineStart = static_cast<std::size_t>(line->start_index);
+        auto lineEnd = lineStart + static_cast<std::size_t>(line->length);
+        if (end < lineStart || start > lineEnd)
+            continue;
+        PangoRectangle logical {};
+        pango_layout_iter_get_line_extents(iterator, nullptr, &logical);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, static_cast<int>(std::max(start, lineStart)),
+            static_cast<int>(std::min(end, lineEnd)), &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+            if (ranges[2 * i + 1] > ranges[2 * i])
+                rects.push_back({ ranges[2 * i] / scale + shift, logical.y / scale,
+                    (ranges[2 * i + 1] - ranges[2 * i]) / scale, logical.height / scale });
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iterator));
+    pango_layout_iter_free(iterator);
+    return rects;
+}
+
 void TextLayout::draw(cairo_t* cr, CGPoint origin) const
 {
     if (m_size.width <= 0 && m_size.height <= 0)
         return;
     cairo_save(cr);
-    CGFloat x = origin.x;
-    if (m_manualAlignWidth > 0) {
-        CGFloat spare = m_manualAlignWidth - m_size.width;
-        if (m_alignment == NSTextAlignment::center)
-            x += spare / 2;
-        else if (m_alignment == NSTextAlignment::right)
-            x += spare;
-    }
+    CGFloat x = origin.x + manualAlignmentOffset();
     if (m_clipLines) {
         cairo_rectangle(cr, origin.x - 1e5, origin.y, 2e5, m_size.height);
         cairo_clip(cr);

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 #include <pango/pango.h>
+#include <vector>
 
 namespace UIKit {
 
@@ -40,6 +41,14 @@ public:
     // Distance from the top of the layout to the first line's baseline.
     CGFloat firstBaseline() const;
 
+    // Where the caret goes before the byte at `offset`, in the space `draw` is given its origin in:
+    // its x, the top of its line, no width, the line's height.
+    CGRect caretRect(std::size_t offset) const;
+    // The byte offset of the character boundary nearest `point`.
+    std::size_t offsetAt(CGPoint point) const;
+    // What a selection of a byte range covers: a rectangle on each line it touches.
+    std::vector<CGRect> selectionRects(std::size_t start, std::size_t end) const;
+
     // Draws the shown lines with their box's top-left corner at `origin`; lines are aligned within
     // the layout width (or the text's own width when the layout has none).
     void draw(cairo_t*, CGPoint origin) const;
@@ -48,6 +57,8 @@ private:
     void applyAttributes(const NSAttributedString&, const TextLayoutOptions&);
     void limitLines(const TextLayoutOptions&);
     void measureShownLines();
+    // How far lines move right when aligned by hand.
+    CGFloat manualAlignmentOffset() const;
 
     PangoLayout* m_layout { nullptr };
     CGSize m_size;

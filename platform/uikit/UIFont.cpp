@@ -28,6 +28,9 @@ WeightInfo weightInfo(UIFont::Weight weight)
     return table[static_cast<std::size_t>(weight)];
 }
 
+// The platform's system face: 20.29 points of line for 17 points of type.
+constexpr CGFloat systemLineHeightPerPoint = 1.1934;
+
 } // namespace
 
 UIFont::UIFont(
@@ -86,6 +89,15 @@ void UIFont::measure()
     m_ascender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
     m_descender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
     m_lineHeight = m_ascender - m_descender;
+    if (m_isSystemFont) {
+        // The screens' fixed heights assume the platform's system face, whose lines are lower than
+        // those of the faces standing in for it: two lines of 15 points fit 36. Text is laid out at
+        // this height, the difference taken evenly from above and below the face's own line.
+        CGFloat height = m_pointSize * systemLineHeightPerPoint;
+        m_ascender -= (m_lineHeight - height) / 2;
+        m_descender = m_ascender - height;
+        m_lineHeight = height;
+    }
     // Cap height is not in pango's metrics; the ink of "H" gives it.
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, description);

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIVisualEffectView.h"
 
 #include "platform/uikit/BoxBlur.h"
+#include "platform/uikit/CairoSupport.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
 #include <algorithm>
@@ -11,23 +12,14 @@ namespace UIKit {
 
 namespace {
 
-// The device-space box of `rect` grown by `margin` pixels, within the surface.
-bool deviceBox(cairo_t* cr, const CGRect& rect, double margin, int width, int height, int box[4])
+// The pixels of a surface of `width` × `height` under `rect` grown by `margin` pixels.
+bool pixelBox(cairo_t* cr, const CGRect& rect, double margin, int width, int height, int box[4])
 {
-    double xs[4] = { rect.minX(), rect.maxX(), rect.minX(), rect.maxX() };
-    double ys[4] = { rect.minY(), rect.minY(), rect.maxY(), rect.maxY() };
-    double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr, &xs[i], &ys[i]);
-        x1 = std::min(x1, xs[i]);
-        y1 = std::min(y1, ys[i]);
-        x2 = std::max(x2, xs[i]);
-        y2 = std::max(y2, ys[i]);
-    }
-    box[0] = std::max(0, static_cast<int>(std::floor(x1 - margin)));
-    box[1] = std::max(0, static_cast<int>(std::floor(y1 - margin)));
-    box[2] = std::min(width, static_cast<int>(std::ceil(x2 + margin)));
-    box[3] = std::min(height, static_cast<int>(std::ceil(y2 + margin)));
+    CGRect device = deviceBox(cr, rect);
+    box[0] = std::max(0, static_cast<int>(std::floor(device.minX() - margin)));
+    box[1] = std::max(0, static_cast<int>(std::floor(device.minY() - margin)));
+    box[2] = std::min(width, static_cast<int>(std::ceil(device.maxX() + margin)));
+    box[3] = std::min(height, static_cast<int>(std::ceil(device.maxY() + margin)));
     return box[2] > box[0] && box[3] > box[1];
 }
 
@@ -44,7 +36,7 @@ void blurBackdrop(cairo_t* cr, const CGRect& rect, CGFloat radius)
     double sigma = radius * std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
     int box[4];
     if (sigma < 0.5
-        || !deviceBox(cr, rect, std::ceil(3 * sigma), cairo_image_surface_get_width(target),
+        || !pixelBox(cr, rect, std::ceil(3 * sigma), cairo_image_surface_get_width(target),
             cairo_image_surface_get_height(target), box))
         return;
     // A wide blur is done at a fraction of the resolution: the result is as smooth, and far cheaper.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace UIKit {
 
@@ -75,29 +74,13 @@ CGRect drawingExtent(const CALayer& layer)
     return extent;
 }
 
-// The device-space box of a user-space rectangle.
-void deviceBox(cairo_t* cr, const CGRect& rect, double& x1, double& y1, double& x2, double& y2)
-{
-    double xs[4] = { rect.minX(), rect.maxX(), rect.minX(), rect.maxX() };
-    double ys[4] = { rect.minY(), rect.minY(), rect.maxY(), rect.maxY() };
-    x1 = y1 = std::numeric_limits<double>::infinity();
-    x2 = y2 = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr, &xs[i], &ys[i]);
-        x1 = std::min(x1, xs[i]);
-        y1 = std::min(y1, ys[i]);
-        x2 = std::max(x2, xs[i]);
-        y2 = std::max(y2, ys[i]);
-    }
-}
-
 // The shadow: the alpha of the shadow path (or of everything the layer draws), blurred, offset and
 // painted in the shadow colour, below the layer.
 void drawShadow(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
 {
     // Only the part of the source that can cast a shadow into the clip is drawn and blurred.
-    double x1, y1, x2, y2;
-    deviceBox(cr, p.shadowPath ? p.shadowPath->boundingBox() : drawingExtent(layer), x1, y1, x2, y2);
+    CGRect box = deviceBox(cr, p.shadowPath ? p.shadowPath->boundingBox() : drawingExtent(layer));
+    double x1 = box.minX(), y1 = box.minY(), x2 = box.maxX(), y2 = box.maxY();
     double clipX1, clipY1, clipX2, clipY2;
     cairo_clip_extents(cr, &clipX1, &clipY1, &clipX2, &clipY2);
     cairo_user_to_device(cr, &clipX1, &clipY1);

@@ -288,10 +288,10 @@ void UIApplication::sendText(const std::string& text)
         window->sendText(text);
 }
 
-bool UIApplication::sendKey(UIKeyboardKey key)
+bool UIApplication::sendKey(UIKeyboardKey key, UIKeyModifierFlags modifiers)
 {
     auto window = keyWindow();
-    return window && window->sendKey(key);
+    return window && window->sendKey(key, modifiers);
 }
 
 } // namespace UIKit

@@ -79,7 +79,7 @@ public:
     // under the centre when it begins, and to that window until it ends.
     void sendPinch(UIScrollView::GesturePhase, CGFloat scale, CGPoint center);
     void sendText(const std::string&);
-    bool sendKey(UIKeyboardKey);
+    bool sendKey(UIKeyboardKey, UIKeyModifierFlags = UIKeyModifierFlags::none);
 
     // For windows.
     void showWindow(const std::shared_ptr<UIWindow>&, bool makeVisible, bool makeKey = true);

@@ -312,7 +312,7 @@ void UIWindow::sendText(const std::string& text)
         input->insertText(text);
 }
 
-bool UIWindow::sendKey(UIKeyboardKey key)
+bool UIWindow::sendKey(UIKeyboardKey key, UIKeyModifierFlags modifiers)
 {
     // An alert on top takes return and escape, as with a hardware keyboard on the platform.
     if (m_rootViewController && (key == UIKeyboardKey::returnKey || key == UIKeyboardKey::escape)) {
@@ -336,7 +336,7 @@ bool UIWindow::sendKey(UIKeyboardKey key)
         input->deleteBackward();
         return true;
     default:
-        return input->handleKey(key);
+        return input->handleKey(key, modifiers);
     }
 }
 

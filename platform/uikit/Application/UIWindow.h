@@ -49,7 +49,7 @@ public:
     void sendPinch(UIScrollView::GesturePhase, CGFloat scale, CGPoint center);
     void sendText(const std::string& text);
     // Whether something used the key.
-    bool sendKey(UIKeyboardKey key);
+    bool sendKey(UIKeyboardKey key, UIKeyModifierFlags modifiers = UIKeyModifierFlags::none);
     bool isTrackingTouches() const { return !m_touches.empty(); }
 
     // The responder that takes the keyboard, while it is still in this window.

@@ -18,6 +18,17 @@ enum class UIKeyboardKey {
     downArrow,
     home,
     end,
+    // The editing commands the desktop's keyboard gives with Ctrl.
+    selectAll,
+    copy,
+    cut,
+    paste,
+};
+
+// Held with a key: Shift moves the caret's end of the selection instead of the caret alone.
+enum class UIKeyModifierFlags {
+    none,
+    shift,
 };
 
 class UIKeyInput {
@@ -28,7 +39,7 @@ public:
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;
     // Keys other than characters, return and backspace; whether the responder used it.
-    virtual bool handleKey(UIKeyboardKey) { return false; }
+    virtual bool handleKey(UIKeyboardKey, UIKeyModifierFlags) { return false; }
 };
 
 } // namespace UIKit

@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application/UIWindow.h"
 #include "platform/uikit/NSStringDrawing.h"
+#include "platform/uikit/TextLayout.h"
 #include "platform/uikit/Text/UITextEditing.h"
 #include "platform/uikit/UIBezierPath.h"
 #include "platform/uikit/UIGraphicsContext.h"
@@ -48,14 +49,20 @@ std::shared_ptr<UITextField> UITextField::create(const CGRect& frame)
 UITextField::UITextField(const CGRect& frame)
     : UIControl(frame)
     , m_font(UIFont::systemFont(17))
-{ }
+{
+    m_editor.shouldReplace = [this](NSRange range, const std::string& replacement) {
+        auto delegate = this->delegate.lock();
+        return !delegate || delegate->shouldChangeCharactersIn(*this, range, replacement);
+    };
+    m_editor.textDidChange = [this] { textDidChange(); };
+    m_editor.selectionDidChange = [this] { setNeedsDisplay(); };
+}
 
 // MARK: Properties
 
 void UITextField::setText(std::string text)
 {
-    m_text = TextEditing::printable(text, false);
-    m_caret = m_text.size();
+    m_editor.setText(text);
     updateClearButton();
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
@@ -111,6 +118,7 @@ void UITextField::setClearButtonMode(ViewMode mode)
 void UITextField::setSecureTextEntry(bool secure)
 {
     m_secure = secure;
+    m_editor.allowsCopy = !secure;
     setNeedsDisplay();
 }
 
@@ -135,7 +143,7 @@ const std::shared_ptr<UIButton>& UITextField::clearButton()
 
 bool UITextField::clearButtonShown() const
 {
-    if (m_text.empty())
+    if (text().empty())
         return false;
     switch (m_clearButtonMode) {
     case ViewMode::never:
@@ -182,8 +190,8 @@ bool UITextField::becomeFirstResponder()
         return false;
     m_editing = true;
     if (clearsOnBeginEditing)
-        m_text.clear();
-    m_caret = m_text.size();
+        m_editor.setText("");
+    m_editor.setSelectedRange({ text().size(), 0 });
     updateClearButton();
     setNeedsDisplay();
     if (auto delegate = this->delegate.lock())
@@ -214,27 +222,35 @@ bool UITextField::resignFirstResponder()
     return true;
 }
 
-void UITextField::endTracking(UITouch* touch, const UIEvent*)
+bool UITextField::beginTracking(UITouch& touch, const UIEvent*)
 {
-    if (touch && isTouchInside())
-        becomeFirstResponder();
+    if (m_editing)
+        m_editor.press(offsetAt(touch.location(this)), touch.tapCount());
+    return true;
 }
 
-bool UITextField::replace(NSRange range, const std::string& replacement)
+bool UITextField::continueTracking(UITouch& touch, const UIEvent*)
 {
-    range.location = std::min(range.location, m_text.size());
-    range.length = std::min(range.length, m_text.size() - range.location);
-    if (auto delegate = this->delegate.lock();
-        delegate && !delegate->shouldChangeCharactersIn(*this, range, replacement))
-        return false;
-    m_text.replace(range.location, range.length, replacement);
-    m_caret = range.location + replacement.size();
+    if (m_editing)
+        m_editor.drag(offsetAt(touch.location(this)));
+    return true;
+}
+
+void UITextField::endTracking(UITouch* touch, const UIEvent*)
+{
+    if (!touch || !isTouchInside() || m_editing)
+        return;
+    if (becomeFirstResponder() && !clearsOnBeginEditing)
+        m_editor.press(offsetAt(touch->location(this)), 1);
+}
+
+void UITextField::textDidChange()
+{
     updateClearButton();
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
     sendActions(Event::editingChanged);
     Foundation::NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, this);
-    return true;
 }
 
 void UITextField::insertText(const std::string& text)
@@ -252,48 +268,23 @@ void UITextField::insertText(const std::string& text)
         }
         return;
     }
-    std::string clean = TextEditing::printable(text, false);
-    if (clean.empty())
-        return;
-    replace({ m_caret, 0 }, clean);
+    m_editor.insert(text);
 }
 
 void UITextField::deleteBackward()
 {
-    if (!m_editing || m_caret == 0)
+    if (!m_editing)
         return;
-    std::size_t start = TextEditing::previousCharacter(m_text, m_caret);
-    replace({ start, m_caret - start }, "");
+    auto keep = sharedView();
+    m_editor.deleteBackward();
 }
 
-bool UITextField::handleKey(UIKeyboardKey key)
+bool UITextField::handleKey(UIKeyboardKey key, UIKeyModifierFlags modifiers)
 {
     if (!m_editing)
         return false;
-    switch (key) {
-    case UIKeyboardKey::leftArrow:
-        m_caret = TextEditing::previousCharacter(m_text, m_caret);
-        break;
-    case UIKeyboardKey::rightArrow:
-        m_caret = TextEditing::nextCharacter(m_text, m_caret);
-        break;
-    case UIKeyboardKey::home:
-    case UIKeyboardKey::upArrow:
-        m_caret = 0;
-        break;
-    case UIKeyboardKey::end:
-    case UIKeyboardKey::downArrow:
-        m_caret = m_text.size();
-        break;
-    case UIKeyboardKey::deleteForward:
-        if (m_caret < m_text.size())
-            replace({ m_caret, TextEditing::nextCharacter(m_text, m_caret) - m_caret }, "");
-        break;
-    default:
-        return false;
-    }
-    setNeedsDisplay();
-    return true;
+    auto keep = sharedView();
+    return m_editor.handleKey(key, modifiers);
 }
 
 void UITextField::clearText()
@@ -303,8 +294,8 @@ void UITextField::clearText()
         return;
     if (!m_editing && !becomeFirstResponder())
         return;
-    if (!m_text.empty())
-        replace({ 0, m_text.size() }, "");
+    m_editor.selectAll();
+    m_editor.deleteBackward();
 }
 
 // MARK: Layout and drawing
@@ -358,37 +349,83 @@ TextAttributes UITextField::textAttributes() const
 std::string UITextField::displayedText() const
 {
     if (!m_secure)
-        return m_text;
+        return text();
     std::string dots;
-    for (std::size_t i = 0; i < m_text.size(); i = TextEditing::nextCharacter(m_text, i))
+    for (std::size_t i = 0; i < text().size(); i = TextEditing::nextCharacter(text(), i))
         dots += "\u2022";
     return dots;
 }
 
-CGFloat UITextField::textOffsetFor(const CGRect& rect) const
+std::size_t UITextField::displayedOffset(std::size_t offset) const
 {
-    std::string shown = displayedText();
-    CGFloat width = NSStringDrawing::size(shown, textAttributes()).width;
-    if (width <= rect.width()) {
-        switch (m_textAlignment) {
-        case NSTextAlignment::center:
-            return (rect.width() - width) / 2;
-        case NSTextAlignment::right:
-            return rect.width() - width;
-        default:
-            return 0;
-        }
+    if (!m_secure)
+        return offset;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < offset && i < text().size(); i = TextEditing::nextCharacter(text(), i))
+        ++characters;
+    return characters * std::string("\u2022").size();
+}
+
+std::size_t UITextField::textOffset(std::size_t offset) const
+{
+    if (!m_secure)
+        return offset;
+    std::size_t characters = offset / std::string("\u2022").size();
+    std::size_t i = 0;
+    for (; characters > 0 && i < text().size(); --characters)
+        i = TextEditing::nextCharacter(text(), i);
+    return i;
+}
+
+std::unique_ptr<TextLayout> UITextField::makeLayout() const
+{
+    TextLayoutOptions options;
+    options.numberOfLines = 1;
+    options.font = m_font;
+    options.textColor = m_textColor ? m_textColor : UIColor::label();
+    return std::make_unique<TextLayout>(NSAttributedString(displayedText(), textAttributes()), options);
+}
+
+CGRect UITextField::textFrame() const
+{
+    return m_editing ? editingRect(bounds()) : textRect(bounds());
+}
+
+CGPoint UITextField::lineOrigin(const CGRect& frame, const TextLayout& layout) const
+{
+    CGFloat top = frame.midY() - m_font->lineHeight() / 2;
+    CGFloat width = layout.size().width;
+    if (width <= frame.width()) {
+        CGFloat spare = frame.width() - width;
+        CGFloat x = m_textAlignment == NSTextAlignment::center ? spare / 2
+            : m_textAlignment == NSTextAlignment::right        ? spare
+                                                               : 0;
+        return { frame.minX() + x, top };
     }
     if (!m_editing)
-        return 0;
+        return { frame.minX(), top };
     // Scrolled so the caret stays in view.
-    std::string before = m_secure ? displayedText().substr(0, 0) : m_text.substr(0, m_caret);
-    if (m_secure) {
-        for (std::size_t i = 0; i < m_caret; i = TextEditing::nextCharacter(m_text, i))
-            before += "\u2022";
-    }
-    CGFloat caret = NSStringDrawing::size(before, textAttributes()).width;
-    return std::min(0.0, rect.width() - 2 - caret);
+    CGFloat caret = layout.caretRect(displayedOffset(m_editor.caret())).minX();
+    return { frame.minX() + std::min(0.0, frame.width() - 2 - caret), top };
+}
+
+CGRect UITextField::caretRect() const
+{
+    CGRect frame = textFrame();
+    auto layout = makeLayout();
+    CGPoint origin = lineOrigin(frame, *layout);
+    if (text().empty() && m_textAlignment == NSTextAlignment::center)
+        return { std::round(frame.midX()), origin.y, 2, m_font->lineHeight() };
+    CGRect caret = layout->caretRect(displayedOffset(m_editor.caret()));
+    return { std::round(origin.x + caret.minX()), origin.y, 2, m_font->lineHeight() };
+}
+
+std::size_t UITextField::offsetAt(CGPoint point) const
+{
+    auto layout = makeLayout();
+    CGPoint origin = lineOrigin(textFrame(), *layout);
+    // Any height of the field picks from its one line.
+    return textOffset(layout->offsetAt({ point.x - origin.x, m_font->lineHeight() / 2 }));
 }
 
 void UITextField::draw(CGRect)
@@ -419,17 +456,14 @@ void UITextField::draw(CGRect)
         break;
     }
 
-    CGRect rect = m_editing ? editingRect(bounds) : textRect(bounds);
+    CGRect rect = textFrame();
     CGFloat lineHeight = m_font->lineHeight();
     CGFloat top = rect.midY() - lineHeight / 2;
     context->saveGState();
     context->clip(rect.insetBy(0, std::min(0.0, (rect.height() - lineHeight) / 2)));
-    if (m_text.empty()) {
+    if (text().empty()) {
         if (m_attributedPlaceholder) {
-            NSAttributedString placeholder = *m_attributedPlaceholder;
-            TextAttributes defaults;
-            defaults.font = m_font;
-            NSStringDrawing::draw(placeholder, { rect.minX(), top, rect.width(), lineHeight * 2 });
+            NSStringDrawing::draw(*m_attributedPlaceholder, { rect.minX(), top, rect.width(), lineHeight * 2 });
         } else if (!m_placeholder.empty()) {
             TextAttributes attributes = textAttributes();
             attributes.foregroundColor = UIColor::placeholderText();
@@ -442,22 +476,22 @@ void UITextField::draw(CGRect)
             NSStringDrawing::draw(m_placeholder, CGPoint { x, top }, attributes);
         }
     }
-    CGFloat offset = textOffsetFor(rect);
-    if (!m_text.empty())
-        NSStringDrawing::draw(displayedText(), CGPoint { rect.minX() + offset, top }, textAttributes());
-    if (m_editing) {
-        std::string before;
-        if (m_secure) {
-            for (std::size_t i = 0; i < m_caret; i = TextEditing::nextCharacter(m_text, i))
-                before += "\u2022";
-        } else {
-            before = m_text.substr(0, m_caret);
-        }
-        CGFloat x = rect.minX() + offset + NSStringDrawing::size(before, textAttributes()).width;
-        if (m_text.empty() && m_textAlignment == NSTextAlignment::center)
-            x = rect.midX();
+    auto layout = makeLayout();
+    CGPoint origin = lineOrigin(rect, *layout);
+    if (m_editing && m_editor.hasSelection()) {
+        NSRange selection = m_editor.selectedRange();
+        auto highlight = tintColor()->cgColor();
+        highlight.alpha *= 0.25;
+        context->setFillColor(highlight);
+        for (CGRect covered : layout->selectionRects(
+                 displayedOffset(selection.location), displayedOffset(selection.location + selection.length)))
+            context->fill(covered.offsetBy(origin.x, origin.y));
+    }
+    if (!text().empty())
+        layout->draw(context->cairo(), origin);
+    if (m_editing && !m_editor.hasSelection()) {
         context->setFillColor(tintColor()->cgColor());
-        context->fill(CGRect { std::round(x), top, 2, lineHeight });
+        context->fill(caretRect());
     }
     context->restoreGState();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// One line of editable text: a tap makes it first responder (the keyboard's input goes to it), its
-// delegate may refuse beginning, changes, clearing, returning and ending, and it sends the editing
-// control events. It shows its placeholder while empty, a caret while editing and, by its mode, a
-// clear button (a button among its direct subviews).
+// One line of editable text: a tap makes it first responder (the keyboard's input goes to it) with the
+// caret where it was tapped, a drag or a double tap selects, and the keys move, select, copy, cut and
+// paste (see TextEditor). Its delegate may refuse beginning, changes, clearing, returning and ending,
+// and it sends the editing control events. It shows its placeholder while empty, the caret or the
+// selection while editing and, by its mode, a clear button (a button among its direct subviews).
 #include "platform/uikit/NSAttributedString.h"
+#include "platform/uikit/Text/TextEditor.h"
 #include "platform/uikit/Text/UIKeyInput.h"
 #include "platform/uikit/Text/UIKeyboard.h"
 #include "platform/uikit/Text/UITextFieldDelegate.h"
@@ -14,6 +16,8 @@
 #include <optional>
 
 namespace UIKit {
+
+class TextLayout;
 
 inline constexpr const char* UITextFieldTextDidBeginEditingNotification
     = "UITextFieldTextDidBeginEditingNotification";
@@ -38,7 +42,7 @@ public:
 
     static std::shared_ptr<UITextField> create(const CGRect& frame = {});
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return m_editor.text(); }
     // Sets the text without editing events, with the caret at its end.
     void setText(std::string);
     const std::string& placeholder() const { return m_placeholder; }
@@ -70,8 +74,13 @@ public:
     std::weak_ptr<UITextFieldDelegate> delegate;
 
     bool isEditing() const { return m_editing; }
-    // The caret, as a byte offset into the text.
-    std::size_t caretOffset() const { return m_caret; }
+    // The caret (the moving end of the selection), as a byte offset into the text.
+    std::size_t caretOffset() const { return m_editor.caret(); }
+    NSRange selectedRange() const { return m_editor.selectedRange(); }
+    // Selecting, copying, cutting and pasting, as the keys and the pointer do.
+    TextEditor& editor() { return m_editor; }
+    // Where the caret is drawn, in the field's space.
+    CGRect caretRect() const;
     // The clear button, made on first use; shown by `clearButtonMode`.
     const std::shared_ptr<UIButton>& clearButton();
 
@@ -79,10 +88,10 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    bool hasText() const override { return !m_text.empty(); }
+    bool hasText() const override { return !text().empty(); }
     void insertText(const std::string&) override;
     void deleteBackward() override;
-    bool handleKey(UIKeyboardKey) override;
+    bool handleKey(UIKeyboardKey, UIKeyModifierFlags) override;
 
     // Where the text, the placeholder and the clear button go within the bounds.
     virtual CGRect textRect(const CGRect& bounds) const;
@@ -98,19 +107,27 @@ public:
 
 protected:
     explicit UITextField(const CGRect& frame);
+    bool beginTracking(UITouch&, const UIEvent*) override;
+    bool continueTracking(UITouch&, const UIEvent*) override;
     void endTracking(UITouch*, const UIEvent*) override;
 
 private:
-    // Replaces `range` with `replacement` when the delegate allows it; sends editing-changed.
-    bool replace(NSRange range, const std::string& replacement);
+    void textDidChange();
     void clearText();
     void updateClearButton();
     bool clearButtonShown() const;
     TextAttributes textAttributes() const;
     std::string displayedText() const;
-    CGFloat textOffsetFor(const CGRect& rect) const;
+    // Offsets into the text and into the shown text, which differ for secure entry.
+    std::size_t displayedOffset(std::size_t textOffset) const;
+    std::size_t textOffset(std::size_t displayedOffset) const;
+    std::unique_ptr<TextLayout> makeLayout() const;
+    // The text's frame and where its line starts, scrolled to keep the caret in view.
+    CGRect textFrame() const;
+    CGPoint lineOrigin(const CGRect& frame, const TextLayout&) const;
+    std::size_t offsetAt(CGPoint pointInField) const;
 
-    std::string m_text;
+    TextEditor m_editor { false };
     std::string m_placeholder;
     std::optional<NSAttributedString> m_attributedPlaceholder;
     std::shared_ptr<UIFont> m_font;
@@ -121,7 +138,6 @@ private:
     bool m_secure { false };
     std::shared_ptr<UIButton> m_clearButton;
     bool m_editing { false };
-    std::size_t m_caret { 0 };
 };
 
 } // namespace UIKit

@@ -2,53 +2,14 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application/UIWindow.h"
-#include "platform/uikit/FontRegistry.h"
 #include "platform/uikit/Text/UITextEditing.h"
+#include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
 #include <algorithm>
 #include <cmath>
-#include <pango/pangocairo.h>
 
 namespace UIKit {
-
-namespace {
-
-// A pango layout of the text as the view shows it.
-class Layout {
-public:
-    Layout(const std::string& text, const UIFont& font, CGFloat width, NSTextAlignment alignment)
-        : m_layout(pango_layout_new(FontRegistry::context()))
-    {
-        PangoFontDescription* description = font.createPangoDescription();
-        pango_layout_set_font_description(m_layout, description);
-        pango_font_description_free(description);
-        pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_width(m_layout, static_cast<int>(std::max(width, 1.0) * PANGO_SCALE));
-        pango_layout_set_alignment(m_layout,
-            alignment == NSTextAlignment::center      ? PANGO_ALIGN_CENTER
-                : alignment == NSTextAlignment::right ? PANGO_ALIGN_RIGHT
-                                                      : PANGO_ALIGN_LEFT);
-        pango_layout_set_text(m_layout, text.c_str(), static_cast<int>(text.size()));
-    }
-    ~Layout() { g_object_unref(m_layout); }
-    Layout(const Layout&) = delete;
-    Layout& operator=(const Layout&) = delete;
-
-    PangoLayout* get() const { return m_layout; }
-    CGSize size() const
-    {
-        int width = 0;
-        int height = 0;
-        pango_layout_get_size(m_layout, &width, &height);
-        return { static_cast<CGFloat>(width) / PANGO_SCALE, static_cast<CGFloat>(height) / PANGO_SCALE };
-    }
-
-private:
-    PangoLayout* m_layout;
-};
-
-} // namespace
 
 std::shared_ptr<UITextView> UITextView::create(const CGRect& frame)
 {
@@ -60,12 +21,20 @@ UITextView::UITextView(const CGRect& frame)
     , m_font(UIFont::systemFont(12))
 {
     setBackgroundColor(UIColor::systemBackground());
+    m_editor.shouldReplace = [this](NSRange range, const std::string& replacement) {
+        auto delegate = this->delegate.lock();
+        return !delegate || delegate->shouldChangeTextIn(*this, range, replacement);
+    };
+    m_editor.textDidChange = [this] { textDidChange(); };
+    m_editor.selectionDidChange = [this] { selectionDidChange(); };
+    m_editor.offsetOnAdjacentLine = [this](std::size_t offset, int lines) {
+        return offsetOnAdjacentLine(offset, lines);
+    };
 }
 
 void UITextView::setText(std::string text)
 {
-    m_text = TextEditing::printable(text, true);
-    m_caret = m_text.size();
+    m_editor.setText(text);
     scrollToCaret();
     setNeedsDisplay();
 }
@@ -99,6 +68,18 @@ CGFloat UITextView::layoutWidth(CGFloat viewWidth) const
     return std::max(
         1.0, viewWidth - m_textContainerInset.horizontal() - 2 * m_textContainer.lineFragmentPadding);
 }
+
+std::unique_ptr<TextLayout> UITextView::makeLayout(CGFloat viewWidth) const
+{
+    TextLayoutOptions options;
+    options.width = layoutWidth(viewWidth);
+    options.alignment = m_textAlignment;
+    options.font = m_font;
+    options.textColor = m_textColor ? m_textColor : UIColor::label();
+    return std::make_unique<TextLayout>(NSAttributedString(text()), options);
+}
+
+// MARK: Editing
 
 bool UITextView::becomeFirstResponder()
 {
@@ -140,111 +121,74 @@ bool UITextView::resignFirstResponder()
     return true;
 }
 
-bool UITextView::replace(NSRange range, const std::string& replacement)
+void UITextView::textDidChange()
 {
-    range.location = std::min(range.location, m_text.size());
-    range.length = std::min(range.length, m_text.size() - range.location);
-    if (auto delegate = this->delegate.lock();
-        delegate && !delegate->shouldChangeTextIn(*this, range, replacement))
-        return false;
-    m_text.replace(range.location, range.length, replacement);
-    m_caret = range.location + replacement.size();
     scrollToCaret();
     setNeedsDisplay();
     if (auto delegate = this->delegate.lock())
         delegate->textViewDidChange(*this);
     Foundation::NotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, this);
-    return true;
+}
+
+void UITextView::selectionDidChange()
+{
+    scrollToCaret();
+    setNeedsDisplay();
+    if (auto delegate = this->delegate.lock())
+        delegate->textViewDidChangeSelection(*this);
 }
 
 void UITextView::insertText(const std::string& text)
 {
     if (!m_editing)
         return;
-    std::string clean = TextEditing::printable(text, true);
-    if (!clean.empty())
-        replace({ m_caret, 0 }, clean);
+    auto keep = sharedView();
+    m_editor.insert(text);
 }
 
 void UITextView::deleteBackward()
 {
-    if (!m_editing || m_caret == 0)
+    if (!m_editing)
         return;
-    std::size_t start = TextEditing::previousCharacter(m_text, m_caret);
-    replace({ start, m_caret - start }, "");
+    auto keep = sharedView();
+    m_editor.deleteBackward();
 }
 
-bool UITextView::handleKey(UIKeyboardKey key)
+bool UITextView::handleKey(UIKeyboardKey key, UIKeyModifierFlags modifiers)
 {
     if (!m_editing)
         return false;
-    switch (key) {
-    case UIKeyboardKey::leftArrow:
-        m_caret = TextEditing::previousCharacter(m_text, m_caret);
-        break;
-    case UIKeyboardKey::rightArrow:
-        m_caret = TextEditing::nextCharacter(m_text, m_caret);
-        break;
-    case UIKeyboardKey::upArrow:
-    case UIKeyboardKey::downArrow: {
-        CGRect caret = caretRect();
-        CGFloat y = key == UIKeyboardKey::upArrow ? caret.minY() - caret.height() / 2
-                                                  : caret.maxY() + caret.height() / 2;
-        if (y < 0)
-            m_caret = 0;
-        else
-            m_caret
-                = offsetAt({ caret.minX() + m_textContainerInset.left + m_textContainer.lineFragmentPadding,
-                    y + m_textContainerInset.top - m_offsetY });
-        break;
-    }
-    case UIKeyboardKey::home:
-        m_caret = 0;
-        break;
-    case UIKeyboardKey::end:
-        m_caret = m_text.size();
-        break;
-    case UIKeyboardKey::deleteForward:
-        if (m_caret < m_text.size())
-            replace({ m_caret, TextEditing::nextCharacter(m_text, m_caret) - m_caret }, "");
+    auto keep = sharedView();
+    if (key == UIKeyboardKey::tab) {
+        m_editor.insert("\t");
         return true;
-    case UIKeyboardKey::tab:
-        insertText("\t");
-        return true;
-    default:
-        return false;
     }
-    scrollToCaret();
-    setNeedsDisplay();
-    if (auto delegate = this->delegate.lock())
-        delegate->textViewDidChangeSelection(*this);
-    return true;
+    return m_editor.handleKey(key, modifiers);
 }
+
+// MARK: Geometry
 
 CGRect UITextView::caretRect() const
 {
-    Layout layout(m_text, *m_font, layoutWidth(bounds().width()), m_textAlignment);
-    PangoRectangle strong;
-    pango_layout_get_cursor_pos(
-        layout.get(), static_cast<int>(std::min(m_caret, m_text.size())), &strong, nullptr);
-    CGFloat height = std::max(static_cast<CGFloat>(strong.height) / PANGO_SCALE, m_font->lineHeight());
-    return { static_cast<CGFloat>(strong.x) / PANGO_SCALE, static_cast<CGFloat>(strong.y) / PANGO_SCALE, 2,
-        height };
+    CGRect caret = makeLayout(bounds().width())->caretRect(m_editor.caret());
+    return { caret.minX(), caret.minY(), 2, std::max(caret.height(), m_font->lineHeight()) };
 }
 
 std::size_t UITextView::offsetAt(CGPoint point) const
 {
-    Layout layout(m_text, *m_font, layoutWidth(bounds().width()), m_textAlignment);
-    CGFloat x = point.x - m_textContainerInset.left - m_textContainer.lineFragmentPadding;
-    CGFloat y = point.y - m_textContainerInset.top + m_offsetY;
-    int index = 0;
-    int trailing = 0;
-    pango_layout_xy_to_index(layout.get(), static_cast<int>(x * PANGO_SCALE),
-        static_cast<int>(y * PANGO_SCALE), &index, &trailing);
-    std::size_t offset = static_cast<std::size_t>(std::max(index, 0));
-    for (int i = 0; i < trailing; ++i)
-        offset = TextEditing::nextCharacter(m_text, offset);
-    return std::min(offset, m_text.size());
+    return makeLayout(bounds().width())
+        ->offsetAt({ point.x - m_textContainerInset.left - m_textContainer.lineFragmentPadding,
+            point.y - m_textContainerInset.top + m_offsetY });
+}
+
+std::size_t UITextView::offsetOnAdjacentLine(std::size_t offset, int lines) const
+{
+    auto layout = makeLayout(bounds().width());
+    CGRect caret = layout->caretRect(offset);
+    CGFloat y = lines < 0 ? caret.minY() - caret.height() / 2 : caret.maxY() + caret.height() / 2;
+    if (y < 0)
+        return 0;
+    return layout->offsetAt({ caret.minX(), y });
 }
 
 void UITextView::scrollToCaret()
@@ -262,30 +206,39 @@ void UITextView::scrollToCaret()
     m_offsetY = std::max(0.0, m_offsetY);
 }
 
-void UITextView::touchesBegan(const UITouches&, const UIEvent*)
+// MARK: Touches
+
+void UITextView::touchesBegan(const UITouches& touches, const UIEvent*)
 {
-    m_touchMoved = false;
+    if (touches.empty() || !m_editing)
+        return;
+    m_editor.press(offsetAt(touches.front()->location(this)), touches.front()->tapCount());
+}
+
+void UITextView::touchesMoved(const UITouches& touches, const UIEvent*)
+{
+    if (touches.empty() || !m_editing)
+        return;
+    m_editor.drag(offsetAt(touches.front()->location(this)));
 }
 
 void UITextView::touchesEnded(const UITouches& touches, const UIEvent*)
 {
-    if (touches.empty() || !isSelectable)
+    if (touches.empty() || !isSelectable || m_editing)
         return;
     CGPoint point = touches.front()->location(this);
-    if (!bounds().contains(point))
+    if (!bounds().contains(point) || !becomeFirstResponder())
         return;
-    if (!m_editing && !becomeFirstResponder())
-        return;
-    m_caret = offsetAt(point);
-    setNeedsDisplay();
-    if (auto delegate = this->delegate.lock())
-        delegate->textViewDidChangeSelection(*this);
+    m_editor.press(offsetAt(point), 1);
 }
 
 CGSize UITextView::sizeThatFits(CGSize size) const
 {
     CGFloat width = size.width > 0 ? size.width : bounds().width();
-    Layout layout(m_text.empty() ? std::string(" ") : m_text, *m_font, layoutWidth(width), m_textAlignment);
+    TextLayoutOptions options;
+    options.width = layoutWidth(width);
+    options.font = m_font;
+    TextLayout layout(NSAttributedString(text().empty() ? std::string(" ") : text()), options);
     return { width, std::ceil(layout.size().height) + m_textContainerInset.vertical() };
 }
 
@@ -294,22 +247,22 @@ void UITextView::draw(CGRect)
     auto* context = UIGraphicsGetCurrentContext();
     if (!context)
         return;
-    cairo_t* cr = context->cairo();
-    CGRect bounds = this->bounds();
-    CGFloat originX = m_textContainerInset.left + m_textContainer.lineFragmentPadding;
-    CGFloat originY = m_textContainerInset.top - m_offsetY;
-    Layout layout(m_text, *m_font, layoutWidth(bounds.width()), m_textAlignment);
-    cairo_save(cr);
-    auto color = (m_textColor ? m_textColor : UIColor::label())->cgColor();
-    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-    cairo_move_to(cr, originX, originY);
-    pango_cairo_show_layout(cr, layout.get());
-    cairo_restore(cr);
-    if (m_editing) {
+    CGPoint origin { m_textContainerInset.left + m_textContainer.lineFragmentPadding,
+        m_textContainerInset.top - m_offsetY };
+    auto layout = makeLayout(bounds().width());
+    if (m_editing && m_editor.hasSelection()) {
+        NSRange selection = m_editor.selectedRange();
+        auto highlight = tintColor()->cgColor();
+        highlight.alpha *= 0.25;
+        context->setFillColor(highlight);
+        for (CGRect covered : layout->selectionRects(selection.location, selection.location + selection.length))
+            context->fill(covered.offsetBy(origin.x, origin.y));
+    }
+    layout->draw(context->cairo(), origin);
+    if (m_editing && !m_editor.hasSelection()) {
         CGRect caret = caretRect();
         context->setFillColor(tintColor()->cgColor());
-        context->fill(
-            CGRect { std::round(originX + caret.minX()), originY + caret.minY(), 2, caret.height() });
+        context->fill(CGRect { std::round(origin.x + caret.minX()), origin.y + caret.minY(), 2, caret.height() });
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 // Editable text over several lines, wrapped to the view's width inside the text container's insets:
-// a tap makes it first responder with the caret where the finger lifted, return inserts a line
-// break, and its delegate hears of every change. It scrolls itself to keep the caret in view.
+// a tap makes it first responder with the caret where the finger lifted, a drag or a double tap
+// selects, the keys move, select, copy, cut and paste (see TextEditor), return inserts a line break,
+// and its delegate hears of every change. It scrolls itself to keep the caret in view.
 #include "platform/uikit/NSAttributedString.h"
+#include "platform/uikit/Text/TextEditor.h"
 #include "platform/uikit/Text/UIKeyInput.h"
 #include "platform/uikit/Text/UIKeyboard.h"
 #include "platform/uikit/Text/UITextFieldDelegate.h"
@@ -11,6 +13,7 @@
 
 namespace UIKit {
 
+class TextLayout;
 class UITextView;
 
 inline constexpr const char* UITextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
@@ -39,7 +42,7 @@ class UITextView : public UIView, public UIKeyInput {
 public:
     static std::shared_ptr<UITextView> create(const CGRect& frame = {});
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return m_editor.text(); }
     // Sets the text without delegate calls, with the caret at its end.
     void setText(std::string);
     const std::shared_ptr<UIFont>& font() const { return m_font; }
@@ -64,7 +67,10 @@ public:
     std::weak_ptr<UITextViewDelegate> delegate;
 
     bool isEditing() const { return m_editing; }
-    std::size_t caretOffset() const { return m_caret; }
+    std::size_t caretOffset() const { return m_editor.caret(); }
+    NSRange selectedRange() const { return m_editor.selectedRange(); }
+    // Selecting, copying, cutting and pasting, as the keys and the pointer do.
+    TextEditor& editor() { return m_editor; }
     // How far the text is scrolled up to keep the caret in view.
     CGFloat contentOffsetY() const { return m_offsetY; }
 
@@ -72,12 +78,13 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    bool hasText() const override { return !m_text.empty(); }
+    bool hasText() const override { return !text().empty(); }
     void insertText(const std::string&) override;
     void deleteBackward() override;
-    bool handleKey(UIKeyboardKey) override;
+    bool handleKey(UIKeyboardKey, UIKeyModifierFlags) override;
 
     void touchesBegan(const UITouches&, const UIEvent*) override;
+    void touchesMoved(const UITouches&, const UIEvent*) override;
     void touchesEnded(const UITouches&, const UIEvent*) override;
 
     CGSize sizeThatFits(CGSize) const override;
@@ -88,23 +95,24 @@ protected:
     explicit UITextView(const CGRect& frame);
 
 private:
-    bool replace(NSRange range, const std::string& replacement);
+    void textDidChange();
+    void selectionDidChange();
     CGFloat layoutWidth(CGFloat viewWidth) const;
+    std::unique_ptr<TextLayout> makeLayout(CGFloat viewWidth) const;
     // The caret's rectangle in the layout's space (before scrolling).
     CGRect caretRect() const;
     std::size_t offsetAt(CGPoint pointInView) const;
+    std::size_t offsetOnAdjacentLine(std::size_t offset, int lines) const;
     void scrollToCaret();
 
-    std::string m_text;
+    TextEditor m_editor { true };
     std::shared_ptr<UIFont> m_font;
     std::shared_ptr<UIColor> m_textColor;
     NSTextAlignment m_textAlignment { NSTextAlignment::natural };
     UIEdgeInsets m_textContainerInset { 8, 0, 8, 0 };
     NSTextContainer m_textContainer;
     bool m_editing { false };
-    std::size_t m_caret { 0 };
     CGFloat m_offsetY { 0 };
-    bool m_touchMoved { false };
 };
 
 } // namespace UIKit

@@ -1,9 +1,12 @@
 // Typing into text fields and text views through the window: first responder changes, the editing
 // events and delegate calls in order, and the keyboard notifications with their frames.
 #include "ControllersTestSupport.h"
+#include "RenderSupport.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/Text/UIKeyboard.h"
+#include "platform/uikit/Text/UIPasteboard.h"
 #include "platform/uikit/Text/UITextField.h"
 #include "platform/uikit/Text/UITextView.h"
 
@@ -82,6 +85,13 @@ struct TextFixture : testing::Test {
     }
     void type(const std::string& text) { UIApplication::shared()->sendText(text); }
 };
+
+TextAttributes fieldAttributes(const UITextField& field)
+{
+    TextAttributes attributes;
+    attributes.font = field.font();
+    return attributes;
+}
 
 } // namespace
 
@@ -236,4 +246,172 @@ TEST_F(TextFixture, AResponderRemovedFromTheWindowNoLongerTakesTyping)
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(window->firstResponder(), nullptr);
     EXPECT_EQ(keyboard.back().first, "hide");
+}
+
+TEST_F(TextFixture, SelectCopyCutAndPasteThroughThePasteboard)
+{
+    auto delegate = std::make_shared<RecordingFieldDelegate>();
+    field->delegate = delegate;
+    field->becomeFirstResponder();
+    type("Hello world");
+    auto key = [](UIKeyboardKey key, UIKeyModifierFlags modifiers = UIKeyModifierFlags::none) {
+        return UIApplication::shared()->sendKey(key, modifiers);
+    };
+    for (int i = 0; i < 5; ++i)
+        key(UIKeyboardKey::leftArrow, UIKeyModifierFlags::shift);
+    EXPECT_EQ(field->selectedRange(), (NSRange { 6, 5 }));
+    EXPECT_TRUE(key(UIKeyboardKey::copy));
+    EXPECT_EQ(UIPasteboard::general()->string(), "world");
+
+    // Typing replaces the selection, as one change the delegate is asked about.
+    type("there");
+    EXPECT_EQ(field->text(), "Hello there");
+    EXPECT_EQ(delegate->calls.back(), "change 6,5 'there'");
+    key(UIKeyboardKey::home);
+    EXPECT_TRUE(key(UIKeyboardKey::paste));
+    EXPECT_EQ(field->text(), "worldHello there");
+    EXPECT_EQ(field->caretOffset(), 5u);
+
+    EXPECT_TRUE(key(UIKeyboardKey::selectAll));
+    EXPECT_TRUE(key(UIKeyboardKey::cut));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(UIPasteboard::general()->string(), "worldHello there");
+    EXPECT_FALSE(key(UIKeyboardKey::copy)) << "nothing is selected";
+
+    // A line break on the pasteboard does not enter a one-line field; the delegate can refuse.
+    UIPasteboard::general()->setString("two\nlines");
+    key(UIKeyboardKey::paste);
+    EXPECT_EQ(field->text(), "twolines");
+    delegate->allowChanges = false;
+    key(UIKeyboardKey::selectAll);
+    key(UIKeyboardKey::cut);
+    EXPECT_EQ(field->text(), "twolines");
+
+    // Secure text never leaves the field.
+    field->setSecureTextEntry(true);
+    key(UIKeyboardKey::selectAll);
+    EXPECT_FALSE(key(UIKeyboardKey::copy));
+    EXPECT_EQ(UIPasteboard::general()->string(), "two\nlines");
+}
+
+TEST_F(TextFixture, TheFieldAndTheTextViewEditAlike)
+{
+    auto textView = UITextView::create({ 20, 300, 350, 200 });
+    root->view()->addSubview(textView);
+    using Key = UIKeyboardKey;
+    const auto shift = UIKeyModifierFlags::shift;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Key, UIKeyModifierFlags>> keys;
+        std::string typed;
+        std::string text;
+        NSRange selection;
+    };
+    const std::vector<Case> cases {
+        { "a selection collapses to its start", { { Key::home, shift }, { Key::leftArrow, {} } }, "", "abc déf", { 0, 0 } },
+        { "shift extends by whole characters", { { Key::leftArrow, shift }, { Key::leftArrow, shift } }, "", "abc déf",
+            { 5, 3 } },
+        { "backspace removes the selection", { { Key::leftArrow, shift }, { Key::leftArrow, shift }, { Key::backspace, {} } },
+            "", "abc d", { 5, 0 } },
+        { "typing replaces it", { { Key::home, {} }, { Key::rightArrow, shift } }, "A", "Abc déf", { 1, 0 } },
+        { "delete forward", { { Key::home, {} }, { Key::deleteForward, {} } }, "", "bc déf", { 0, 0 } },
+    };
+    for (const auto& test : cases) {
+        for (UIKeyInput* input : { static_cast<UIKeyInput*>(field.get()), static_cast<UIKeyInput*>(textView.get()) }) {
+            auto* view = dynamic_cast<UIView*>(input);
+            view->becomeFirstResponder();
+            if (auto* f = dynamic_cast<UITextField*>(view))
+                f->setText("abc déf");
+            else
+                textView->setText("abc déf");
+            for (auto [key, modifiers] : test.keys) {
+                if (key == Key::backspace)
+                    input->deleteBackward();
+                else
+                    UIApplication::shared()->sendKey(key, modifiers);
+            }
+            if (!test.typed.empty())
+                type(test.typed);
+            auto* f = dynamic_cast<UITextField*>(view);
+            EXPECT_EQ(f ? f->text() : textView->text(), test.text) << test.name;
+            EXPECT_EQ(f ? f->selectedRange() : textView->selectedRange(), test.selection) << test.name;
+        }
+    }
+}
+
+TEST_F(TextFixture, TheMouseSelectsByDraggingAndADoubleTapSelectsAWord)
+{
+    field->setText("Kasels splits panoramas");
+    double now = Foundation::RunLoop::main().now();
+    auto touch = [&](CGPoint point, UITouch::Phase phase) {
+        now += 0.05;
+        UIApplication::shared()->sendTouch(1, field->convertTo(point, nullptr), phase, now);
+    };
+    // The first tap puts the caret where it lands.
+    touch({ 1, 20 }, UITouch::Phase::began);
+    touch({ 1, 20 }, UITouch::Phase::ended);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(field->caretOffset(), 0u);
+    // A drag across the text selects what it passed.
+    now += 1;
+    touch({ 1, 20 }, UITouch::Phase::began);
+    touch({ 120, 20 }, UITouch::Phase::moved);
+    touch({ 340, 20 }, UITouch::Phase::moved);
+    touch({ 340, 20 }, UITouch::Phase::ended);
+    EXPECT_EQ(field->selectedRange(), (NSRange { 0, field->text().size() }));
+    // A double tap on the middle word selects it.
+    CGFloat middle = NSStringDrawing::size("Kasels spl", fieldAttributes(*field)).width;
+    now += 1;
+    touch({ middle, 20 }, UITouch::Phase::began);
+    touch({ middle, 20 }, UITouch::Phase::ended);
+    touch({ middle, 20 }, UITouch::Phase::began);
+    touch({ middle, 20 }, UITouch::Phase::ended);
+    EXPECT_EQ(field->selectedRange(), (NSRange { 7, 6 }));
+
+    // The text view selects across lines.
+    auto textView = UITextView::create({ 20, 300, 350, 200 });
+    root->view()->addSubview(textView);
+    textView->setText("first line\nsecond line");
+    textView->becomeFirstResponder();
+    now += 1;
+    UIApplication::shared()->sendTouch(1, textView->convertTo(CGPoint { 10, 14 }, nullptr), UITouch::Phase::began, now);
+    UIApplication::shared()->sendTouch(
+        1, textView->convertTo(CGPoint { 340, 30 }, nullptr), UITouch::Phase::moved, now + 0.05);
+    UIApplication::shared()->sendTouch(
+        1, textView->convertTo(CGPoint { 340, 30 }, nullptr), UITouch::Phase::ended, now + 0.1);
+    EXPECT_EQ(textView->selectedRange().location + textView->selectedRange().length, textView->text().size());
+    EXPECT_LE(textView->selectedRange().location, 1u);
+}
+
+TEST_F(TextFixture, TheCaretAndTheSelectionAreDrawnWhereTheyAre)
+{
+    field->setBorderStyle(UITextField::BorderStyle::roundedRect);
+    field->setTextAlignment(NSTextAlignment::center);
+    field->setText("Kasels");
+    field->becomeFirstResponder();
+    field->setTintColor(UIColor::create(0, 0, 1, 1));
+    // The caret at the end stands just right of the centred text's ink.
+    auto caretColumn = [&] {
+        auto image = RenderSupport::render(*field, 2, "field-caret");
+        int found = -1;
+        for (std::size_t x = 0; x < image->width() && found < 0; ++x) {
+            auto p = RenderSupport::pixel(*image, x, 40);
+            if (p.blue > 200 && p.red < 60)
+                found = static_cast<int>(x);
+        }
+        return found;
+    };
+    CGFloat width = NSStringDrawing::size("Kasels", fieldAttributes(*field)).width;
+    EXPECT_NEAR(caretColumn() / 2.0, 175 + width / 2, 2);
+    UIApplication::shared()->sendKey(UIKeyboardKey::home);
+    EXPECT_NEAR(caretColumn() / 2.0, 175 - width / 2, 2);
+    EXPECT_EQ(field->caretRect().minX(), std::round(175 - width / 2));
+
+    UIApplication::shared()->sendKey(UIKeyboardKey::end, UIKeyModifierFlags::shift);
+    auto image = RenderSupport::render(*field, 2, "field-selection");
+    // The selection tints the text's run and no caret is drawn.
+    auto inside = RenderSupport::pixel(*image, 350, 22);
+    EXPECT_GT(inside.blue, inside.red + 30);
+    auto outside = RenderSupport::pixel(*image, 40, 20);
+    EXPECT_TRUE(RenderSupport::near(outside, { 255, 255, 255, 255 }));
 }

@@ -1,5 +1,6 @@
 #include "RenderSupport.h"
 
+#include "platform/uikit/FontRegistry.h"
 #include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIGraphicsImageRenderer.h"
@@ -223,4 +224,54 @@ TEST(StringDrawing, DrawsIntoAnImageContextAtTheTopLeft)
     EXPECT_TRUE(near(pixel(*bitmap, std::size_t(columns.first + 1), std::size_t(rows.first + 3)), white, 60)
         || pixel(*bitmap, std::size_t(columns.first + 1), std::size_t(rows.first + 3)).alpha > 0);
     EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext(), nullptr) << "no image context after the end";
+}
+
+TEST(Fonts, TwoLinesOfTheSystemFontFitTheBoxesTheScreensGiveThem)
+{
+    // A message label: system font 15, any number of lines, 36 points high.
+    auto label = UILabel::create();
+    label->setFont(UIFont::systemFont(15));
+    label->setNumberOfLines(0);
+    label->setTextAlignment(NSTextAlignment::center);
+    label->setText("The photo could not be saved because the library is full");
+    label->setFrame({ 0, 0, 300, 36 });
+    auto font = UIFont::systemFont(15);
+    EXPECT_LE(2 * font->lineHeight(), 36);
+    EXPECT_NEAR(UIFont::systemFont(17)->lineHeight(), 20.29, 0.05) << "the platform's line for 17 points";
+
+    auto image = render(*label, 2, "two-line-label");
+    ASSERT_TRUE(image);
+    // Ink in the lower half: the second line is drawn.
+    int lowerInk = 0;
+    for (std::size_t y = 40; y < image->height(); ++y)
+        for (std::size_t x = 0; x < image->width(); ++x)
+            lowerInk += image->pixel(x, y).alpha > 100;
+    EXPECT_GT(lowerInk, 100);
+}
+
+TEST(Fonts, JapaneseAndEmojiHaveFacesToDrawWith)
+{
+    for (const std::string text : { "\u5199\u771F\u3092\u5206\u5272", "Kasels \U0001F4F7\U0001F305" }) {
+        PangoLayout* layout = pango_layout_new(FontRegistry::context());
+        PangoFontDescription* description = UIFont::systemFont(17)->createPangoDescription();
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        pango_layout_set_text(layout, text.c_str(), -1);
+        EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << text;
+        g_object_unref(layout);
+    }
+    // The emoji is drawn in its colours.
+    auto label = UILabel::create();
+    label->setFont(UIFont::systemFont(40));
+    label->setText("\U0001F34E");
+    label->sizeToFit();
+    auto image = render(*label, 1, "emoji-label");
+    ASSERT_TRUE(image);
+    bool coloured = false;
+    for (std::size_t y = 0; y < image->height() && !coloured; ++y)
+        for (std::size_t x = 0; x < image->width() && !coloured; ++x) {
+            auto p = pixel(*image, x, y);
+            coloured = p.alpha > 200 && p.red > p.green + 80;
+        }
+    EXPECT_TRUE(coloured) << "a red apple, not a black outline";
 }

@@ -1,0 +1,173 @@
+#include "platform/shell/LimitedLibraryPicker.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/photos/PHImageManager.h"
+#include "platform/shell/LibraryPhotoCell.h"
+#include "platform/uikit/Application/UIScreen.h"
+#include "platform/uikit/Lists/UICollectionViewFlowLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Shell {
+
+using UIKit::CGFloat;
+
+namespace {
+
+constexpr const char* cellIdentifier = "LibraryPhoto";
+constexpr CGFloat headerHeight = 56;
+constexpr int columns = 4;
+constexpr CGFloat spacing = 2;
+
+} // namespace
+
+std::shared_ptr<LimitedLibraryPicker> LimitedLibraryPicker::create(
+    std::vector<std::shared_ptr<Photos::PHAsset>> library, std::vector<std::string> selected, Answer answer)
+{
+    return std::shared_ptr<LimitedLibraryPicker>(
+        new LimitedLibraryPicker(std::move(library), std::move(selected), std::move(answer)));
+}
+
+LimitedLibraryPicker::LimitedLibraryPicker(std::vector<std::shared_ptr<Photos::PHAsset>> library,
+    std::vector<std::string> selected, Answer answer)
+    : m_library(std::move(library))
+    , m_initialSelection(std::move(selected))
+    , m_answer(std::move(answer))
+{
+    modalPresentationStyle = UIKit::UIModalPresentationStyle::fullScreen;
+}
+
+void LimitedLibraryPicker::viewDidLoad()
+{
+    auto self = std::dynamic_pointer_cast<LimitedLibraryPicker>(shared_from_this());
+    std::weak_ptr<LimitedLibraryPicker> weak = self;
+    view()->setBackgroundColor(UIKit::UIColor::systemBackground());
+
+    m_header = UIKit::UIView::create();
+    m_header->setBackgroundColor(UIKit::UIColor::create(0.97, 1));
+    view()->addSubview(m_header);
+    m_titleLabel = UIKit::UILabel::create();
+    m_titleLabel->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
+    m_titleLabel->setTextAlignment(UIKit::NSTextAlignment::center);
+    m_header->addSubview(m_titleLabel);
+    m_cancelButton = UIKit::UIButton::create(UIKit::UIButton::ButtonType::system);
+    m_cancelButton->setTitle("Cancel", UIKit::UIControl::State::normal);
+    m_cancelButton->addAction(
+        [weak](UIKit::UIControl&) {
+            if (auto picker = weak.lock())
+                picker->finish(picker->m_initialSelection);
+        },
+        UIKit::UIControl::Event::touchUpInside);
+    m_header->addSubview(m_cancelButton);
+    m_doneButton = UIKit::UIButton::create(UIKit::UIButton::ButtonType::system);
+    m_doneButton->setTitle("Done", UIKit::UIControl::State::normal);
+    m_doneButton->titleLabel()->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
+    m_doneButton->addAction(
+        [weak](UIKit::UIControl&) {
+            if (auto picker = weak.lock())
+                picker->finish(picker->selectedLocalIdentifiers());
+        },
+        UIKit::UIControl::Event::touchUpInside);
+    m_header->addSubview(m_doneButton);
+
+    auto layout = UIKit::UICollectionViewFlowLayout::create();
+    layout->setMinimumInteritemSpacing(spacing);
+    layout->setMinimumLineSpacing(spacing);
+    m_collectionView = UIKit::UICollectionView::create({}, layout);
+    m_collectionView->setBackgroundColor(UIKit::UIColor::systemBackground());
+    m_collectionView->allowsMultipleSelection = true;
+    m_collectionView->registerClass<LibraryPhotoCell>(cellIdentifier);
+    m_collectionView->setDataSource(self);
+    m_collectionView->setDelegate(self);
+    view()->addSubview(m_collectionView);
+    m_collectionView->reloadData();
+    for (std::size_t i = 0; i < m_library.size(); ++i) {
+        if (std::find(m_initialSelection.begin(), m_initialSelection.end(), m_library[i]->localIdentifier)
+            != m_initialSelection.end())
+            m_collectionView->selectItem(UIKit::IndexPath(static_cast<int>(i), 0), false, 0);
+    }
+    updateTitle();
+}
+
+void LimitedLibraryPicker::viewDidLayoutSubviews()
+{
+    UIKit::CGRect bounds = view()->bounds();
+    CGFloat top = view()->safeAreaInsets().top;
+    m_header->setFrame({ 0, 0, bounds.width(), top + headerHeight });
+    m_cancelButton->setFrame({ 16, top, 80, headerHeight });
+    m_doneButton->setFrame({ bounds.width() - 96, top, 80, headerHeight });
+    m_titleLabel->setFrame({ 100, top, bounds.width() - 200, headerHeight });
+    m_collectionView->setFrame({ 0, top + headerHeight, bounds.width(), bounds.height() - top - headerHeight });
+    CGFloat side = std::floor((bounds.width() - (columns - 1) * spacing) / columns);
+    auto layout = std::dynamic_pointer_cast<UIKit::UICollectionViewFlowLayout>(m_collectionView->collectionViewLayout());
+    if (layout && layout->itemSize().width != side)
+        layout->setItemSize({ side, side });
+}
+
+std::vector<std::string> LimitedLibraryPicker::selectedLocalIdentifiers() const
+{
+    auto selected = m_collectionView ? m_collectionView->indexPathsForSelectedItems() : std::vector<UIKit::IndexPath> {};
+    std::sort(selected.begin(), selected.end());
+    std::vector<std::string> identifiers;
+    for (const auto& indexPath : selected) {
+        if (indexPath.item() >= 0 && static_cast<std::size_t>(indexPath.item()) < m_library.size())
+            identifiers.push_back(m_library[static_cast<std::size_t>(indexPath.item())]->localIdentifier);
+    }
+    return identifiers;
+}
+
+int LimitedLibraryPicker::numberOfItemsInSection(UIKit::UICollectionView&, int)
+{
+    return static_cast<int>(m_library.size());
+}
+
+std::shared_ptr<UIKit::UICollectionViewCell> LimitedLibraryPicker::cellForItemAt(
+    UIKit::UICollectionView& collectionView, const UIKit::IndexPath& indexPath)
+{
+    auto cell = collectionView.dequeueReusableCell<LibraryPhotoCell>(cellIdentifier, indexPath);
+    const auto& asset = m_library.at(static_cast<std::size_t>(indexPath.item()));
+    cell->accessibilityIdentifier = asset->localIdentifier;
+    CGFloat pixels = cell->bounds().width() * UIKit::UIScreen::main()->scale();
+    std::weak_ptr<LibraryPhotoCell> weakCell = cell;
+    auto request = std::make_shared<Photos::PHImageRequestID>(0);
+    *request = Photos::PHImageManager::defaultManager().requestImageForAsset(asset, { pixels, pixels },
+        Photos::PHImageContentMode::aspectFill, std::nullopt,
+        [weakCell, request](std::shared_ptr<CoreGraphics::CGImage> image, auto) {
+            Foundation::DispatchQueue::main().async([weakCell, request, image] {
+                auto cell = weakCell.lock();
+                // A reused cell shows another photo by now.
+                if (cell && image && cell->thumbnailRequest == *request)
+                    cell->imageView()->setImage(UIKit::UIImage::create(image));
+            });
+        });
+    cell->thumbnailRequest = *request;
+    return cell;
+}
+
+void LimitedLibraryPicker::didSelectItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&)
+{
+    updateTitle();
+}
+
+void LimitedLibraryPicker::didDeselectItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&)
+{
+    updateTitle();
+}
+
+void LimitedLibraryPicker::updateTitle()
+{
+    auto count = m_collectionView ? m_collectionView->indexPathsForSelectedItems().size() : 0;
+    m_titleLabel->setText(count == 0 ? std::string("Select Photos") : std::to_string(count) + " Selected");
+}
+
+void LimitedLibraryPicker::finish(std::vector<std::string> identifiers)
+{
+    auto answer = std::move(m_answer);
+    m_answer = nullptr;
+    if (!answer)
+        return;
+    dismiss(true, [answer, identifiers] { answer(identifiers); });
+}
+
+} // namespace Shell
