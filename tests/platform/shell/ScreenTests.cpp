@@ -182,6 +182,7 @@ TEST_F(ScreenFixture, ThePhotoPromptOffersLimitedAccessChosenInThePicker)
     driver->advance(0.5);
     ASSERT_TRUE(driver->tap("Select Photos\u2026"));
     ASSERT_TRUE(driver->waitUntil([&] { return driver->all<Shell::LibraryPhotoCell>().size() == 3; }));
+    driver->advance(0.5);
 
     auto cells = driver->all<Shell::LibraryPhotoCell>();
     std::sort(cells.begin(), cells.end(), [&](auto& a, auto& b) { return driver->centerOf(*a).x < driver->centerOf(*b).x; });
