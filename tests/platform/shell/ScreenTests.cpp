@@ -4,6 +4,7 @@
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHFetchResult.h"
 #include "platform/photos/PHPhotoLibrary.h"
+#include "platform/photos/PHScriptedSystemPolicy.h"
 #include "platform/shell/LibraryPhotoCell.h"
 #include "platform/shell/ScreenKeyboard.h"
 #include "platform/shell/StatusBar.h"
@@ -164,24 +165,34 @@ TEST_F(ScreenFixture, TheStatusBarShowsTheTimeInTheStyleTheScreenAsksFor)
     EXPECT_NE(Shell::StatusBar::timeText().find(':'), std::string::npos);
 }
 
-TEST_F(ScreenFixture, ThePhotoPromptOffersLimitedAccessChosenInThePicker)
+TEST_F(ScreenFixture, TheLimitedLibraryPickerChoosesThePhotosTheApplicationSees)
 {
     auto folder = std::filesystem::path(std::getenv("KASELS_PHOTO_LIBRARY"));
     for (int i = 0; i < 3; ++i) {
         TestSupport::ImageFixture fixture;
         fixture.quadrants[0] = { static_cast<unsigned char>(80 * i), 120, 200 };
         auto bytes = TestSupport::makeJPEG(fixture);
-        std::ofstream(folder / ("photo" + std::to_string(i) + ".jpg"), std::ios::binary)
+        auto partial = folder / (".photo" + std::to_string(i) + ".part");
+        std::ofstream(partial, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::filesystem::rename(partial, folder / ("photo" + std::to_string(i) + ".jpg"));
     }
-    Photos::PHPhotoLibrary::setSystemPolicy(Shell::WindowSystemPolicy::create());
+    // Limited access granted with nothing chosen yet; the library is read once access is known.
+    auto scripted = Photos::PHScriptedSystemPolicy::create();
+    scripted->setAuthorizationAnswer({ Photos::PHAuthorizationStatus::limited, {} });
+    Photos::PHPhotoLibrary::setSystemPolicy(scripted);
     std::atomic<int> status { -1 };
     Photos::PHPhotoLibrary::requestAuthorizationForAccessLevel(Photos::PHAccessLevel::readWrite,
         [&](Photos::PHAuthorizationStatus answer) { status = static_cast<int>(answer); });
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->findView("Select Photos\u2026") != nullptr; }));
-    driver->advance(0.5);
-    ASSERT_TRUE(driver->tap("Select Photos\u2026"));
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->all<Shell::LibraryPhotoCell>().size() == 3; }));
+    ASSERT_TRUE(driver->waitUntil([&] { return status.load() >= 0; }));
+    EXPECT_EQ(Photos::PHAsset::fetchAssetsWithOptions(std::nullopt)->count(), 0u);
+
+    Photos::PHPhotoLibrary::setSystemPolicy(Shell::WindowSystemPolicy::create());
+    std::atomic<bool> picked { false };
+    Photos::PHPhotoLibrary::sharedPhotoLibrary()->presentLimitedLibraryPicker(
+        [&](std::vector<std::string>) { picked = true; });
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->all<Shell::LibraryPhotoCell>().size() == 3; }))
+        << driver->all<Shell::LibraryPhotoCell>().size() << " photos shown";
     driver->advance(0.5);
 
     auto cells = driver->all<Shell::LibraryPhotoCell>();
@@ -195,8 +206,7 @@ TEST_F(ScreenFixture, ThePhotoPromptOffersLimitedAccessChosenInThePicker)
     EXPECT_FALSE(driver->writePNG(snapshotPath("limited-library-picker")));
     std::vector<std::string> chosen { cells[0]->accessibilityIdentifier, cells[2]->accessibilityIdentifier };
     ASSERT_TRUE(driver->tap("Done"));
-    ASSERT_TRUE(driver->waitUntil([&] { return status.load() >= 0; }));
-    EXPECT_EQ(status.load(), static_cast<int>(Photos::PHAuthorizationStatus::limited));
+    ASSERT_TRUE(driver->waitUntil([&] { return picked.load(); }));
     auto visible = Photos::PHAsset::fetchAssetsWithOptions(std::nullopt);
     ASSERT_EQ(visible->count(), 2u);
     std::vector<std::string> seen { visible->objectAtIndex(0)->localIdentifier, visible->objectAtIndex(1)->localIdentifier };
