@@ -47,15 +47,18 @@ void registerPlaceholder(const std::string& name)
         return;
     UIKit::UIStoryboardDefinition definition;
     definition.initialSceneIdentifier = "Initial";
-    definition.scenes["Initial"] = [name](UIKit::UIStoryboard&) {
-        auto navigation = UIKit::UINavigationController::create(placeholder(name));
-        navigation->setNavigationBarHidden(true, false);
-        return navigation;
-    };
+    definition.scenes["Initial"] = [name](UIKit::UIStoryboard&) { return makePlaceholderInitialScene(name); };
     UIKit::UIStoryboard::registerStoryboard(name, std::move(definition));
 }
 
 } // namespace
+
+std::shared_ptr<UIKit::UIViewController> makePlaceholderInitialScene(const std::string& storyboardName)
+{
+    auto navigation = UIKit::UINavigationController::create(placeholder(storyboardName));
+    navigation->setNavigationBarHidden(true, false);
+    return navigation;
+}
 
 void registerPlaceholderScenes()
 {

@@ -1,0 +1,402 @@
+// The split screen driven as a person would: panel buttons, Done and cancel tapped on the headless
+// screen, the panels' own reports given as the panels send them, and the record, the dots, the crop
+// rectangle and the analytics events checked after each step.
+#include "core/Records/Kasel.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/Controllers/UINavigationController.h"
+#include "platform/uikit/Lists/UITableViewCell.h"
+#include "platform/uikit/Lists/UITableViewDataSource.h"
+#include "platform/uikit/Text/UIKeyboard.h"
+#include "platform/uikit/Text/UITextField.h"
+#include "tests/split/SplitScreenFixture.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace Kasels;
+using namespace UIKit;
+
+namespace {
+
+constexpr double degree = std::numbers::pi / 180;
+
+// Three rows of 60 points, as the watermark panel lists name, notice and corner: its table's content
+// height sets the panel's height.
+class WatermarkRows : public UITableViewDataSource {
+public:
+    int numberOfRowsInSection(UITableView&, int) override { return 3; }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView&, const IndexPath& path) override
+    {
+        auto cell = UITableViewCell::create();
+        cell->setBackgroundColor(UIColor::clear());
+        cell->textLabel()->setTextColor(UIColor::create(1, 0.6));
+        cell->textLabel()->setText(path.row() == 0 ? "Name" : path.row() == 1 ? "Notice" : "Corner");
+        return cell;
+    }
+};
+
+} // namespace
+
+class SplitScreen : public SplitScreenFixture {
+protected:
+    void open(const std::shared_ptr<UIButton>& button)
+    {
+        ASSERT_TRUE(driver->tap(button));
+        driver->advance(1);
+    }
+    void confirm()
+    {
+        ASSERT_TRUE(driver->tap(screen->toolbarDoneButton));
+        driver->advance(1);
+    }
+    void cancel()
+    {
+        ASSERT_TRUE(driver->tap(screen->cancelPanelButton));
+        driver->advance(1);
+    }
+    std::vector<CGFloat> dots()
+    {
+        return { screen->rotateButtonChangedView->alpha(), screen->gridButtonChangedView->alpha(),
+            screen->detailsButtonChangedView->alpha(), screen->copyrightButtonChangedView->alpha() };
+    }
+    void giveWatermarkPanelATable()
+    {
+        auto panel = screen->editCopyrightViewController;
+        panel->tableView = UITableView::create(panel->view()->bounds());
+        panel->tableView->autoresizingMask
+            = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
+        panel->tableView->setBackgroundColor(UIColor::clear());
+        panel->tableView->setRowHeight(60);
+        panel->tableView->setDataSource(rows);
+        panel->view()->addSubview(panel->tableView);
+        panel->tableView->reloadData();
+    }
+    std::shared_ptr<WatermarkRows> rows = std::make_shared<WatermarkRows>();
+    std::vector<std::string> previewTexts()
+    {
+        auto photo = screen->kaselPhotoView();
+        return { photo->topLeftCopyrightLabel->text(), photo->topRightCopyrightLabel->text(),
+            photo->bottomRightCopyrightLabel->text(), photo->bottomLeftCopyrightLabel->text() };
+    }
+};
+
+TEST_F(SplitScreen, LoadingFillsTheRecordFromThePhotoAndReadiesTheControls)
+{
+    auto& kasel = *screen->kasel;
+    EXPECT_EQ(kasel.localIdentifier(), photoIdentifier);
+    EXPECT_FALSE(kasel.title().empty());
+    EXPECT_FALSE(kasel.keywords().empty());
+    EXPECT_NE(kasel.lens(), Kasel::notAvailable);
+    EXPECT_EQ(kasel.assetCreationDate(), *screen->asset->creationDate);
+    // The reverse geocoding of the photo's place arrives later, without the screen waiting.
+    EXPECT_TRUE(driver->waitUntil([&] { return !kasel.locationString().empty(); }));
+
+    // The toolbar waits just below the screen's bottom edge; its switch is shown for the one-row grid.
+    auto window = driver->keyWindow();
+    EXPECT_DOUBLE_EQ(screen->editToolbar->transform().ty,
+        window->safeAreaInsets().bottom + screen->editToolbar->bounds().height());
+    EXPECT_EQ(screen->squarePortraitSwitch->alpha(), 1);
+    EXPECT_EQ(screen->revertMetadataButton->alpha(), 0);
+    EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 0);
+    EXPECT_EQ(dots(), std::vector<CGFloat>(4, 0));
+    EXPECT_TRUE(driver->findView("Split Photo"));
+    EXPECT_EQ(screen->toolbarDoneButton->title(UIControl::State::normal), "Done");
+    EXPECT_EQ(screen->cancelPanelButton->title(UIControl::State::normal), "Done");
+    EXPECT_EQ(screen->splitKaselTopView->cancelButton->title(UIControl::State::normal), "CANCEL");
+
+    // The exporting panel waits hidden below the screen. Its width and its side insets cannot all
+    // hold on this screen: one is given up, once, and the panel keeps a usable frame.
+    EXPECT_TRUE(screen->exportingContainer->isHidden());
+    EXPECT_EQ(screen->exportingInfoLabel->text(), "Applying metadata…");
+    EXPECT_EQ(screen->exportingPercentageLabel->text(), "");
+    auto frame = screen->exportingContainer->frame();
+    EXPECT_EQ(frame.minY(), screen->view()->bounds().height());
+    EXPECT_EQ(frame.height(), 62);
+    EXPECT_GT(frame.width(), 300);
+    EXPECT_LE(frame.maxX(), screen->view()->bounds().width());
+    int conflicts = 0;
+    for (auto& line : console->lines())
+        conflicts += line.starts_with("Unable to simultaneously satisfy constraints") ? 1 : 0;
+    EXPECT_EQ(conflicts, 1);
+
+    // The first layout fitted the default grid, one row of three square slides.
+    auto size = cropSize();
+    EXPECT_NEAR(size.height, size.width / 3, 0.5);
+    EXPECT_EQ(cropLines(), std::make_pair(0, 2));
+}
+
+TEST_F(SplitScreen, GridTypesShapeTheCropRectangleAndItsLines)
+{
+    auto grid = screen->editGridViewController;
+    struct Case {
+        const char* name;
+        std::int64_t rows, columns;
+        bool portrait;
+        double heightPerWidth;
+        std::pair<int, int> lines;
+        const char* event;
+    };
+    Case cases[] = {
+        { "1x3 square", 1, 3, false, 1.0 / 3, { 0, 2 }, R"({"gridname":"3 x 1","is_portrait":false})" },
+        { "1x2 portrait", 1, 2, true, 1.25 / 2, { 0, 1 }, R"({"gridname":"2 x 1","is_portrait":true})" },
+        { "3x3 square", 3, 3, false, 1.0, { 2, 2 }, R"({"gridname":"3 x 3","is_portrait":false})" },
+    };
+    open(screen->enableGridButton);
+    for (auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (screen->squarePortraitSwitch->isOn != test.portrait)
+            ASSERT_TRUE(driver->tap(screen->squarePortraitSwitch));
+        auto before = eventNames().size();
+        grid->didSelectGridType(KaselGridType::create(test.rows, test.columns, test.portrait));
+        auto size = cropSize();
+        EXPECT_NEAR(size.height, size.width * test.heightPerWidth, 0.5);
+        EXPECT_EQ(cropLines(), test.lines);
+        ASSERT_EQ(eventNames().size(), before + 1);
+        EXPECT_EQ(eventNames().back(), "split_grid_gridname");
+        EXPECT_EQ(eventParameters(before), test.event);
+        // The default type counts as a change only with portrait slides.
+        EXPECT_EQ(screen->gridButtonChangedView->alpha(),
+            test.rows == 1 && test.columns == 3 && !test.portrait ? 0 : 1);
+        // Portrait slides are offered for one-row grids only.
+        EXPECT_EQ(screen->squarePortraitSwitch->alpha(), test.rows == 1 ? 1 : 0);
+    }
+}
+
+TEST_F(SplitScreen, GridPanelConfirmKeepsTheTypeAndCancelRestoresTypeAndSwitch)
+{
+    auto grid = screen->editGridViewController;
+    open(screen->enableGridButton);
+    EXPECT_EQ(screen->editPanelActiveType, SplitViewEditPanelType::grid);
+    EXPECT_EQ(screen->editPanelHeightConstraint->constant(), 225);
+    EXPECT_EQ(screen->editPanelTopConstraint->constant(), 225);
+    EXPECT_EQ(screen->editGridViewControllerContainer->alpha(), 1);
+    EXPECT_EQ(screen->editToolbar->transform().ty, 0);
+    EXPECT_EQ(screen->gridButtonBorderView->alpha(), 1);
+    EXPECT_EQ(screen->enableGridButton->currentImage(), UIImage::named("edit-grid-active"));
+    EXPECT_EQ(screen->enableRotateButton->currentImage(), UIImage::named("edit-rotate-inactive"));
+    EXPECT_EQ(grid->previousGridType->gridName(), "3 x 1");
+
+    grid->didSelectGridType(KaselGridType::create(3, 3, false));
+    confirm();
+    EXPECT_FALSE(screen->editPanelActiveType);
+    EXPECT_EQ(screen->editPanelTopConstraint->constant(), 0);
+    EXPECT_EQ(screen->enableGridButton->currentImage(), UIImage::named("edit-grid"));
+    EXPECT_EQ(screen->activeGridType->gridName(), "3 x 3");
+    EXPECT_EQ(dots(), (std::vector<CGFloat> { 0, 1, 0, 0 }));
+
+    // Opened again at 3 × 3: portrait on makes one row of three portrait slides; cancel brings back
+    // 3 × 3 with the switch off, and logs the grid twice (the restore, then the closing).
+    open(screen->enableGridButton);
+    ASSERT_TRUE(driver->tap(screen->squarePortraitSwitch));
+    EXPECT_TRUE(screen->activeGridType->portrait.value_or(false));
+    EXPECT_EQ(screen->activeGridType->gridName(), "3 x 1");
+    auto before = eventNames().size();
+    cancel();
+    EXPECT_EQ(eventNames().size(), before + 2);
+    EXPECT_EQ(screen->activeGridType->gridName(), "3 x 3");
+    EXPECT_FALSE(screen->squarePortraitSwitch->isOn);
+    EXPECT_FALSE(grid->isPortrait);
+    EXPECT_NEAR(cropSize().height, cropSize().width, 0.5);
+    EXPECT_EQ(screen->squarePortraitSwitch->alpha(), 0);
+}
+
+TEST_F(SplitScreen, RotationTurnsThePhotoAndCancelRestoresTheAngleItOpenedWith)
+{
+    auto rotation = screen->editRotationViewController;
+    auto photo = screen->kaselPhotoView();
+    // A report while the panel is closed (the ruler settling) changes nothing.
+    rotation->rulerSettled(20);
+    EXPECT_EQ(photo->angle, 0);
+
+    open(screen->enableRotateButton);
+    EXPECT_EQ(screen->editPanelHeightConstraint->constant(), 160);
+    rotation->rulerSettled(12);
+    EXPECT_NEAR(photo->angle, 12 * degree, 1e-9);
+    EXPECT_NEAR(std::atan2(photo->scrollView()->transform().b, photo->scrollView()->transform().a),
+        12 * degree, 1e-9);
+    EXPECT_EQ(dots()[0], 1);
+    confirm();
+    EXPECT_NEAR(photo->angle, 12 * degree, 1e-9);
+
+    open(screen->enableRotateButton);
+    EXPECT_NEAR(rotation->rotation, 12, 1e-9);
+    rotation->rulerSettled(-7);
+    EXPECT_NEAR(photo->angle, -7 * degree, 1e-9);
+    cancel();
+    EXPECT_NEAR(photo->angle, 12 * degree, 1e-9);
+    EXPECT_EQ(dots()[0], 1);
+
+    // Back to zero is no change, whatever the angle at opening.
+    open(screen->enableRotateButton);
+    rotation->rulerSettled(0);
+    EXPECT_EQ(dots()[0], 0);
+}
+
+TEST_F(SplitScreen, MetadataConfirmWritesTheRecordCancelRestoresAndRevertClearsTheDot)
+{
+    auto details = screen->editDetailsViewController;
+    auto originalTitle = screen->kasel->title();
+    open(screen->enableMetadataButton);
+    EXPECT_TRUE(screen->kaselPhotoView()->isCropViewHidden);
+    EXPECT_EQ(screen->editPanelHeightConstraint->constant(),
+        screen->view()->bounds().height() - screen->editButtonsContainer->bounds().height()
+            - screen->view()->safeAreaInsets().bottom);
+    EXPECT_EQ(details->currentValues->at("title"), originalTitle);
+
+    details->valueChanged("title", "Lighthouse at noon");
+    details->valueChanged("storeLocation", "disabled");
+    EXPECT_EQ(dots()[2], 1);
+    EXPECT_NE(std::find(screen->detailsChangedValues.begin(), screen->detailsChangedValues.end(), "title"),
+        screen->detailsChangedValues.end());
+    confirm();
+    EXPECT_EQ(screen->kasel->title(), "Lighthouse at noon");
+    EXPECT_FALSE(screen->kasel->storeLocation());
+    EXPECT_FALSE(screen->kaselPhotoView()->isCropViewHidden);
+
+    // Cancel brings back what the panel opened with; the dot still shows the confirmed change.
+    open(screen->enableMetadataButton);
+    EXPECT_EQ(screen->revertMetadataButton->alpha(), 1);
+    details->valueChanged("title", "Something else");
+    cancel();
+    EXPECT_EQ(screen->kasel->title(), "Lighthouse at noon");
+    EXPECT_EQ(dots()[2], 1);
+
+    // Revert: the defaults come back, the dot hides, the list empties, the button stays until closing.
+    open(screen->enableMetadataButton);
+    ASSERT_TRUE(driver->tap(screen->revertMetadataButton));
+    EXPECT_EQ(dots()[2], 0);
+    EXPECT_TRUE(screen->detailsChangedValues.empty());
+    EXPECT_EQ(screen->revertMetadataButton->alpha(), 1);
+    confirm();
+    EXPECT_EQ(screen->kasel->title(), originalTitle);
+    EXPECT_EQ(screen->revertMetadataButton->alpha(), 0);
+}
+
+TEST_F(SplitScreen, WatermarkPreviewFollowsItsCornerAndConfirmWritesTheRecord)
+{
+    auto copyright = screen->editCopyrightViewController;
+    open(screen->enableCopyrightButton);
+    EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 0);
+    copyright->valueChanged("copyrightName", "Ada Lens");
+    EXPECT_EQ(previewTexts(), (std::vector<std::string> { "Ada Lens", "", "", "" }));
+    EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 1);
+    copyright->copyrightPositionSelected(EditCopyrightPosition::bottomRight);
+    EXPECT_EQ(previewTexts(), (std::vector<std::string> { "", "", "Ada Lens", "" }));
+    EXPECT_EQ(screen->copyrightFieldsChangedValues, std::vector<std::string> { "copyrightName" });
+    copyright->valueChanged("copyrightNotice", "© 2026");
+    EXPECT_EQ(previewTexts()[2], "Ada Lens\n© 2026");
+    EXPECT_EQ(dots()[3], 1);
+    confirm();
+    EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
+    EXPECT_EQ(screen->kasel->copyrightNotice(), "© 2026");
+    EXPECT_EQ(screen->kasel->_copyrightPosition(), "bottomRight");
+
+    // Cancel: the preview shows what the record keeps, not the cancelled edit.
+    open(screen->enableCopyrightButton);
+    EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 1);
+    copyright->copyrightPositionSelected(EditCopyrightPosition::topRight);
+    copyright->valueChanged("copyrightName", "Someone");
+    cancel();
+    EXPECT_EQ(previewTexts(), (std::vector<std::string> { "", "", "Ada Lens\n© 2026", "" }));
+    EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
+    EXPECT_EQ(dots()[3], 1);
+
+    // Revert: back to the new record's empty watermark in the top-left corner.
+    open(screen->enableCopyrightButton);
+    ASSERT_TRUE(driver->tap(screen->revertCopyrightButton()));
+    EXPECT_EQ(previewTexts(), std::vector<std::string>(4, ""));
+    EXPECT_EQ(dots()[3], 0);
+    EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 0);
+    EXPECT_TRUE(screen->copyrightFieldsChangedValues.empty());
+    EXPECT_EQ(screen->currentCopyrightPosition, EditCopyrightPosition::bottomRight);
+    confirm();
+    EXPECT_EQ(screen->kasel->copyrightName(), "");
+    EXPECT_EQ(screen->kasel->_copyrightPosition(), "topLeft");
+}
+
+TEST_F(SplitScreen, ClosingAPanelAppliesEveryPanelsPendingValues)
+{
+    // Watermark edits pending from an earlier opening, metadata edits pending now: closing the
+    // metadata panel with its own button writes both, so the watermark the preview shows is the one
+    // the record keeps.
+    open(screen->enableCopyrightButton);
+    screen->editCopyrightViewController->valueChanged("copyrightName", "Ada Lens");
+    open(screen->enableMetadataButton);
+    screen->editDetailsViewController->valueChanged("body", "A long caption");
+    open(screen->enableMetadataButton);
+    EXPECT_EQ(screen->kasel->body(), "A long caption");
+    EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
+}
+
+TEST_F(SplitScreen, KeyboardMovesOnlyTheWatermarkPanel)
+{
+    giveWatermarkPanelATable();
+    auto field = UITextField::create(CGRect { 16, 70, 300, 34 });
+    field->setPlaceholder("Name");
+    screen->editCopyrightViewController->view()->addSubview(field);
+    auto root = screen->view();
+    CGFloat buttons = screen->editButtonsContainer->bounds().height();
+
+    // With the grid panel open the keyboard moves nothing; its hide still clears the flag.
+    open(screen->enableGridButton);
+    Foundation::NotificationCenter::defaultCenter().post(UIKeyboardWillShowNotification, nullptr,
+        { { UIKeyboardFrameEndUserInfoKey, CGRect { 0, 553, 390, 291 } } });
+    EXPECT_FALSE(screen->keyboardVisisble);
+    EXPECT_EQ(screen->editPanelHeightConstraint->constant(), 225);
+    confirm();
+
+    open(screen->enableCopyrightButton);
+    CGFloat opened = screen->editPanelHeightConstraint->constant();
+    EXPECT_EQ(opened, 180 + root->safeAreaInsets().bottom + screen->editToolbar->bounds().height());
+    ASSERT_TRUE(driver->tap(field));
+    driver->advance(1);
+    EXPECT_TRUE(screen->keyboardVisisble);
+    CGFloat raised = opened + UIKeyboardHeight - buttons - 162;
+    EXPECT_EQ(screen->editPanelHeightConstraint->constant(), raised);
+    EXPECT_EQ(screen->editPanelTopConstraint->constant(), raised);
+    EXPECT_EQ(screen->kaselPhotoView()->transform().ty, -raised / 2);
+    EXPECT_NEAR(screen->editPanel->frame().minY(), root->bounds().height() - raised, 0.5);
+    writeScreenshot("split-watermark-keyboard");
+
+    root->endEditing(true);
+    driver->advance(1);
+    EXPECT_FALSE(screen->keyboardVisisble);
+    EXPECT_EQ(screen->editPanelHeightConstraint->constant(), opened);
+}
+
+TEST_F(SplitScreen, TopBarCancelLeavesWithoutWritingAnything)
+{
+    auto navigation = screen->navigationController();
+    ASSERT_TRUE(driver->tap(screen->splitKaselTopView->cancelButton));
+    driver->advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(kaselWithLocalIdentifier(photoIdentifier));
+}
+
+TEST_F(SplitScreen, ScreenshotsWithEachPanelOpen)
+{
+    giveWatermarkPanelATable();
+    writeScreenshot("split-closed");
+    std::pair<const char*, std::shared_ptr<UIButton>> panels[] = {
+        { "split-rotate", screen->enableRotateButton },
+        { "split-grid", screen->enableGridButton },
+        { "split-metadata", screen->enableMetadataButton },
+        { "split-watermarks", screen->enableCopyrightButton },
+    };
+    screen->editCopyrightViewController->valueChanged("copyrightName", "Ada Lens");
+    screen->editCopyrightViewController->valueChanged("copyrightNotice", "© 2026");
+    screen->editCopyrightViewController->copyrightPositionSelected(EditCopyrightPosition::bottomLeft);
+    for (auto& [name, button] : panels) {
+        open(button);
+        writeScreenshot(name);
+    }
+}
+
+TEST(SplitViewEditPanelType, OnlyTheFourNamesMakeAKind)
+{
+    for (auto kind : { SplitViewEditPanelType::rotate, SplitViewEditPanelType::grid,
+             SplitViewEditPanelType::metadata, SplitViewEditPanelType::watermarks })
+        EXPECT_EQ(splitViewEditPanelTypeFromRawValue(rawValue(kind)), kind);
+    for (auto text : { "watermark", "Rotate", "", "none" })
+        EXPECT_FALSE(splitViewEditPanelTypeFromRawValue(text)) << text;
+}
