@@ -26,6 +26,23 @@ void spring(double delay, const std::function<void()>& animations)
     UIView::animate(panelAnimationDuration, delay, 1.0, 0, 0, animations);
 }
 
+// Each keyed row's field of the record takes the row's value; a missing value clears the field when
+// `clearMissing` is set and leaves it otherwise.
+void writeRowValues(Kasel& record, const std::vector<EditOption>& rows,
+    const std::map<std::string, std::string>& values, bool clearMissing)
+{
+    for (auto& row : rows) {
+        if (!row.key)
+            continue;
+        auto found = values.find(*row.key);
+        if (found == values.end() && !clearMissing)
+            continue;
+        auto text = found == values.end() ? std::string() : found->second;
+        if (auto error = record.setValue(*row.key, text))
+            Foundation::print("Could not set " + *row.key + " of the split: " + error->localizedDescription);
+    }
+}
+
 constexpr SplitViewEditPanelType panelKinds[] = { SplitViewEditPanelType::rotate,
     SplitViewEditPanelType::grid, SplitViewEditPanelType::metadata, SplitViewEditPanelType::watermarks };
 
@@ -313,12 +330,7 @@ void SplitViewController::applyDetailsChanges()
     if (!panel)
         return;
     auto values = panel->currentValues.value_or(EditDetailsViewController::Values {});
-    for (auto& row : panel->data) {
-        if (!row.key || !values.contains(*row.key))
-            continue;
-        if (auto error = kasel->setValue(*row.key, values[*row.key]))
-            Foundation::print("applyDetailsChanges: " + error->localizedDescription);
-    }
+    writeRowValues(*kasel, panel->data, values, false);
     kasel->setStoreLocation(values["storeLocation"] == "enabled");
     if (values.contains("location"))
         kasel->setLocation(values["location"]);
@@ -329,13 +341,8 @@ void SplitViewController::applyCopyrightChanges()
     auto panel = editCopyrightViewController;
     if (!panel)
         return;
-    auto values = panel->currentValues.value_or(EditCopyrightViewController::Values {});
-    for (auto& row : panel->data) {
-        if (!row.key)
-            continue;
-        if (auto error = kasel->setValue(*row.key, values[*row.key]))
-            Foundation::print("applyCopyrightChanges: " + error->localizedDescription);
-    }
+    writeRowValues(
+        *kasel, panel->data, panel->currentValues.value_or(EditCopyrightViewController::Values {}), true);
     kasel->setCopyrightPosition(panel->currentPosition);
 }
 

@@ -10,6 +10,22 @@ namespace Kasels {
 
 using namespace UIKit;
 
+namespace {
+
+// The switch and both revert buttons share one rectangle in the middle of the toolbar; their alphas
+// decide which one is seen.
+void placeInToolbarMiddle(UIView& control)
+{
+    control.layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.centerX().equalToSuperview();
+        rule.centerY().equalToSuperview().offset(2);
+        rule.height().equalTo(24);
+        rule.width().equalTo(107);
+    });
+}
+
+} // namespace
+
 void SplitViewController::setupSplitTopView()
 {
     splitKaselTopView = KSLSplitKaselTopView::create();
@@ -40,12 +56,7 @@ void SplitViewController::setupSquarePortraitSwitch()
     };
     squarePortraitSwitch->setAlpha(0);
     editToolbar->addSubview(squarePortraitSwitch);
-    squarePortraitSwitch->layoutRules().make([&](LayoutRuleMaker& rule) {
-        rule.centerX().equalToSuperview();
-        rule.centerY().equalToSuperview().offset(2);
-        rule.height().equalTo(24);
-        rule.width().equalTo(107);
-    });
+    placeInToolbarMiddle(*squarePortraitSwitch);
 }
 
 void SplitViewController::setupRevertMetadataButton()
@@ -58,8 +69,6 @@ void SplitViewController::setupRevertCopyrightButton()
     setRevertCopyrightButton(setupRevertButton(&SplitViewController::revertCopyrightAction));
 }
 
-// The switch and both revert buttons share one rectangle in the middle of the toolbar; their alphas
-// decide which one is seen.
 std::shared_ptr<UIButton> SplitViewController::setupRevertButton(ButtonAction action)
 {
     auto button = UIButton::create(UIButton::ButtonType::custom);
@@ -73,12 +82,7 @@ std::shared_ptr<UIButton> SplitViewController::setupRevertButton(ButtonAction ac
     button->setBackgroundColor(UIColor::clear());
     button->setAlpha(0);
     editToolbar->addSubview(button);
-    button->layoutRules().make([&](LayoutRuleMaker& rule) {
-        rule.centerX().equalToSuperview();
-        rule.centerY().equalToSuperview().offset(2);
-        rule.height().equalTo(24);
-        rule.width().equalTo(107);
-    });
+    placeInToolbarMiddle(*button);
     return button;
 }
 

@@ -203,28 +203,30 @@ void SplitViewController::setChangedDot(const std::shared_ptr<UIView>& dot, bool
         dot->setAlpha(changed ? 1 : 0);
 }
 
-void SplitViewController::enableRotate()
+void SplitViewController::showEditPanelFromButton(SplitViewEditPanelType kind)
 {
     UIImpactFeedbackGenerator::create(UIImpactFeedbackGenerator::FeedbackStyle::medium)->impactOccurred();
-    showEditPanel(SplitViewEditPanelType::rotate);
+    showEditPanel(kind);
+}
+
+void SplitViewController::enableRotate()
+{
+    showEditPanelFromButton(SplitViewEditPanelType::rotate);
 }
 
 void SplitViewController::enableGrid()
 {
-    UIImpactFeedbackGenerator::create(UIImpactFeedbackGenerator::FeedbackStyle::medium)->impactOccurred();
-    showEditPanel(SplitViewEditPanelType::grid);
+    showEditPanelFromButton(SplitViewEditPanelType::grid);
 }
 
 void SplitViewController::enableMetadata()
 {
-    UIImpactFeedbackGenerator::create(UIImpactFeedbackGenerator::FeedbackStyle::medium)->impactOccurred();
-    showEditPanel(SplitViewEditPanelType::metadata);
+    showEditPanelFromButton(SplitViewEditPanelType::metadata);
 }
 
 void SplitViewController::enableCopyright()
 {
-    UIImpactFeedbackGenerator::create(UIImpactFeedbackGenerator::FeedbackStyle::medium)->impactOccurred();
-    showEditPanel(SplitViewEditPanelType::watermarks);
+    showEditPanelFromButton(SplitViewEditPanelType::watermarks);
 }
 
 void SplitViewController::closeEditPanel()

@@ -195,6 +195,7 @@ private:
     using ButtonAction = void (SplitViewController::*)();
     std::shared_ptr<SplitViewController> sharedSplitViewController();
     std::shared_ptr<UIKit::UIButton> setupRevertButton(ButtonAction);
+    void showEditPanelFromButton(SplitViewEditPanelType);
     void setChangedDot(const std::shared_ptr<UIKit::UIView>& dot, bool changed);
     void fillRecordFromPhoto();
     void detailsDidChange(bool hasChanges, const EditDetailsViewController::Values& values);
