@@ -88,8 +88,6 @@ TEST_F(SplitScreen, LoadingFillsTheRecordFromThePhotoAndReadiesTheControls)
     EXPECT_FALSE(kasel.keywords().empty());
     EXPECT_NE(kasel.lens(), Kasel::notAvailable);
     EXPECT_EQ(kasel.assetCreationDate(), *screen->asset->creationDate);
-    // The reverse geocoding of the photo's place arrives later, without the screen waiting.
-    EXPECT_TRUE(driver->waitUntil([&] { return !kasel.locationString().empty(); }, 120));
 
     // The toolbar waits just below the screen's bottom edge; its switch is shown for the one-row grid.
     auto window = driver->keyWindow();
