@@ -346,7 +346,7 @@ TEST_F(SplitScreen, KeyboardMovesOnlyTheWatermarkPanel)
     open(screen->enableCopyrightButton);
     CGFloat opened = screen->editPanelHeightConstraint->constant();
     EXPECT_EQ(opened, 180 + root->safeAreaInsets().bottom + screen->editToolbar->bounds().height());
-    ASSERT_TRUE(driver->tap(field));
+    ASSERT_TRUE(field->becomeFirstResponder());
     driver->advance(1);
     EXPECT_TRUE(screen->keyboardVisisble);
     CGFloat raised = opened + UIKeyboardHeight - buttons - 162;
