@@ -125,29 +125,27 @@ void ExportImageWriter::saveImagesWithMetadata(Foundation::Data sourceData,
         std::vector<ExportImageEntry> entries;
         {
             std::lock_guard guard(results->lock);
-            entries = results->entries;
+            entries = std::move(results->entries);
         }
         if (completion)
             completion(std::move(entries), uuid);
     });
 
     for (int position = 0; position < count; ++position) {
-        auto comment = markerComment(position, uuid);
+        auto& image = images[static_cast<std::size_t>(position)];
+        // Every encoding starts now and runs in strips on every core, following the picture's rows
+        // as they become ready; the operations below, four at a time, each wait for one file.
+        auto destination = image && *sourceProperties ? startWriting(image, **sourceProperties, *texts,
+                                                             markerComment(position, uuid))
+                                                      : nullptr;
         auto operation = Foundation::BlockOperation::create(
-            [image = images[static_cast<std::size_t>(position)], sourceProperties, texts, comment,
-                date = dates[static_cast<std::size_t>(position)], results] {
-                std::optional<ExportImageEntry> entry;
-                {
-                    // The encoder's buffers end with this scope, before the next image starts here.
-                    auto jpeg = image ? image->jpegData(1.0) : std::nullopt;
-                    if (!jpeg)
-                        return;
-                    entry = copyMetadata(*sourceProperties, std::move(*jpeg), *texts, comment, date);
-                }
-                if (entry) {
-                    std::lock_guard guard(results->lock);
-                    results->entries.push_back(std::move(*entry));
-                }
+            [destination, date = dates[static_cast<std::size_t>(position)], results]() mutable {
+                if (!destination || !destination->finalize())
+                    return;
+                ExportImageEntry entry { destination->takeData(), date };
+                destination.reset();
+                std::lock_guard guard(results->lock);
+                results->entries.push_back(std::move(entry));
             });
         operation->completionBlock = [progress, count] {
             if (progress)
@@ -159,23 +157,42 @@ void ExportImageWriter::saveImagesWithMetadata(Foundation::Data sourceData,
     Foundation::OperationQueue::main()->addOperation(finalOperation);
 }
 
+std::shared_ptr<CGImageDestination> ExportImageWriter::startWriting(const std::shared_ptr<UIKit::UIImage>& image,
+    const PropertyDictionary& sourceProperties, const RecordTexts& texts, const std::string& comment)
+{
+    Foundation::print("#copyMetadata");
+    auto bitmap = image->uprightImage();
+    auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+    if (!bitmap || !destination)
+        return nullptr;
+    auto properties = changedProperties(sourceProperties, texts, comment);
+    destination->addImage(std::move(bitmap), std::move(properties));
+    return destination;
+}
+
 std::optional<ExportImageEntry> ExportImageWriter::copyMetadata(const Foundation::Data& sourceData,
     Foundation::Data jpegData, const Kasel& kasel, const std::optional<std::string>& comment,
     const Foundation::Date& creationDate)
 {
-    auto source = CGImageSource::createWithData(std::make_shared<const Foundation::Data>(sourceData));
-    return copyMetadata(
-        source->copyPropertiesAtIndex(0), std::move(jpegData), recordTexts(kasel), comment, creationDate);
-}
-
-std::optional<ExportImageEntry> ExportImageWriter::copyMetadata(
-    const std::optional<PropertyDictionary>& sourceProperties, Foundation::Data jpegData,
-    const RecordTexts& texts, const std::optional<std::string>& comment, const Foundation::Date& creationDate)
-{
     Foundation::print("#copyMetadata");
+    auto source = CGImageSource::createWithData(std::make_shared<const Foundation::Data>(sourceData));
+    auto sourceProperties = source->copyPropertiesAtIndex(0);
     if (!sourceProperties)
         return std::nullopt;
-    auto properties = *sourceProperties;
+    auto properties = changedProperties(std::move(*sourceProperties), recordTexts(kasel), comment);
+    auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+    auto image = CGImageSource::createWithData(std::move(jpegData));
+    if (!destination || image->getCount() == 0)
+        return std::nullopt;
+    destination->addImageFromSource(std::move(image), 0, std::move(properties));
+    if (!destination->finalize())
+        return std::nullopt;
+    return ExportImageEntry { destination->takeData(), creationDate };
+}
+
+PropertyDictionary ExportImageWriter::changedProperties(
+    PropertyDictionary properties, const RecordTexts& texts, const std::optional<std::string>& comment)
+{
     if (auto* iptc = properties.dictionary(kCGImagePropertyIPTCDictionary)) {
         iptc->set(kCGImagePropertyIPTCObjectName, texts.title);
         iptc->set(kCGImagePropertyIPTCCaptionAbstract, texts.body);
@@ -189,15 +206,7 @@ std::optional<ExportImageEntry> ExportImageWriter::copyMetadata(
     // The switch promises that the place is not stored: no copy of the source's position either.
     if (!texts.storeLocation)
         properties.remove(kCGImagePropertyGPSDictionary);
-
-    auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
-    auto image = CGImageSource::createWithData(std::move(jpegData));
-    if (!destination || image->getCount() == 0)
-        return std::nullopt;
-    destination->addImageFromSource(std::move(image), 0, std::move(properties));
-    if (!destination->finalize())
-        return std::nullopt;
-    return ExportImageEntry { destination->takeData(), creationDate };
+    return properties;
 }
 
 std::vector<Foundation::Date> ExportImageWriter::creationDates(int count)

@@ -8,6 +8,7 @@
 #include "core/Records/Kasel.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Date.h"
+#include "platform/imageio/CGImageDestination.h"
 #include "platform/imageio/PropertyValue.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/uikit/UIImage.h"
@@ -68,10 +69,14 @@ private:
         bool storeLocation { true };
     };
     static RecordTexts recordTexts(const Kasel&);
-    static std::optional<ExportImageEntry> copyMetadata(
-        const std::optional<ImageIO::PropertyDictionary>& sourceProperties, Foundation::Data jpegData,
-        const RecordTexts& texts, const std::optional<std::string>& comment,
-        const Foundation::Date& creationDate);
+    // The source's properties as every file of the split carries them.
+    static ImageIO::PropertyDictionary changedProperties(ImageIO::PropertyDictionary sourceProperties,
+        const RecordTexts& texts, const std::optional<std::string>& comment);
+    // A destination already encoding one image (at quality 1.0) with its changed properties; null
+    // when the image has no bitmap.
+    static std::shared_ptr<ImageIO::CGImageDestination> startWriting(
+        const std::shared_ptr<UIKit::UIImage>& image, const ImageIO::PropertyDictionary& sourceProperties,
+        const RecordTexts& texts, const std::string& comment);
 };
 
 } // namespace Kasels

@@ -1,5 +1,7 @@
 #include "platform/coregraphics/CGImage.h"
 
+#include <algorithm>
+
 namespace CoreGraphics {
 
 namespace {
@@ -53,6 +55,18 @@ std::shared_ptr<CGImage> CGImage::cropping(const CGRect& rect) const
 }
 
 const std::uint8_t* CGImage::bytes() const
+{
+    if (!m_pixels->isFilled())
+        m_pixels->waitForRows(m_pixels->height());
+    return bytesWhileFilling();
+}
+
+bool CGImage::waitForRows(std::size_t rows) const
+{
+    return m_pixels->waitForRows(m_y + std::min(rows, m_height));
+}
+
+const std::uint8_t* CGImage::bytesWhileFilling() const
 {
     return m_pixels->row(m_y) + m_x * PixelBuffer::bytesPerPixel;
 }

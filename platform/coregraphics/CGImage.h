@@ -2,8 +2,10 @@
 
 // An immutable bitmap: 8 bits per component, RGBA with premultiplied alpha. Images share their
 // pixels: a crop is a window onto its parent's buffer, and an image made from a context takes the
-// context's buffer. Nothing ever writes into an image's pixels, so one image may be read from any
-// number of threads at once.
+// context's buffer. Nothing ever writes into an image's pixels once they are filled, so one image
+// may be read from any number of threads at once. An image over a buffer still being filled (a
+// picture being decoded) waits for the whole picture wherever its pixels are read, except through
+// `waitForRows` and `bytesWhileFilling`, which let a banded reader follow the producer.
 #include "platform/coregraphics/CGColor.h"
 #include "platform/coregraphics/CGGeometry.h"
 #include "platform/coregraphics/PixelBuffer.h"
@@ -57,6 +59,13 @@ public:
 
     // The top-left pixel of this image; rows are `bytesPerRow()` apart. Layout as in PixelBuffer.
     const std::uint8_t* bytes() const;
+    // Waits until the top `rows` rows of this image are filled; false when filling failed first.
+    bool waitForRows(std::size_t rows) const;
+    // As `bytes`, without waiting: only rows that `waitForRows` has confirmed may be read.
+    const std::uint8_t* bytesWhileFilling() const;
+    // The row of the shared buffer this image starts at: banded readers of several images over one
+    // buffer take their work in this order.
+    std::size_t bufferRow() const { return m_y; }
     CGPixel pixel(std::size_t x, std::size_t y) const;
     bool sharesPixels(const CGImage& other) const { return m_pixels == other.m_pixels; }
 

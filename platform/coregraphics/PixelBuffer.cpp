@@ -1,5 +1,8 @@
 #include "platform/coregraphics/PixelBuffer.h"
 
+#include "platform/coregraphics/LargeMemory.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -57,17 +60,20 @@ std::shared_ptr<PixelBuffer> PixelBuffer::allocate(std::size_t width, std::size_
         return nullptr;
     auto bytesPerRow = width * bytesPerPixel;
     auto size = bytesPerRow * height;
-    // calloc hands out untouched zero pages for large blocks, so a cleared bitmap costs nothing
-    // until it is drawn into.
-    void* memory = zeroed ? std::calloc(size, 1) : std::malloc(size);
+    // Fresh pages are zero, so a cleared bitmap costs nothing until it is drawn into.
+    bool mapped = size >= LargeMemory::threshold;
+    void* memory = mapped ? LargeMemory::allocate(size) : zeroed ? std::calloc(size, 1) : std::malloc(size);
     if (!memory)
         return nullptr;
     return std::shared_ptr<PixelBuffer>(
-        new PixelBuffer(static_cast<std::uint8_t*>(memory), width, height, bytesPerRow));
+        new PixelBuffer(static_cast<std::uint8_t*>(memory), width, height, bytesPerRow, mapped));
 }
 
-PixelBuffer::PixelBuffer(std::uint8_t* bytes, std::size_t width, std::size_t height, std::size_t bytesPerRow)
+PixelBuffer::PixelBuffer(
+    std::uint8_t* bytes, std::size_t width, std::size_t height, std::size_t bytesPerRow, bool mapped)
     : m_bytes(bytes)
+    , m_mapped(mapped)
+    , m_filling(height)
     , m_width(width)
     , m_height(height)
     , m_bytesPerRow(bytesPerRow)
@@ -75,7 +81,40 @@ PixelBuffer::PixelBuffer(std::uint8_t* bytes, std::size_t width, std::size_t hei
 
 PixelBuffer::~PixelBuffer()
 {
-    std::free(m_bytes);
+    if (m_mapped)
+        LargeMemory::release(m_bytes, m_bytesPerRow * m_height);
+    else
+        std::free(m_bytes);
+}
+
+void PixelBuffer::beginFilling()
+{
+    m_filling.store(0, std::memory_order_release);
+}
+
+void PixelBuffer::markRowsFilled(std::size_t rows)
+{
+    m_filling.store(std::min(rows, m_height), std::memory_order_release);
+    m_filling.notify_all();
+}
+
+void PixelBuffer::markFailed()
+{
+    m_filling.fetch_or(failedBit, std::memory_order_acq_rel);
+    m_filling.notify_all();
+}
+
+bool PixelBuffer::waitForRows(std::size_t rows) const
+{
+    rows = std::min(rows, m_height);
+    while (true) {
+        auto state = m_filling.load(std::memory_order_acquire);
+        if ((state & ~failedBit) >= rows)
+            return true;
+        if (state & failedBit)
+            return false;
+        m_filling.wait(state, std::memory_order_acquire);
+    }
 }
 
 } // namespace CoreGraphics

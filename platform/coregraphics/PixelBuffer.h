@@ -3,7 +3,9 @@
 // The memory behind bitmaps: 4 bytes per pixel, premultiplied alpha, each pixel one native-endian
 // 32-bit word 0xAARRGGBB (cairo's ARGB32), rows `bytesPerRow` apart, top row first.
 // Allocation is bounded by a process-wide pixel limit, so a huge photo is refused instead of
-// exhausting memory.
+// exhausting memory. A buffer may be handed out before it is filled (a picture still being decoded):
+// its producer marks rows as they land, and readers wait for the rows they need.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,7 +24,8 @@ public:
     static constexpr std::size_t bytesPerPixel = 4;
 
     // Null when a side is 0, the pixel count is above the limit, or memory runs out. `zeroed`
-    // gives fully transparent pixels; otherwise the contents are undefined.
+    // gives fully transparent pixels; otherwise the contents are undefined. Large buffers ask for
+    // huge pages. A new buffer counts as filled.
     static std::shared_ptr<PixelBuffer> allocate(std::size_t width, std::size_t height, bool zeroed);
 
     // The most pixels one bitmap may hold. Defaults to 256 megapixels (1 GiB), or the value of the
@@ -31,6 +34,17 @@ public:
     static void setMaximumPixelCount(std::size_t);
     // "12000 x 30000 pixels is more than the limit of 256 megapixels", for refusals.
     static std::string limitMessage(std::size_t width, std::size_t height);
+
+    // For the producer, before anyone else sees the buffer: no row is filled yet.
+    void beginFilling();
+    // The top `rows` rows hold their final pixels; wakes the readers waiting for them.
+    void markRowsFilled(std::size_t rows);
+    // Filling stopped for good (damaged data): readers stop waiting, and rows never filled keep
+    // whatever they hold.
+    void markFailed();
+    // Waits until the top `rows` rows are filled; false when filling failed before reaching them.
+    bool waitForRows(std::size_t rows) const;
+    bool isFilled() const { return m_filling.load(std::memory_order_acquire) == m_height; }
 
     ~PixelBuffer();
     PixelBuffer(const PixelBuffer&) = delete;
@@ -66,9 +80,15 @@ public:
     }
 
 private:
-    PixelBuffer(std::uint8_t* bytes, std::size_t width, std::size_t height, std::size_t bytesPerRow);
+    PixelBuffer(std::uint8_t* bytes, std::size_t width, std::size_t height, std::size_t bytesPerRow,
+        bool mapped);
+
+    static constexpr std::size_t failedBit = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
 
     std::uint8_t* m_bytes { nullptr };
+    bool m_mapped { false };
+    // Rows filled, with `failedBit` set once filling has failed.
+    std::atomic<std::size_t> m_filling { 0 };
     std::size_t m_width { 0 };
     std::size_t m_height { 0 };
     std::size_t m_bytesPerRow { 0 };

@@ -2,11 +2,13 @@
 
 #include "platform/foundation/Sandbox.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Foundation {
@@ -80,18 +82,36 @@ std::vector<fs::path> FileManager::contentsOfDirectory(const fs::path& path) con
 
 std::optional<Data> FileManager::contents(const fs::path& path) const
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
+    struct stat facts {};
     Data data;
-    unsigned char buffer[1 << 16];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        data.insert(data.end(), buffer, buffer + count);
-    bool failed = std::ferror(file);
-    std::fclose(file);
+    bool failed = ::fstat(descriptor, &facts) != 0;
+    // Sized from the file, so the bytes land in their buffer once; a file that grows while it is
+    // read (or reports no size) is read on to its end.
+    std::size_t used = 0;
+    try {
+        data.resize(failed ? 0 : static_cast<std::size_t>(std::max<off_t>(facts.st_size, 0)) + 1);
+        while (!failed) {
+            if (used == data.size())
+                data.resize(data.size() + (1 << 16));
+            auto count = ::read(descriptor, data.data() + used, data.size() - used);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                failed = true;
+            if (count <= 0)
+                break;
+            used += static_cast<std::size_t>(count);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    ::close(descriptor);
     if (failed)
         return std::nullopt;
+    data.resize(used);
     return data;
 }
 

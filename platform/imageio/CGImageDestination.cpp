@@ -4,7 +4,7 @@
 #include "platform/imageio/ImageIOError.h"
 #include "platform/imageio/ImageMetadata.h"
 #include "platform/imageio/ImageProperties.h"
-#include "platform/imageio/JPEGCodec.h"
+#include "platform/imageio/JPEGStripEncoder.h"
 
 #include <fmt/format.h>
 
@@ -33,6 +33,15 @@ std::shared_ptr<ImageMetadata> metadataToWrite(const std::optional<PropertyDicti
     if (auto& origin = properties->metadataOrigin())
         return origin->applying(*properties, true, width, height, keepsPicture && origin == own);
     return (own ? own : ImageMetadata::empty())->applying(*properties, false, width, height, keepsPicture && own);
+}
+
+// The picture's encoding, started at once, with the metadata written into the file's head.
+std::shared_ptr<JPEGStripEncoder> startEncoding(std::shared_ptr<const CoreGraphics::CGImage> image,
+    const std::optional<PropertyDictionary>& properties, const std::shared_ptr<const ImageMetadata>& own)
+{
+    ImageMetadata::prepareExiv2();
+    auto metadata = metadataToWrite(properties, own, image->width(), image->height(), false);
+    return JPEGStripEncoder::start(std::move(image), compressionQuality(properties), metadata->jpegSegments());
 }
 
 } // namespace
@@ -64,8 +73,10 @@ void CGImageDestination::addImage(
     ++m_added;
     if (m_added > 1)
         return;
-    m_image = std::move(image);
     m_properties = std::move(properties);
+    // Encoding starts now, on every core, so it overlaps whatever the caller does before finalize.
+    if (image)
+        m_encoder = startEncoding(std::move(image), m_properties, nullptr);
 }
 
 void CGImageDestination::addImageFromSource(std::shared_ptr<const CGImageSource> source, std::size_t index,
@@ -82,8 +93,6 @@ void CGImageDestination::addImageFromSource(std::shared_ptr<const CGImageSource>
 std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* error)
 {
     ImageMetadata::prepareExiv2();
-    std::shared_ptr<const CoreGraphics::CGImage> image = m_image;
-    std::shared_ptr<const ImageMetadata> own;
     if (m_source) {
         if (m_source->getCount() == 0 || m_sourceIndex != 0) {
             if (m_source->getStatus() && error)
@@ -93,7 +102,7 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
                     fmt::format("the image source has no image at index {}", m_sourceIndex));
             return std::nullopt;
         }
-        own = m_source->metadata();
+        auto& own = m_source->metadata();
         if (auto& layout = m_source->jpegLayout()) {
             // The compressed picture is kept as it is; only the metadata segments are new. A
             // damaged one is not copied into a file that would look sound.
@@ -118,24 +127,16 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
             auto& bytes = m_source->data();
             return layout->splicing(bytes.data(), bytes.size(), segments, !ownProfile);
         }
-        image = m_source->createImageAtIndex(m_sourceIndex, error);
+        auto image = m_source->createImageAtIndex(m_sourceIndex, error);
+        if (!image)
+            return std::nullopt;
+        m_encoder = startEncoding(std::move(image), m_properties, own);
     }
-    if (!image) {
-        if (!m_source)
-            report(error, ImageIOErrorCode::writeFailed, "there is no image to write");
+    if (!m_encoder) {
+        report(error, ImageIOErrorCode::writeFailed, "there is no image to write");
         return std::nullopt;
     }
-    auto encoded = JPEGCodec::encode(*image, compressionQuality(m_properties), error);
-    if (!encoded)
-        return std::nullopt;
-    std::string reason;
-    auto layout = JPEGLayout::parse(encoded->bytes(), encoded->size(), &reason);
-    if (!layout) {
-        report(error, ImageIOErrorCode::writeFailed, "the encoded JPEG stream is unreadable: " + reason);
-        return std::nullopt;
-    }
-    auto metadata = metadataToWrite(m_properties, own, image->width(), image->height(), false);
-    return layout->splicing(encoded->takeData(), metadata->jpegSegments(), true);
+    return m_encoder->wait(error);
 }
 
 bool CGImageDestination::finalize(Foundation::Error* error)

@@ -7,6 +7,7 @@
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Error.h"
 #include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/JPEGStripEncoder.h"
 #include "platform/imageio/PropertyValue.h"
 
 #include <filesystem>
@@ -30,6 +31,7 @@ public:
     // absent; 1 is libjpeg-turbo quality 100 with full-resolution colour). A dictionary read from
     // an image source replaces that file's metadata: what differs is written, what is missing is
     // removed, and tags it does not show are kept. Any other dictionary is added over nothing.
+    // The encoding starts here, on every core (see JPEGStripEncoder), and `finalize` waits for it.
     void addImage(std::shared_ptr<const CoreGraphics::CGImage>,
         std::optional<PropertyDictionary> properties = std::nullopt);
     // The image at `index` of `source`. Without properties its own metadata is kept. A dictionary
@@ -53,7 +55,7 @@ private:
     std::optional<std::filesystem::path> m_path;
     std::size_t m_capacity { 1 };
     std::size_t m_added { 0 };
-    std::shared_ptr<const CoreGraphics::CGImage> m_image;
+    std::shared_ptr<JPEGStripEncoder> m_encoder;
     std::shared_ptr<const CGImageSource> m_source;
     std::size_t m_sourceIndex { 0 };
     std::optional<PropertyDictionary> m_properties;

@@ -220,6 +220,16 @@ std::shared_ptr<CGImage> CGImageSource::createImageAtIndex(std::size_t index, Fo
     return decode(std::nullopt, error);
 }
 
+std::shared_ptr<CGImage> CGImageSource::createImageAtIndexIncrementally(
+    std::size_t index, Foundation::Error* error) const
+{
+    if (!checkIndex(index, error))
+        return nullptr;
+    if (m_type == kUTTypeJPEG)
+        return JPEGCodec::decodeIncrementally(m_data, *m_layout, error);
+    return decode(std::nullopt, error);
+}
+
 std::shared_ptr<CGImage> CGImageSource::createThumbnailAtIndex(
     std::size_t index, const CGImageSourceThumbnailOptions& options, Foundation::Error* error) const
 {

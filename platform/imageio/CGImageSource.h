@@ -49,6 +49,12 @@ public:
     // cut-short data and for pictures larger than the pixel limit (see CoreGraphics::PixelBuffer).
     std::shared_ptr<CoreGraphics::CGImage> createImageAtIndex(
         std::size_t index, Foundation::Error* error = nullptr) const;
+    // As above, but a JPEG picture comes back at once while its rows are still being decoded on a
+    // worker thread, so its encoding can follow the decoder band by band (see
+    // JPEGCodec::decodeIncrementally). A file found damaged part-way leaves the picture failed
+    // instead of giving null.
+    std::shared_ptr<CoreGraphics::CGImage> createImageAtIndexIncrementally(
+        std::size_t index, Foundation::Error* error = nullptr) const;
     // A smaller picture: JPEG files are decoded at the smallest scale that still covers the
     // requested size, then scaled down with good interpolation.
     std::shared_ptr<CoreGraphics::CGImage> createThumbnailAtIndex(

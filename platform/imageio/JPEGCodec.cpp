@@ -1,5 +1,6 @@
 #include "platform/imageio/JPEGCodec.h"
 
+#include "platform/foundation/ThreadPool.h"
 #include "platform/imageio/ImageIOError.h"
 
 #include <algorithm>
@@ -63,61 +64,23 @@ void convertCMYK(PixelBuffer& pixels, bool inverted)
     }
 }
 
-// libjpeg writes straight into the file's buffer, which grows a step at a time inside its reserve.
-struct Sink {
-    jpeg_destination_mgr manager {};
-    Foundation::Data* data { nullptr };
-};
-
-constexpr std::size_t sinkStep = 1 << 20;
-
-void growSink(j_compress_ptr info)
-{
-    auto* sink = reinterpret_cast<Sink*>(info->dest);
-    auto used = sink->data->size();
-    bool grown = false;
-    try {
-        sink->data->resize(used + sinkStep);
-        grown = true;
-    } catch (...) { }
-    if (!grown)
-        ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
-    sink->manager.next_output_byte = sink->data->data() + used;
-    sink->manager.free_in_buffer = sinkStep;
-}
-
-void initializeSink(j_compress_ptr info)
-{
-    growSink(info);
-}
-
-boolean emptySink(j_compress_ptr info)
-{
-    growSink(info);
-    return TRUE;
-}
-
-void finishSink(j_compress_ptr info)
-{
-    auto* sink = reinterpret_cast<Sink*>(info->dest);
-    sink->data->resize(sink->data->size() - sink->manager.free_in_buffer);
-}
-
-struct Failure {
+struct DecodeFailure {
     jpeg_error_mgr manager {};
     std::jmp_buf jump {};
-    char* message { nullptr };
+    bool cutShort { false };
 };
 
-[[noreturn]] void failCompression(j_common_ptr info)
+[[noreturn]] void failDecompression(j_common_ptr info)
 {
-    auto* failure = reinterpret_cast<Failure*>(info->err);
-    (*info->err->format_message)(info, failure->message);
-    std::longjmp(failure->jump, 1);
+    std::longjmp(reinterpret_cast<DecodeFailure*>(info->err)->jump, 1);
 }
 
-void ignoreMessage(j_common_ptr, int)
-{ }
+// Warnings about stray bytes leave a usable picture; missing data does not.
+void noteWarning(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<DecodeFailure*>(info->err)->cutShort = true;
+}
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr auto nativeColorSpace = JCS_EXT_BGRA;
@@ -125,48 +88,52 @@ constexpr auto nativeColorSpace = JCS_EXT_BGRA;
 constexpr auto nativeColorSpace = JCS_EXT_ARGB;
 #endif
 
-// Only plain C objects live in this frame, so libjpeg's error exit may jump out of it.
-bool compress(const std::uint8_t* pixels, std::size_t bytesPerRow, int width, int height, int quality,
-    bool fullColour, Sink* sink, char* message)
+// Only plain C objects live in this frame, so libjpeg's error exit may jump out of it. The same
+// settings as TurboJPEG's, so the pixels are the same as a whole decode's.
+bool decodeRows(const std::uint8_t* bytes, std::size_t size, PixelBuffer* pixels)
 {
-    jpeg_compress_struct info {};
-    Failure failure;
-    failure.message = message;
+    jpeg_decompress_struct info {};
+    DecodeFailure failure;
     info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = failCompression;
-    failure.manager.emit_message = ignoreMessage;
+    failure.manager.error_exit = failDecompression;
+    failure.manager.emit_message = noteWarning;
     if (setjmp(failure.jump)) {
-        jpeg_destroy_compress(&info);
+        jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_create_compress(&info);
-    sink->manager.init_destination = initializeSink;
-    sink->manager.empty_output_buffer = emptySink;
-    sink->manager.term_destination = finishSink;
-    info.dest = &sink->manager;
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 4;
-    info.in_color_space = nativeColorSpace;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    info.dct_method = JDCT_ISLOW;
-    for (int component = 0; component < info.num_components; ++component) {
-        auto factor = fullColour || component > 0 ? 1 : 2;
-        info.comp_info[component].h_samp_factor = factor;
-        info.comp_info[component].v_samp_factor = factor;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = nativeColorSpace;
+    jpeg_start_decompress(&info);
+    if (info.output_width != pixels->width() || info.output_height != pixels->height()) {
+        jpeg_destroy_decompress(&info);
+        return false;
     }
-    jpeg_start_compress(&info, TRUE);
     JSAMPROW rows[16];
-    while (info.next_scanline < info.image_height) {
-        auto count = std::min<JDIMENSION>(16, info.image_height - info.next_scanline);
+    std::size_t published = 0;
+    while (info.output_scanline < info.output_height && !failure.cutShort) {
+        auto count = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
         for (JDIMENSION k = 0; k < count; ++k)
-            rows[k] = const_cast<JSAMPROW>(pixels + (info.next_scanline + k) * bytesPerRow);
-        jpeg_write_scanlines(&info, rows, count);
+            rows[k] = pixels->row(info.output_scanline + k);
+        jpeg_read_scanlines(&info, rows, count);
+        if (info.output_scanline >= published + 64) {
+            published = info.output_scanline;
+            pixels->markRowsFilled(published);
+        }
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
+    bool whole = !failure.cutShort;
+    jpeg_destroy_decompress(&info);
+    return whole;
+}
+
+bool isSequential(const JPEGLayout& layout)
+{
+    for (auto& segment : layout.segments()) {
+        if (segment.marker == 0xC0 || segment.marker == 0xC1)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -255,39 +222,34 @@ std::shared_ptr<CGImage> JPEGCodec::decode(const std::uint8_t* bytes, std::size_
     return CGImage::create(std::move(pixels), CoreGraphics::CGImageAlphaInfo::noneSkipLast);
 }
 
-std::optional<JPEGCodec::Encoded> JPEGCodec::encode(
-    const CGImage& image, double quality, Foundation::Error* error)
+std::shared_ptr<CGImage> JPEGCodec::decodeIncrementally(
+    std::shared_ptr<const Foundation::Data> data, const JPEGLayout& layout, Foundation::Error* error)
 {
-    auto width = image.width(), height = image.height();
-    if (width == 0 || height == 0 || width > 65535 || height > 65535) {
-        report(error, ImageIOErrorCode::unsupported,
-            fmt::format(
-                "a JPEG file cannot hold a {} x {} image (at most 65535 pixels a side)", width, height));
-        return std::nullopt;
+    if (!isSequential(layout) || (layout.components() != 1 && layout.components() != 3))
+        return decode(data->data(), data->size(), layout, std::nullopt, error);
+    auto width = layout.width(), height = layout.height();
+    if (width > PixelBuffer::maximumPixelCount() / height) {
+        report(error, ImageIOErrorCode::tooLarge,
+            "the image is too large to open: " + PixelBuffer::limitMessage(width, height));
+        return nullptr;
     }
-    quality = std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 1.0;
-    bool fullColour = quality >= 0.9;
-    auto libjpegQuality = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
-    Foundation::Data data;
-    try {
-        // Reserved, not touched: the pages that are never written cost nothing, and the stream
-        // never moves while it grows.
-        data.reserve(tjBufSize(
-            static_cast<int>(width), static_cast<int>(height), fullColour ? TJSAMP_444 : TJSAMP_420));
-    } catch (...) {
-        report(error, ImageIOErrorCode::outOfMemory, "there is not enough memory to encode the JPEG file");
-        return std::nullopt;
+    auto pixels = PixelBuffer::allocate(width, height, false);
+    if (!pixels) {
+        report(error, ImageIOErrorCode::outOfMemory,
+            fmt::format("there is not enough memory for a {} x {} bitmap", width, height));
+        return nullptr;
     }
-    Sink sink;
-    sink.data = &data;
-    char message[JMSG_LENGTH_MAX] = {};
-    if (!compress(image.bytes(), image.bytesPerRow(), static_cast<int>(width), static_cast<int>(height),
-            libjpegQuality, fullColour, &sink, message)) {
-        report(error, ImageIOErrorCode::writeFailed,
-            fmt::format("the JPEG file cannot be written: {}", message));
-        return std::nullopt;
-    }
-    return Encoded(std::move(data));
+    pixels->beginFilling();
+    auto image = CGImage::create(pixels, CoreGraphics::CGImageAlphaInfo::noneSkipLast);
+    Foundation::ThreadPool::shared().submit(
+        [data = std::move(data), pixels] {
+            if (decodeRows(data->data(), data->size(), pixels.get()))
+                pixels->markRowsFilled(pixels->height());
+            else
+                pixels->markFailed();
+        },
+        Foundation::QualityOfService::userInitiated);
+    return image;
 }
 
 } // namespace ImageIO

@@ -1,6 +1,6 @@
 #pragma once
 
-// JPEG decoding and encoding with libjpeg-turbo, straight into and out of the bitmap layout.
+// JPEG decoding with libjpeg-turbo, straight into the bitmap layout (encoding: JPEGStripEncoder).
 #include "platform/coregraphics/CGImage.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Error.h"
@@ -27,24 +27,13 @@ public:
     static std::shared_ptr<CoreGraphics::CGImage> decode(const std::uint8_t* bytes, std::size_t size,
         const JPEGLayout&, std::optional<std::size_t> longSide, Foundation::Error* error);
 
-    // An encoded stream. Its buffer was reserved for the worst case but only the written part was
-    // ever touched; it has room to take metadata segments in place.
-    class Encoded {
-    public:
-        explicit Encoded(Foundation::Data data)
-            : m_data(std::move(data))
-        { }
-        const std::uint8_t* bytes() const { return m_data.data(); }
-        std::size_t size() const { return m_data.size(); }
-        Foundation::Data takeData() { return std::move(m_data); }
-
-    private:
-        Foundation::Data m_data;
-    };
-    // `quality` from 0 to 1; from 0.9 on colour is not subsampled, and 1 is libjpeg-turbo's 100.
-    // Premultiplied colour is written as it is, so transparent parts come out black.
-    static std::optional<Encoded> encode(
-        const CoreGraphics::CGImage&, double quality, Foundation::Error* error);
+    // The full-size picture at once, its rows decoded on a worker thread while the caller goes on:
+    // banded readers (the strip encoder) follow the decoder, every other reader of the pixels waits
+    // for the whole picture. Sequential colour and grey files only; other kinds are decoded before
+    // this returns. Null with an error when the header is unusable or the picture is above the pixel
+    // limit; data found damaged part-way leaves the picture failed (see PixelBuffer::markFailed).
+    static std::shared_ptr<CoreGraphics::CGImage> decodeIncrementally(
+        std::shared_ptr<const Foundation::Data>, const JPEGLayout&, Foundation::Error* error);
 };
 
 } // namespace ImageIO

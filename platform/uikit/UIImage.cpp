@@ -4,7 +4,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageOrientation.h"
-#include "platform/imageio/JPEGCodec.h"
+#include "platform/imageio/JPEGStripEncoder.h"
 #include "platform/uikit/SVGDocument.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
@@ -249,10 +249,7 @@ std::optional<Foundation::Data> UIImage::jpegData(CGFloat compressionQuality) co
     auto bitmap = uprightImage();
     if (!bitmap)
         return std::nullopt;
-    auto encoded = ImageIO::JPEGCodec::encode(*bitmap, compressionQuality, nullptr);
-    if (!encoded)
-        return std::nullopt;
-    return Foundation::Data(encoded->bytes(), encoded->bytes() + encoded->size());
+    return ImageIO::JPEGStripEncoder::start(std::move(bitmap), compressionQuality, {})->wait(nullptr);
 }
 
 } // namespace UIKit

@@ -69,6 +69,9 @@ public:
     // The pixels as stored (not turned by the orientation); vector images are rasterised at their
     // scale. Null for an empty image.
     std::shared_ptr<CoreGraphics::CGImage> cgImage() const;
+    // The pixels turned upright, made once for oriented images; the bitmap itself when upright.
+    // What the encoders read.
+    std::shared_ptr<CoreGraphics::CGImage> uprightImage() const;
 
     std::shared_ptr<UIImage> withRenderingMode(RenderingMode) const;
     std::shared_ptr<UIImage> resizableImage(
@@ -89,8 +92,6 @@ public:
 
 private:
     std::shared_ptr<UIImage> clone() const;
-    // The upright bitmap, made once for oriented images.
-    std::shared_ptr<CoreGraphics::CGImage> uprightImage() const;
     void drawUntinted(cairo_t*, const CGRect&) const;
     void drawNineSlice(cairo_t*, cairo_surface_t*, const CGRect&) const;
 

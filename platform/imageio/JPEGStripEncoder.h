@@ -1,0 +1,76 @@
+#pragma once
+
+// Encodes one picture as a baseline JPEG file in horizontal strips, on every core at once. Each
+// strip is compressed on its own as one restart interval; the strips are joined behind one set of
+// tables, with restart markers between them, so every decoder reads the file and its pixels are
+// those of the picture compressed in one piece. A picture still being decoded is encoded band by
+// band as its rows land. The metadata segments are written into the file's head, after the JFIF
+// segment, as the file is assembled: nothing is spliced in afterwards.
+#include "platform/coregraphics/CGImage.h"
+#include "platform/foundation/Data.h"
+#include "platform/foundation/Error.h"
+#include "platform/imageio/JPEGLayout.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ImageIO {
+
+class JPEGStripEncoder : public std::enable_shared_from_this<JPEGStripEncoder> {
+public:
+    // Starts the strips on the shared strip workers and returns at once; a picture of one strip is
+    // encoded by `wait` on the caller's thread. `quality` from 0 to 1: from 0.9 on colour is not
+    // subsampled, and 1 is libjpeg quality 100. Premultiplied colour is written as it is.
+    static std::shared_ptr<JPEGStripEncoder> start(std::shared_ptr<const CoreGraphics::CGImage>,
+        double quality, std::vector<JPEGLayout::NewSegment> metadata);
+
+    // The file, once every strip is joined; none with an error when the picture is too large for
+    // JPEG, could not be read to its end, or memory ran out. Called once.
+    std::optional<Foundation::Data> wait(Foundation::Error* error);
+
+    // Pixels per strip aimed at (a strip is at least one row of blocks, and no longer than a restart
+    // interval may be). Tests lower it to cut small pictures into many strips.
+    static inline std::atomic<std::size_t> stripPixels { 1u << 20 };
+
+    ~JPEGStripEncoder();
+
+private:
+    struct Strip {
+        std::vector<std::uint8_t*> blocks;
+        std::size_t size { 0 };
+        bool done { false };
+        bool failed { false };
+    };
+
+    JPEGStripEncoder(std::shared_ptr<const CoreGraphics::CGImage>, double quality,
+        std::vector<JPEGLayout::NewSegment> metadata);
+    void encodeStrip(std::size_t index);
+    void commit(std::size_t index, Strip strip, const std::string& failure);
+    bool appendStrip(std::size_t index, Strip& strip);
+    bool appendHeader(const std::uint8_t* head, std::size_t length, std::size_t& entropyStart);
+    std::optional<Foundation::Data> encodeWhole(Foundation::Error*);
+
+    std::shared_ptr<const CoreGraphics::CGImage> m_image;
+    std::vector<JPEGLayout::NewSegment> m_metadata;
+    int m_quality { 100 };
+    bool m_fullColour { true };
+    std::size_t m_stripRows { 0 };
+    std::size_t m_stripCount { 0 };
+    std::size_t m_restartInterval { 0 };
+    std::optional<std::string> m_refusal;
+    bool m_started { false };
+
+    std::mutex m_mutex;
+    std::condition_variable m_joined;
+    std::vector<Strip> m_strips;
+    std::size_t m_committed { 0 };
+    std::optional<std::string> m_failure;
+    Foundation::Data m_file;
+};
+
+} // namespace ImageIO

@@ -1,0 +1,62 @@
+#pragma once
+
+// The threads that encode JPEG strips, one per core, shared by every picture being encoded in the
+// process, and the output blocks they write into. Work is taken in the order of the source rows it
+// needs, so the workers follow a picture that is still being decoded band by band. Blocks are
+// reused from strip to strip (their pages are touched once) and given back to the system when no
+// encode is running.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <queue>
+#include <vector>
+
+namespace ImageIO {
+
+class StripWorkers {
+public:
+    // Never destroyed: the threads are detached and outlive every caller.
+    static StripWorkers& shared();
+
+    static constexpr std::size_t blockSize = 2u << 20;
+
+    // Runs `work` on a worker; lower `order` first, ties first come first served.
+    void submit(std::uint64_t order, std::function<void()> work);
+    int width() const { return m_width; }
+
+    // An encode holds the pool open while it runs; the last one to end frees the spare blocks.
+    void beginEncode();
+    void endEncode();
+    // A block of `blockSize` bytes, or null when memory runs out.
+    std::uint8_t* takeBlock();
+    void giveBack(std::uint8_t* block);
+
+private:
+    StripWorkers();
+    void workerLoop();
+
+    struct Task {
+        std::uint64_t order;
+        std::uint64_t sequence;
+        std::function<void()> work;
+        bool operator>(const Task& other) const
+        {
+            return order != other.order ? order > other.order : sequence > other.sequence;
+        }
+    };
+
+    const int m_width;
+    std::mutex m_mutex;
+    std::condition_variable m_wakeUp;
+    std::priority_queue<Task, std::vector<Task>, std::greater<Task>> m_tasks;
+    std::uint64_t m_sequence { 0 };
+    int m_threads { 0 };
+
+    std::mutex m_blockMutex;
+    std::vector<std::uint8_t*> m_spareBlocks;
+    int m_encodes { 0 };
+};
+
+} // namespace ImageIO
