@@ -103,6 +103,14 @@ void ExportImageWriter::saveImagesWithMetadata(Foundation::Data sourceData,
     std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
     ProgressCallback progress, CompletionCallback completion)
 {
+    saveImagesWithMetadata(std::make_shared<const Foundation::Data>(std::move(sourceData)), std::move(images),
+        kasel, std::move(progress), std::move(completion));
+}
+
+void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation::Data> sourceData,
+    std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
+    ProgressCallback progress, CompletionCallback completion)
+{
     struct Results {
         std::mutex lock;
         std::vector<ExportImageEntry> entries;

@@ -45,6 +45,11 @@ public:
     static void saveImagesWithMetadata(Foundation::Data sourceData,
         std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
         ProgressCallback progress, CompletionCallback completion);
+    // The same over bytes shared with a reader that still needs them (a picture being decoded from
+    // them), so they are never copied.
+    static void saveImagesWithMetadata(std::shared_ptr<const Foundation::Data> sourceData,
+        std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
+        ProgressCallback progress, CompletionCallback completion);
 
     // One image's JPEG bytes rewritten with the source photo's properties as changed for the split;
     // none when the source or the image cannot be read or the file cannot be made.

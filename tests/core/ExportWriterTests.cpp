@@ -7,6 +7,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/JPEGStripEncoder.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "tests/core/MetadataTestSupport.h"
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <regex>
+#include <turbojpeg.h>
 
 using namespace Kasels;
 using namespace MetadataTest;
@@ -75,6 +78,34 @@ WriterResult write(Foundation::Data source, std::vector<std::shared_ptr<UIKit::U
     std::sort(result->entries.begin(), result->entries.end(),
         [](auto& a, auto& b) { return a.creationDate < b.creationDate; });
     return *result;
+}
+
+std::vector<unsigned char> decodedRGB(const std::uint8_t* bytes, std::size_t size)
+{
+    auto handle = tjInitDecompress();
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    std::vector<unsigned char> rgb;
+    if (tjDecompressHeader3(handle, bytes, size, &width, &height, &subsampling, &colorspace) == 0) {
+        rgb.resize(std::size_t(width) * height * 3);
+        if (tjDecompress2(handle, bytes, size, rgb.data(), width, 0, height, TJPF_RGB, 0) != 0)
+            rgb.clear();
+    }
+    tjDestroy(handle);
+    return rgb;
+}
+
+// The bound: the image through TurboJPEG in one piece at quality 100 without subsampling.
+std::vector<unsigned char> plainlyEncodedRGB(const CoreGraphics::CGImage& image)
+{
+    auto handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    tjCompress2(handle, image.bytes(), int(image.width()), int(image.bytesPerRow()), int(image.height()),
+        TJPF_BGRA, &buffer, &size, TJSAMP_444, 100, TJFLAG_ACCURATEDCT);
+    auto rgb = decodedRGB(buffer, size);
+    tjFree(buffer);
+    tjDestroy(handle);
+    return rgb;
 }
 
 std::shared_ptr<Kasel> splitRecord(const std::string& keywords = "harbour,,blue hour")
@@ -202,6 +233,42 @@ TEST_F(ExportWriterTest, WritesEveryImageOfASplitWithTheSourcesPropertiesAndTheR
 
     ImageFileCache::removeCachedImage(*source);
     EXPECT_TRUE(waitUntil([&] { return !ImageFileCache::hasCachedImage(*source); }));
+}
+
+// The files are encoded in strips joined by restart markers (here many small ones, from a picture
+// still being decoded): they decode to exactly the pixels of a plain one-piece encode of each image,
+// and exiftool reads their metadata without a warning.
+TEST_F(ExportWriterTest, TheFilesDecodeToThePixelsOfAPlainEncodeAndKeepTheirMetadata)
+{
+    ImageIO::JPEGStripEncoder::stripPixels = 3000;
+    auto fixture = TestSupport::cameraPhoto();
+    fixture.width = 250;
+    fixture.height = 90;
+    auto source = std::make_shared<const Foundation::Data>(TestSupport::makeJPEG(fixture));
+    auto whole = ImageIO::CGImageSource::createWithData(source)->createImageAtIndexIncrementally(0);
+    ASSERT_TRUE(whole);
+    std::vector<std::shared_ptr<CoreGraphics::CGImage>> bitmaps { whole };
+    for (int column = 0; column < 3; ++column)
+        bitmaps.push_back(whole->cropping({ column * 250.0 / 3, 0, 250.0 / 3, 90 }));
+    std::vector<std::shared_ptr<UIKit::UIImage>> images;
+    for (auto& bitmap : bitmaps)
+        images.push_back(UIKit::UIImage::create(bitmap));
+
+    auto result = write(*source, images, splitRecord());
+    ImageIO::JPEGStripEncoder::stripPixels = 1u << 20;
+
+    ASSERT_EQ(result.entries.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        auto& file = result.entries[k].data;
+        EXPECT_EQ(decodedRGB(file.data(), file.size()), plainlyEncodedRGB(*bitmaps[k]));
+        auto tags = exiftoolOfData(file);
+        EXPECT_EQ(text(tags, "ExifTool:Warning"), "<absent>");
+        EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");
+        EXPECT_EQ(text(tags, "ExifIFD:UserComment"), ExportImageWriter::markerComment(int(k), result.uuid));
+        EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
+        EXPECT_EQ(text(tags, "File:ImageHeight"), "90");
+    }
 }
 
 // The location switch promises that the place is not stored: not even the source photo's position.

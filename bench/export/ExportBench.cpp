@@ -1,0 +1,292 @@
+// The split's export on a panorama, the application's own path beside the plain libjpeg-turbo
+// bound, in this one process, at 9, 24, 64 and 128 megapixels. Each output set is the whole picture
+// and a 1 by 5 grid of tiles at quality 1.0 (4:4:4), written to files.
+//
+// - The application's path: the source file read from the image file cache, decoded, sliced
+//   without copying, the export image writer with the source's metadata edited for the split (its
+//   completion on the main queue), and every file written as the album saver writes it.
+// - The bound: the same file read, decoded once with TurboJPEG, and every output encoded with
+//   TurboJPEG on its own thread at once, without metadata, each file written as it is done.
+//
+// Rounds alternate between the two (which goes first alternates too); the median of each is
+// printed: wall time, processor time of all threads, and peak memory above what the process held
+// before the run (the kernel's high-water mark, reset before each run). The first round checks that
+// both decode to the same pixels. Files go to a folder in memory (/dev/shm when there is one), so
+// a disk's flush time does not blur the comparison.
+//
+// Run: build/bench/export/export_bench [megapixels...] [--rounds N]
+#include "bench/support/PanoramaPhoto.h"
+#include "core/Metadata/ExportImageWriter.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/imageio/CGImageSource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <thread>
+#include <turbojpeg.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Kasels;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int tiles = 5;
+
+struct Run {
+    double wall { 0 };
+    double processor { 0 };
+    double peakMB { 0 };
+};
+
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// kB of a line of /proc/self/status ("VmRSS", "VmHWM").
+double statusKB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key) + 1);
+    }
+    return 0;
+}
+
+// Measures one run: memory given back first, so each run starts from the same floor.
+template <typename Work> Run measure(Work&& work)
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    auto before = statusKB("VmRSS");
+    auto processorStart = processorSeconds();
+    auto start = Clock::now();
+    work();
+    Run run;
+    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    run.processor = processorSeconds() - processorStart;
+    run.peakMB = (statusKB("VmHWM") - before) / 1024;
+    return run;
+}
+
+std::vector<std::pair<int, int>> tileColumns(int width)
+{
+    std::vector<std::pair<int, int>> columns;
+    for (int column = 0; column < tiles; ++column) {
+        int x0 = static_cast<int>(std::floor(column * static_cast<double>(width) / tiles));
+        int x1 = std::min(width, static_cast<int>(std::ceil((column + 1) * static_cast<double>(width) / tiles)));
+        columns.emplace_back(x0, x1 - x0);
+    }
+    return columns;
+}
+
+void writeFile(const fs::path& path, const std::uint8_t* bytes, std::size_t size)
+{
+    auto failure = Foundation::FileManager::defaultManager().writeAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes), size));
+    if (failure) {
+        std::fprintf(stderr, "%s cannot be written: %s\n", path.c_str(), failure->localizedDescription.c_str());
+        std::exit(1);
+    }
+}
+
+void applicationPath(const fs::path& cacheFile, const std::shared_ptr<Kasel>& kasel, const fs::path& folder)
+{
+    auto bytes = Foundation::FileManager::defaultManager().contents(cacheFile);
+    if (!bytes) {
+        std::fprintf(stderr, "the cached source cannot be read\n");
+        std::exit(1);
+    }
+    auto source = std::make_shared<const Foundation::Data>(std::move(*bytes));
+    auto picture = ImageIO::CGImageSource::createWithData(source)->createImageAtIndexIncrementally(0);
+    if (!picture) {
+        std::fprintf(stderr, "the source cannot be decoded\n");
+        std::exit(1);
+    }
+    std::vector<std::shared_ptr<UIKit::UIImage>> images { UIKit::UIImage::create(picture) };
+    for (auto [x, width] : tileColumns(static_cast<int>(picture->width())))
+        images.push_back(UIKit::UIImage::create(picture->cropping(
+            { static_cast<double>(x), 0, static_cast<double>(width), static_cast<double>(picture->height()) })));
+    picture.reset();
+    bool done = false;
+    auto count = images.size();
+    ExportImageWriter::saveImagesWithMetadata(
+        source, std::move(images), kasel, [](int, int) {},
+        [&](std::vector<ExportImageEntry> entries, std::string) {
+            if (entries.size() != count) {
+                std::fprintf(stderr, "only %zu of %zu files were written\n", entries.size(), count);
+                std::exit(1);
+            }
+            std::sort(entries.begin(), entries.end(),
+                [](auto& a, auto& b) { return a.creationDate < b.creationDate; });
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                writeFile(folder / ("app-" + std::to_string(k) + ".jpg"), entries[k].data.data(),
+                    entries[k].data.size());
+            done = true;
+        });
+    Foundation::RunLoop::main().runUntil([&] { return done; }, 600);
+}
+
+void boundPath(const fs::path& cacheFile, const fs::path& folder)
+{
+    std::ifstream file(cacheFile, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> photo(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+
+    auto decompressor = tjInitDecompress();
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    tjDecompressHeader3(decompressor, photo.data(), photo.size(), &width, &height, &subsampling, &colorspace);
+    auto pitch = static_cast<std::size_t>(width) * 4;
+    auto* pixels = static_cast<unsigned char*>(std::malloc(pitch * height));
+    tjDecompress2(decompressor, photo.data(), photo.size(), pixels, width, static_cast<int>(pitch), height,
+        TJPF_BGRA, 0);
+    tjDestroy(decompressor);
+
+    std::vector<std::pair<int, int>> parts { { 0, width } };
+    for (auto column : tileColumns(width))
+        parts.push_back(column);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        threads.emplace_back([&, k] {
+            auto compressor = tjInitCompress();
+            unsigned char* buffer = nullptr;
+            unsigned long size = 0;
+            tjCompress2(compressor, pixels + parts[k].first * 4, parts[k].second, static_cast<int>(pitch), height,
+                TJPF_BGRA, &buffer, &size, TJSAMP_444, 100, 0);
+            writeFile(folder / ("bound-" + std::to_string(k) + ".jpg"), buffer, size);
+            tjFree(buffer);
+            tjDestroy(compressor);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::free(pixels);
+}
+
+std::vector<unsigned char> decodedPixels(const fs::path& path, int& width, int& height)
+{
+    auto bytes = Foundation::FileManager::defaultManager().contents(path).value_or(Foundation::Data {});
+    auto handle = tjInitDecompress();
+    int subsampling = 0, colorspace = 0;
+    std::vector<unsigned char> pixels;
+    if (tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) == 0) {
+        pixels.resize(static_cast<std::size_t>(width) * height * 3);
+        if (tjDecompress2(handle, bytes.data(), bytes.size(), pixels.data(), width, 0, height, TJPF_RGB, 0) != 0)
+            pixels.clear();
+    }
+    tjDestroy(handle);
+    return pixels;
+}
+
+bool samePixels(const fs::path& folder)
+{
+    for (int k = 0; k <= tiles; ++k) {
+        int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        auto ours = decodedPixels(folder / ("app-" + std::to_string(k) + ".jpg"), w1, h1);
+        auto theirs = decodedPixels(folder / ("bound-" + std::to_string(k) + ".jpg"), w2, h2);
+        if (ours.empty() || w1 != w2 || h1 != h2 || ours != theirs)
+            return false;
+    }
+    return true;
+}
+
+template <typename T> T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Run medianRun(const std::vector<Run>& runs)
+{
+    std::vector<double> wall, processor, peak;
+    for (auto& run : runs)
+        wall.push_back(run.wall), processor.push_back(run.processor), peak.push_back(run.peakMB);
+    return { median(wall), median(processor), median(peak) };
+}
+
+std::uintmax_t folderBytes(const fs::path& folder, const std::string& prefix)
+{
+    std::uintmax_t total = 0;
+    for (auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            total += entry.file_size();
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<double> sizes;
+    int rounds = 5;
+    for (int k = 1; k < argc; ++k) {
+        if (std::string(argv[k]) == "--rounds" && k + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++k]));
+        else
+            sizes.push_back(std::atof(argv[k]));
+    }
+    if (sizes.empty())
+        sizes = { 9, 24, 64, 128 };
+
+    auto folder = fs::path(fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path())
+        / ("kasels-export-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    auto kasel = Kasel::create();
+    kasel->setTitle("The coast at dusk");
+    kasel->setBody("From the lighthouse");
+    kasel->setKeywords("coast,dusk,panorama");
+    std::printf("%u hardware threads; files in %s; %d rounds each, medians\n\n",
+        std::thread::hardware_concurrency(), folder.c_str(), rounds);
+    std::printf("%6s %-5s %9s %11s %9s   %s\n", "MP", "path", "wall s", "processor s", "peak MB", "output");
+
+    for (auto megapixels : sizes) {
+        auto width = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 * 4)));
+        auto height = width / 4;
+        auto cacheFile = folder / "source.png";
+        auto photo = BenchSupport::makePanoramaPhoto(width, height);
+        writeFile(cacheFile, photo.data(), photo.size());
+        photo = {};
+
+        std::vector<Run> app, bound;
+        bool identical = true;
+        for (int round = 0; round < rounds; ++round) {
+            auto runApp = [&] { app.push_back(measure([&] { applicationPath(cacheFile, kasel, folder); })); };
+            auto runBound = [&] { bound.push_back(measure([&] { boundPath(cacheFile, folder); })); };
+            if (round % 2 == 0)
+                runBound(), runApp();
+            else
+                runApp(), runBound();
+            if (round == 0)
+                identical = samePixels(folder);
+        }
+        auto ours = medianRun(app), theirs = medianRun(bound);
+        std::printf("%6.1f %-5s %9.3f %11.3f %9.0f   %.1f MB in 6 files, %d x %d\n", width * double(height) / 1e6,
+            "app", ours.wall, ours.processor, ours.peakMB, folderBytes(folder, "app-") / 1e6, width, height);
+        std::printf("%6s %-5s %9.3f %11.3f %9.0f   %.1f MB in 6 files\n", "", "bound", theirs.wall, theirs.processor,
+            theirs.peakMB, folderBytes(folder, "bound-") / 1e6);
+        std::printf("%6s %-5s %9.2f %11.2f %9.2f   pixels %s\n\n", "", "ratio", ours.wall / theirs.wall,
+            ours.processor / theirs.processor, ours.peakMB / theirs.peakMB,
+            identical ? "identical" : "DIFFERENT");
+        std::fflush(stdout);
+    }
+    fs::remove_all(folder);
+    return 0;
+}

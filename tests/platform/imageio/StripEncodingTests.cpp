@@ -1,0 +1,186 @@
+// JPEG files encoded in strips on every core: one baseline file whose strips are restart intervals,
+// decoding to exactly the pixels of the same picture compressed in one piece; pictures decoded band
+// by band for the encoder to follow.
+#include "platform/imageio/CGImageDestination.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/JPEGLayout.h"
+#include "platform/imageio/JPEGStripEncoder.h"
+#include "tests/support/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+using namespace ImageIO;
+using CoreGraphics::CGImage;
+using CoreGraphics::PixelBuffer;
+
+namespace {
+
+// Noise over gradients, opaque: every block has detail, as in a photo.
+std::shared_ptr<CGImage> noisyPicture(std::size_t width, std::size_t height)
+{
+    auto pixels = PixelBuffer::allocate(width, height, false);
+    std::uint32_t state = 2463534242u;
+    for (std::size_t y = 0; y < height; ++y) {
+        auto* row = pixels->row(y);
+        for (std::size_t x = 0; x < width; ++x, row += 4) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            auto noise = static_cast<int>(state % 41) - 20;
+            row[PixelBuffer::redByte] = static_cast<std::uint8_t>(std::clamp(int(x * 255 / width) + noise, 0, 255));
+            row[PixelBuffer::greenByte] = static_cast<std::uint8_t>(std::clamp(int(y * 255 / height) - noise, 0, 255));
+            row[PixelBuffer::blueByte] = static_cast<std::uint8_t>(std::clamp(128 + 3 * noise, 0, 255));
+            row[PixelBuffer::alphaByte] = 255;
+        }
+    }
+    return CGImage::create(std::move(pixels), CoreGraphics::CGImageAlphaInfo::noneSkipLast);
+}
+
+std::vector<unsigned char> decoded(const std::uint8_t* bytes, std::size_t size, int& width, int& height)
+{
+    auto handle = tjInitDecompress();
+    int subsampling = 0, colorspace = 0;
+    std::vector<unsigned char> rgb;
+    if (tjDecompressHeader3(handle, bytes, size, &width, &height, &subsampling, &colorspace) == 0) {
+        rgb.resize(std::size_t(width) * height * 3);
+        if (tjDecompress2(handle, bytes, size, rgb.data(), width, 0, height, TJPF_RGB, 0) != 0)
+            rgb.clear();
+    }
+    tjDestroy(handle);
+    return rgb;
+}
+
+// The bound: the same pixels through TurboJPEG in one piece, with the accurate DCT that the encoder
+// always uses (TurboJPEG takes the fast one below quality 96 unless told otherwise).
+std::vector<unsigned char> plainlyEncodedThenDecoded(const CGImage& image, int quality, int subsampling)
+{
+    auto handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    tjCompress2(handle, image.bytes(), int(image.width()), int(image.bytesPerRow()), int(image.height()),
+        TJPF_BGRA, &buffer, &size, subsampling, quality, TJFLAG_ACCURATEDCT);
+    int width = 0, height = 0;
+    auto rgb = decoded(buffer, size, width, height);
+    tjFree(buffer);
+    tjDestroy(handle);
+    return rgb;
+}
+
+std::size_t countMarkers(const Foundation::Data& file, std::uint8_t from, std::uint8_t to)
+{
+    std::size_t count = 0;
+    for (std::size_t k = 0; k + 1 < file.size(); ++k)
+        count += file[k] == 0xFF && file[k + 1] >= from && file[k + 1] <= to;
+    return count;
+}
+
+class StripEncoding : public testing::Test {
+protected:
+    void SetUp() override { JPEGStripEncoder::stripPixels = 4000; }
+    void TearDown() override { JPEGStripEncoder::stripPixels = 1u << 20; }
+};
+
+} // namespace
+
+TEST_F(StripEncoding, DecodesToThePixelsOfThePictureCompressedInOnePiece)
+{
+    // Sides that are not whole blocks, and a window onto a wider picture (a tile).
+    auto whole = noisyPicture(203, 141);
+    auto tile = whole->cropping({ 61, 0, 70, 141 });
+    struct Case {
+        std::shared_ptr<CGImage> image;
+        double quality;
+        int libjpegQuality;
+        int subsampling;
+        std::size_t blockHeight;
+    };
+    for (auto& [image, quality, libjpegQuality, subsampling, blockHeight] :
+        { Case { whole, 1.0, 100, TJSAMP_444, 8 }, Case { whole, 0.8, 80, TJSAMP_420, 16 },
+            Case { tile, 1.0, 100, TJSAMP_444, 8 } }) {
+        SCOPED_TRACE(testing::Message() << image->width() << " wide at quality " << quality);
+        Foundation::Error error;
+        auto file = JPEGStripEncoder::start(image, quality, {})->wait(&error);
+        ASSERT_TRUE(file) << error.description();
+        int width = 0, height = 0;
+        auto ours = decoded(file->data(), file->size(), width, height);
+        EXPECT_EQ(width, int(image->width()));
+        EXPECT_EQ(height, int(image->height()));
+        EXPECT_TRUE(ours == plainlyEncodedThenDecoded(*image, libjpegQuality, subsampling));
+
+        // One baseline frame, one restart interval per strip: the strips are whole block rows of
+        // about 4000 pixels.
+        auto layout = JPEGLayout::parse(file->data(), file->size());
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(countMarkers(*file, 0xC0, 0xC0), 1u);
+        EXPECT_EQ(countMarkers(*file, 0xDD, 0xDD), 1u);
+        auto stripRows = std::max<std::size_t>(1, 4000 / (image->width() * blockHeight)) * blockHeight;
+        auto strips = (image->height() + stripRows - 1) / stripRows;
+        EXPECT_GE(strips, 3u);
+        EXPECT_EQ(countMarkers(*file, 0xD0, 0xD7), strips - 1);
+        EXPECT_EQ(file->back(), 0xD9);
+    }
+}
+
+TEST_F(StripEncoding, MetadataLiesInTheHeadAfterTheJFIFSegmentAndReadsBack)
+{
+    auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+    destination->addImage(noisyPicture(120, 90),
+        PropertyDictionary { { kCGImagePropertyExifDictionary,
+                                 PropertyDictionary { { kCGImagePropertyExifUserComment, "Kasel:cropped:X" } } },
+            { kCGImagePropertyIPTCDictionary,
+                PropertyDictionary { { kCGImagePropertyIPTCObjectName, "Harbour" } } } });
+    Foundation::Error error;
+    ASSERT_TRUE(destination->finalize(&error)) << error.description();
+    auto file = destination->takeData();
+    auto layout = JPEGLayout::parse(file.data(), file.size());
+    ASSERT_TRUE(layout);
+    std::vector<std::uint8_t> markers;
+    for (auto& segment : layout->segments())
+        markers.push_back(segment.marker);
+    ASSERT_GE(markers.size(), 4u);
+    EXPECT_EQ(markers[0], JPEGLayout::APP0);
+    EXPECT_EQ(markers[1], JPEGLayout::APP1);
+    EXPECT_EQ(markers[2], JPEGLayout::APP13);
+
+    auto properties = CGImageSource::createWithData(std::move(file))->copyPropertiesAtIndex(0);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(*properties->dictionary(kCGImagePropertyExifDictionary)->find(kCGImagePropertyExifUserComment),
+        PropertyValue("Kasel:cropped:X"));
+    EXPECT_EQ(*properties->dictionary(kCGImagePropertyIPTCDictionary)->find(kCGImagePropertyIPTCObjectName),
+        PropertyValue("Harbour"));
+}
+
+TEST_F(StripEncoding, APictureStillBeingDecodedIsEncodedToTheSamePixels)
+{
+    TestSupport::ImageFixture fixture;
+    fixture.width = 301;
+    fixture.height = 517;
+    fixture.quality = 90;
+    auto jpeg = TestSupport::makeJPEG(fixture);
+    auto source = CGImageSource::createWithData(jpeg);
+    auto following = source->createImageAtIndexIncrementally(0);
+    ASSERT_TRUE(following);
+    auto file = JPEGStripEncoder::start(following, 1.0, {})->wait(nullptr);
+    auto whole = source->createImageAtIndex(0);
+    ASSERT_TRUE(file && whole);
+    // Reading the pixels of the incremental picture waits for the decoder to finish.
+    for (std::size_t y : { 0u, 258u, 516u })
+        EXPECT_EQ(following->pixel(300, y), whole->pixel(300, y));
+    int width = 0, height = 0;
+    EXPECT_TRUE(decoded(file->data(), file->size(), width, height) == plainlyEncodedThenDecoded(*whole, 100, TJSAMP_444));
+}
+
+TEST_F(StripEncoding, ADecodeThatFindsTheFileCutShortFailsTheEncodeWithAnError)
+{
+    TestSupport::ImageFixture fixture;
+    fixture.width = 300;
+    fixture.height = 400;
+    auto jpeg = TestSupport::makeJPEG(fixture);
+    jpeg.resize(jpeg.size() * 2 / 3);
+    auto picture = CGImageSource::createWithData(jpeg)->createImageAtIndexIncrementally(0);
+    ASSERT_TRUE(picture) << "the header is whole, so the picture is handed out";
+    EXPECT_FALSE(picture->waitForRows(400));
+    Foundation::Error error;
+    EXPECT_FALSE(JPEGStripEncoder::start(picture, 1.0, {})->wait(&error));
+    EXPECT_EQ(error.localizedDescription, "the JPEG file cannot be written: the picture could not be read to its end");
+}
