@@ -1,6 +1,6 @@
 #include "platform/coregraphics/PixelBuffer.h"
 
-#include "platform/coregraphics/LargeMemory.h"
+#include "platform/foundation/LargeMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,8 +61,8 @@ std::shared_ptr<PixelBuffer> PixelBuffer::allocate(std::size_t width, std::size_
     auto bytesPerRow = width * bytesPerPixel;
     auto size = bytesPerRow * height;
     // Fresh pages are zero, so a cleared bitmap costs nothing until it is drawn into.
-    bool mapped = size >= LargeMemory::threshold;
-    void* memory = mapped ? LargeMemory::allocate(size) : zeroed ? std::calloc(size, 1) : std::malloc(size);
+    bool mapped = size >= Foundation::LargeMemory::threshold;
+    void* memory = mapped ? Foundation::LargeMemory::allocate(size) : zeroed ? std::calloc(size, 1) : std::malloc(size);
     if (!memory)
         return nullptr;
     return std::shared_ptr<PixelBuffer>(
@@ -82,7 +82,7 @@ PixelBuffer::PixelBuffer(
 PixelBuffer::~PixelBuffer()
 {
     if (m_mapped)
-        LargeMemory::release(m_bytes, m_bytesPerRow * m_height);
+        Foundation::LargeMemory::release(m_bytes, m_bytesPerRow * m_height);
     else
         std::free(m_bytes);
 }

@@ -1,5 +1,6 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/LargeMemory.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -92,7 +93,10 @@ std::optional<Data> FileManager::contents(const fs::path& path) const
     // read (or reports no size) is read on to its end.
     std::size_t used = 0;
     try {
-        data.resize(failed ? 0 : static_cast<std::size_t>(std::max<off_t>(facts.st_size, 0)) + 1);
+        auto expected = failed ? 0 : static_cast<std::size_t>(std::max<off_t>(facts.st_size, 0)) + 1;
+        data.reserve(expected);
+        LargeMemory::adviseHugePages(data.data(), data.capacity());
+        data.resize(expected);
         while (!failed) {
             if (used == data.size())
                 data.resize(data.size() + (1 << 16));

@@ -1,6 +1,6 @@
 #include "platform/imageio/JPEGStripEncoder.h"
 
-#include "platform/coregraphics/LargeMemory.h"
+#include "platform/foundation/LargeMemory.h"
 #include "platform/foundation/ThreadPool.h"
 #include "platform/imageio/ImageIOError.h"
 #include "platform/imageio/StripWorkers.h"
@@ -205,7 +205,7 @@ std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(
     try {
         // Room for the whole file, reserved but not touched: it is written once, strip by strip.
         file.reserve(width * height * 3 + (1u << 20));
-        CoreGraphics::LargeMemory::adviseHugePages(file.data(), file.capacity());
+        Foundation::LargeMemory::adviseHugePages(file.data(), file.capacity());
     } catch (...) { }
     auto firstRow = encoder->m_image->bufferRow();
     for (std::size_t index = 0; index < encoder->m_stripCount; ++index) {

@@ -1,13 +1,13 @@
 #include "platform/imageio/StripWorkers.h"
 
-#include "platform/coregraphics/LargeMemory.h"
+#include "platform/foundation/LargeMemory.h"
 
 #include <algorithm>
 #include <thread>
 
 namespace ImageIO {
 
-namespace LargeMemory = CoreGraphics::LargeMemory;
+namespace LargeMemory = Foundation::LargeMemory;
 
 StripWorkers& StripWorkers::shared()
 {
@@ -15,8 +15,10 @@ StripWorkers& StripWorkers::shared()
     return *workers;
 }
 
+// One core is left to the thread that produces the rows (a decoder), which is the critical path:
+// the encoders keep up with it on the others.
 StripWorkers::StripWorkers()
-    : m_width(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())))
+    : m_width(static_cast<int>(std::max(3u, std::thread::hardware_concurrency()) - 1))
 { }
 
 void StripWorkers::submit(std::uint64_t order, std::function<void()> work)
@@ -24,7 +26,7 @@ void StripWorkers::submit(std::uint64_t order, std::function<void()> work)
     std::lock_guard lock(m_mutex);
     m_tasks.push(Task { order, m_sequence++, std::move(work) });
     // Threads start on first need, so a process that never encodes a large picture has none.
-    if (m_threads < m_width && static_cast<int>(m_tasks.size()) > 0) {
+    if (m_threads < m_width) {
         ++m_threads;
         std::thread([this] { workerLoop(); }).detach();
     }
@@ -53,28 +55,42 @@ void StripWorkers::beginEncode()
 
 void StripWorkers::endEncode()
 {
-    std::vector<std::uint8_t*> spare;
+    std::vector<std::uint8_t*> slabs;
     {
         std::lock_guard lock(m_blockMutex);
         if (--m_encodes > 0)
             return;
-        spare.swap(m_spareBlocks);
+        // Every block is back once no encode runs.
+        m_spareBlocks.clear();
+        slabs.swap(m_slabs);
     }
-    for (auto* block : spare)
-        LargeMemory::release(block, blockSize);
+    for (auto* slab : slabs)
+        LargeMemory::release(slab, LargeMemory::hugePageSize);
 }
 
 std::uint8_t* StripWorkers::takeBlock()
 {
-    {
-        std::lock_guard lock(m_blockMutex);
-        if (!m_spareBlocks.empty()) {
-            auto* block = m_spareBlocks.back();
-            m_spareBlocks.pop_back();
-            return block;
+    std::lock_guard lock(m_blockMutex);
+    if (m_spareBlocks.empty()) {
+        auto* slab = static_cast<std::uint8_t*>(LargeMemory::allocate(LargeMemory::hugePageSize));
+        if (!slab)
+            return nullptr;
+        try {
+            m_slabs.push_back(slab);
+        } catch (...) {
+            LargeMemory::release(slab, LargeMemory::hugePageSize);
+            return nullptr;
         }
+        try {
+            for (auto offset = LargeMemory::hugePageSize; offset >= blockSize; offset -= blockSize)
+                m_spareBlocks.push_back(slab + offset - blockSize);
+        } catch (...) { }
+        if (m_spareBlocks.empty())
+            return nullptr;
     }
-    return static_cast<std::uint8_t*>(LargeMemory::allocate(blockSize));
+    auto* block = m_spareBlocks.back();
+    m_spareBlocks.pop_back();
+    return block;
 }
 
 void StripWorkers::giveBack(std::uint8_t* block)

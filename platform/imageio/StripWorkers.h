@@ -1,6 +1,6 @@
 #pragma once
 
-// The threads that encode JPEG strips, one per core, shared by every picture being encoded in the
+// The threads that encode JPEG strips, one per core but one, shared by every picture being encoded in the
 // process, and the output blocks they write into. Work is taken in the order of the source rows it
 // needs, so the workers follow a picture that is still being decoded band by band. Blocks are
 // reused from strip to strip (their pages are touched once) and given back to the system when no
@@ -20,7 +20,7 @@ public:
     // Never destroyed: the threads are detached and outlive every caller.
     static StripWorkers& shared();
 
-    static constexpr std::size_t blockSize = 2u << 20;
+    static constexpr std::size_t blockSize = 512u << 10;
 
     // Runs `work` on a worker; lower `order` first, ties first come first served.
     void submit(std::uint64_t order, std::function<void()> work);
@@ -55,6 +55,8 @@ private:
     int m_threads { 0 };
 
     std::mutex m_blockMutex;
+    // Huge pages, each cut into blocks, so a strip's unused tail wastes little.
+    std::vector<std::uint8_t*> m_slabs;
     std::vector<std::uint8_t*> m_spareBlocks;
     int m_encodes { 0 };
 };

@@ -1,9 +1,9 @@
-#include "platform/coregraphics/LargeMemory.h"
+#include "platform/foundation/LargeMemory.h"
 
 #include <cstdint>
 #include <sys/mman.h>
 
-namespace CoreGraphics::LargeMemory {
+namespace Foundation::LargeMemory {
 
 namespace {
 
@@ -49,4 +49,4 @@ void adviseHugePages(const void* memory, std::size_t size)
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
-} // namespace CoreGraphics::LargeMemory
+} // namespace Foundation::LargeMemory

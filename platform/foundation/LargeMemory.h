@@ -5,7 +5,7 @@
 // (tens of microseconds); a huge page costs about as much as one small page and covers 512.
 #include <cstddef>
 
-namespace CoreGraphics::LargeMemory {
+namespace Foundation::LargeMemory {
 
 // Buffers from this size up are worth a mapping of their own.
 constexpr std::size_t threshold = 4u << 20;
@@ -19,4 +19,4 @@ void release(void* memory, std::size_t size);
 // vector), before it is first written. Does nothing where the kernel does not offer them.
 void adviseHugePages(const void* memory, std::size_t size);
 
-} // namespace CoreGraphics::LargeMemory
+} // namespace Foundation::LargeMemory
