@@ -78,7 +78,8 @@ struct DecodeFailure {
 // Warnings about stray bytes leave a usable picture; missing data does not.
 void noteWarning(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    auto code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         reinterpret_cast<DecodeFailure*>(info->err)->cutShort = true;
 }
 
@@ -227,6 +228,11 @@ std::shared_ptr<CGImage> JPEGCodec::decodeIncrementally(
 {
     if (!isSequential(layout) || (layout.components() != 1 && layout.components() != 3))
         return decode(data->data(), data->size(), layout, std::nullopt, error);
+    std::string damage;
+    if (!layout.holdsWholePicture(data->data(), data->size(), &damage)) {
+        report(error, ImageIOErrorCode::damaged, damage);
+        return nullptr;
+    }
     auto width = layout.width(), height = layout.height();
     if (width > PixelBuffer::maximumPixelCount() / height) {
         report(error, ImageIOErrorCode::tooLarge,

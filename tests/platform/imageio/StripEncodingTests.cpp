@@ -170,15 +170,21 @@ TEST_F(StripEncoding, APictureStillBeingDecodedIsEncodedToTheSamePixels)
     EXPECT_TRUE(decoded(file->data(), file->size(), width, height) == plainlyEncodedThenDecoded(*whole, 100, TJSAMP_444));
 }
 
-TEST_F(StripEncoding, ADecodeThatFindsTheFileCutShortFailsTheEncodeWithAnError)
+// A file that ends in time but whose data stops short shows it only part-way through the decode.
+TEST_F(StripEncoding, ADecodeThatFindsTheDataCutShortFailsTheEncodeWithAnError)
 {
     TestSupport::ImageFixture fixture;
     fixture.width = 300;
     fixture.height = 400;
     auto jpeg = TestSupport::makeJPEG(fixture);
     jpeg.resize(jpeg.size() * 2 / 3);
+    jpeg.insert(jpeg.end(), { 0xFF, 0xD9 });
+    EXPECT_FALSE(CGImageSource::createWithData(jpeg)->createImageAtIndex(0)) << "a whole decode refuses it too";
     auto picture = CGImageSource::createWithData(jpeg)->createImageAtIndexIncrementally(0);
     ASSERT_TRUE(picture) << "the header is whole, so the picture is handed out";
+    jpeg.resize(jpeg.size() - 2);
+    EXPECT_FALSE(CGImageSource::createWithData(jpeg)->createImageAtIndexIncrementally(0))
+        << "without its end marker it is refused at once";
     EXPECT_FALSE(picture->waitForRows(400));
     Foundation::Error error;
     EXPECT_FALSE(JPEGStripEncoder::start(picture, 1.0, {})->wait(&error));
