@@ -126,6 +126,45 @@ void appendChunks(std::vector<JPEGLayout::NewSegment>& segments, std::uint8_t ma
     }
 }
 
+// The length of the run of complete resource blocks at the start of `data`.
+std::size_t wholeResourceBlocks(const Foundation::Data& data)
+{
+    std::size_t position = 0;
+    while (data.size() - position >= 12) {
+        auto* block = data.data() + position;
+        if (!Exiv2::Photoshop::isIrb(block, 4))
+            break;
+        std::size_t name = 1 + block[6];
+        name += name & 1;
+        auto sizeAt = position + 6 + name;
+        if (sizeAt + 4 > data.size())
+            break;
+        auto* size = data.data() + sizeAt;
+        std::size_t length = (std::size_t(size[0]) << 24) | (std::size_t(size[1]) << 16) | (std::size_t(size[2]) << 8) | size[3];
+        auto end = sizeAt + 4 + length;
+        if (end > data.size() || end < sizeAt)
+            break;
+        position = std::min(data.size(), end + (length & 1));
+    }
+    return position;
+}
+
+// The Photoshop resource block that carries IPTC data: "8BIM", resource 0x0404, an empty name,
+// the data's size and the data, padded to an even length.
+Foundation::Data iptcResourceBlock(const Exiv2::IptcData& iptc)
+{
+    auto encoded = Exiv2::IptcParser::encode(iptc);
+    if (encoded.size_ <= 0)
+        return {};
+    auto size = static_cast<std::uint32_t>(encoded.size_);
+    Foundation::Data block { '8', 'B', 'I', 'M', 0x04, 0x04, 0x00, 0x00, std::uint8_t(size >> 24),
+        std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size) };
+    block.insert(block.end(), encoded.pData_, encoded.pData_ + encoded.size_);
+    if (block.size() % 2)
+        block.push_back(0);
+    return block;
+}
+
 } // namespace
 
 Foundation::Data ImageMetadata::exifSegmentBlock() const
@@ -172,9 +211,18 @@ std::vector<JPEGLayout::NewSegment> ImageMetadata::jpegSegments() const
     }
     if (resources.empty() && (!iptc.empty() || !photoshopResources.empty())) {
         try {
-            auto replaced = Exiv2::Photoshop::setIptcIrb(
-                photoshopResources.data(), static_cast<long>(photoshopResources.size()), iptc);
-            resources.assign(replaced.pData_, replaced.pData_ + replaced.size_);
+            // exiv2 reads past the end of resource blocks whose sizes do not add up, and looks for
+            // one more block head past the last one: it is given only whole blocks, followed by
+            // zeros that cannot start a block.
+            auto whole = wholeResourceBlocks(photoshopResources);
+            if (whole < 12) {
+                resources = iptcResourceBlock(iptc);
+            } else {
+                Foundation::Data padded(photoshopResources.begin(), photoshopResources.begin() + long(whole));
+                padded.resize(whole + 16);
+                auto replaced = Exiv2::Photoshop::setIptcIrb(padded.data(), static_cast<long>(whole), iptc);
+                resources.assign(replaced.pData_, replaced.pData_ + replaced.size_);
+            }
         } catch (...) { }
     }
     if (!resources.empty())
