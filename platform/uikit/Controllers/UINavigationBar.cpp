@@ -1,5 +1,7 @@
 #include "platform/uikit/Controllers/UINavigationBar.h"
 
+#include "platform/uikit/Controllers/UISearchController.h"
+
 #include <algorithm>
 
 namespace UIKit {
@@ -178,6 +180,9 @@ void UINavigationBar::rebuild()
         m_backButton->removeFromSuperview();
     if (m_titleView)
         m_titleView->removeFromSuperview();
+    if (m_searchBar)
+        m_searchBar->removeFromSuperview();
+    m_searchBar.reset();
     m_leftViews.clear();
     m_rightViews.clear();
     m_backButton.reset();
@@ -203,6 +208,10 @@ void UINavigationBar::rebuild()
     if (top && top->titleView()) {
         m_titleView = top->titleView();
         addSubview(m_titleView);
+    }
+    if (top && top->searchController()) {
+        m_searchBar = top->searchController()->searchBar();
+        addSubview(m_searchBar);
     }
     if (top) {
         for (auto& item : top->leftBarButtonItems())
@@ -230,6 +239,9 @@ void UINavigationBar::rebuild()
         addSubview(view);
     for (auto& view : m_rightViews)
         addSubview(view);
+    // A search bar coming or going changes the bar's height, which the controller's view lays out.
+    if (auto parent = superview())
+        parent->setNeedsLayout();
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -237,6 +249,13 @@ void UINavigationBar::rebuild()
 void UINavigationBar::tintColorDidChange()
 {
     rebuild();
+}
+
+CGFloat UINavigationBar::barHeight() const
+{
+    auto top = topItem();
+    bool search = top && top->searchController();
+    return height + (showsLargeTitle() ? largeTitleHeight : 0) + (search ? UISearchBar::barHeight : 0);
 }
 
 CGSize UINavigationBar::sizeThatFits(CGSize size) const
@@ -281,6 +300,10 @@ void UINavigationBar::layoutSubviews()
     CGSize titleSize = m_titleLabel->intrinsicContentSize();
     centre(m_titleLabel, { titleSize.width, std::max(titleSize.height, 0.0) });
     m_largeTitleLabel->setFrame({ 16, height, std::max(bounds.width() - 32, 0.0), largeTitleHeight });
+    if (m_searchBar) {
+        CGFloat top = height + (showsLargeTitle() ? largeTitleHeight : 0);
+        m_searchBar->setFrame({ 0, top, bounds.width(), UISearchBar::barHeight });
+    }
 }
 
 } // namespace UIKit

@@ -59,7 +59,7 @@ public:
 
     // Whether the top item shows a large title, and the bar's height for it.
     bool showsLargeTitle() const;
-    CGFloat barHeight() const { return showsLargeTitle() ? height + largeTitleHeight : height; }
+    CGFloat barHeight() const;
 
     // Called when the back button is tapped.
     std::function<void()> backButtonCallback;
@@ -98,6 +98,7 @@ private:
     std::shared_ptr<UILabel> m_largeTitleLabel;
     std::shared_ptr<UIButton> m_backButton;
     std::shared_ptr<UIView> m_titleView;
+    std::shared_ptr<UIView> m_searchBar;
     std::vector<std::shared_ptr<UIView>> m_leftViews;
     std::vector<std::shared_ptr<UIView>> m_rightViews;
 };

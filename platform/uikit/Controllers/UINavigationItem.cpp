@@ -95,4 +95,10 @@ void UINavigationItem::setLargeTitleDisplayMode(LargeTitleDisplayMode mode)
     changed();
 }
 
+void UINavigationItem::setSearchController(std::shared_ptr<UISearchController> controller)
+{
+    m_searchController = std::move(controller);
+    changed();
+}
+
 } // namespace UIKit

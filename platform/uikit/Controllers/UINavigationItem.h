@@ -11,6 +11,8 @@
 
 namespace UIKit {
 
+class UISearchController;
+
 class UINavigationItem : public std::enable_shared_from_this<UINavigationItem> {
 public:
     enum class LargeTitleDisplayMode {
@@ -43,6 +45,12 @@ public:
     LargeTitleDisplayMode largeTitleDisplayMode() const { return m_largeTitleDisplayMode; }
     void setLargeTitleDisplayMode(LargeTitleDisplayMode);
 
+    // A search bar shown by the bar under its title.
+    const std::shared_ptr<UISearchController>& searchController() const { return m_searchController; }
+    void setSearchController(std::shared_ptr<UISearchController>);
+    // Kept for the screens: this platform's bar keeps its search bar in view.
+    bool hidesSearchBarWhenScrolling { true };
+
     // For the bar showing the item: told after every change.
     std::function<void()> didChangeCallback;
 
@@ -57,6 +65,7 @@ private:
     std::vector<std::shared_ptr<UIBarButtonItem>> m_leftItems;
     std::vector<std::shared_ptr<UIBarButtonItem>> m_rightItems;
     std::shared_ptr<UIBarButtonItem> m_backItem;
+    std::shared_ptr<UISearchController> m_searchController;
     bool m_hidesBackButton { false };
     LargeTitleDisplayMode m_largeTitleDisplayMode { LargeTitleDisplayMode::automatic };
 };
