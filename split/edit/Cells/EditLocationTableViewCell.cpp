@@ -1,0 +1,125 @@
+#include "split/edit/Cells/EditLocationTableViewCell.h"
+
+#include "platform/uikit/AutoLayout/LayoutRuleMaker.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
+#include "platform/uikit/Lists/UINib.h"
+#include "split/edit/Cells/EditCellStyle.h"
+
+namespace Kasels {
+
+using namespace UIKit;
+
+namespace {
+
+std::vector<std::shared_ptr<UIView>> makeNib()
+{
+    auto cell = EditLocationTableViewCell::create();
+    auto content = cell->contentView();
+    auto label = UILabel::create();
+    label->setFont(UIFont::systemFont(15));
+    label->setTextColor(UIColor::white());
+    auto chooseButton = UIButton::create();
+    auto switchContainer = UIView::create();
+    auto map = Location::MapPreviewView::create();
+    map->layer()->setCornerRadius(8);
+    map->setClipsToBounds(true);
+    for (auto& view : std::vector<std::shared_ptr<UIView>> { label, chooseButton, switchContainer, map })
+        content->addSubview(view);
+    switchContainer->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.right().equalToSuperview().inset(EditCellStyle::sideInset);
+        rule.top().equalToSuperview().offset(12);
+        rule.size().equalTo(CGSize { 51, 24 });
+    });
+    label->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().equalToSuperview().inset(EditCellStyle::sideInset);
+        rule.right().equalTo(switchContainer->layoutRules().left()).offset(-12);
+        rule.top().equalToSuperview();
+        rule.height().equalTo(48);
+    });
+    chooseButton->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalTo(label); });
+    map->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.left().right().equalToSuperview().inset(EditCellStyle::sideInset);
+        rule.top().equalTo(label->layoutRules().bottom());
+        rule.bottom().equalToSuperview().inset(8);
+        cell->mapHeightConstraint = rule.height().equalTo(0).constraint()->layoutConstraints().front();
+    });
+    cell->label = label;
+    cell->chooseButton = chooseButton;
+    cell->switchContainerView = switchContainer;
+    cell->mapView = map;
+    chooseButton->addTarget(cell, &EditLocationTableViewCell::openLocationView, UIControl::Event::touchUpInside);
+    return { cell };
+}
+
+} // namespace
+
+void EditLocationTableViewCell::registerNib() { UINib::registerNib("EditLocationTableViewCell", makeNib); }
+
+std::shared_ptr<EditLocationTableViewCell> EditLocationTableViewCell::create(const std::string& reuseIdentifier)
+{
+    return std::shared_ptr<EditLocationTableViewCell>(new EditLocationTableViewCell(reuseIdentifier));
+}
+
+EditLocationTableViewCell::EditLocationTableViewCell(std::string reuseIdentifier)
+    : UITableViewCell(CellStyle::defaultStyle, std::move(reuseIdentifier))
+{
+}
+
+void EditLocationTableViewCell::awakeFromNib()
+{
+    UITableViewCell::awakeFromNib();
+    setBackgroundColor(UIColor::clear());
+    setupLocationSwitch();
+}
+
+void EditLocationTableViewCell::setupLocationSwitch()
+{
+    if (hasSetupLocationSwitch)
+        return;
+    hasSetupLocationSwitch = true;
+    locationSwitch = KaselSwitch::loadKaselSwitchFromNib();
+    locationSwitch->showLabels = false;
+    locationSwitch->onLabel->setHidden(true);
+    locationSwitch->offLabel->setHidden(true);
+    switchContainerView->layoutIfNeeded();
+    locationSwitch->setFrame(switchContainerView->bounds());
+    locationSwitch->autoresizingMask = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
+    switchContainerView->addSubview(locationSwitch);
+    auto self = std::static_pointer_cast<EditLocationTableViewCell>(sharedView());
+    locationSwitch->addTarget(self, &EditLocationTableViewCell::toggleLocationSwitch, UIControl::Event::valueChanged);
+    locationSwitch->setEnabled(canToggleLocation);
+}
+
+void EditLocationTableViewCell::updateMapPreview(const Location::CLLocation& location)
+{
+    auto& map = *mapView->map();
+    if (mapPoint) {
+        map.removeAnnotation(mapPoint);
+        mapPoint.reset();
+    }
+    mapPoint = Location::MKPointAnnotation::create(location.coordinate);
+    map.addAnnotation(mapPoint);
+    map.showAnnotations({ mapPoint }, true);
+    mapHeightConstraint->setConstant(openMapHeight);
+    if (auto delegate = this->delegate.lock())
+        delegate->cellHeightDidChange(*this);
+}
+
+void EditLocationTableViewCell::updateLocationSwitch(KaselSwitch& control)
+{
+    CGFloat alpha = control.isOn ? 1 : 0.3;
+    label->setAlpha(alpha);
+    mapView->setAlpha(alpha);
+    if (auto delegate = this->delegate.lock())
+        delegate->locationSwitchChanged(*this, control.isOn);
+}
+
+void EditLocationTableViewCell::toggleLocationSwitch(KaselSwitch& control) { updateLocationSwitch(control); }
+
+void EditLocationTableViewCell::openLocationView(UIControl&)
+{
+    if (auto delegate = this->delegate.lock())
+        delegate->openLocationView(*this);
+}
+
+} // namespace Kasels
