@@ -96,6 +96,8 @@ void EditLocationTableViewController::updateSearchResultsForSearchController(UIS
     if (text.size() >= 2) {
         searchCompleter->setQueryFragment(text);
         loadingIndicator->startAnimating();
+    } else {
+        loadingIndicator->stopAnimating();
     }
 }
 
