@@ -1,11 +1,13 @@
-// Kasels: registers the storyboards and hands control to the platform's application main with the
-// application delegate.
+// Kasels: registers the scenes of the subsystems, then hands control to the platform's application
+// main with the application delegate.
 #include "core/Startup/AppDelegate.h"
 #include "platform/shell/UIApplicationMain.h"
+#include "settings/MainStoryboard.h"
 #include "split/MainStoryboard.h"
 
 int main(int argc, char** argv)
 {
-    Kasels::registerMainStoryboard();
+    Kasels::registerSplitScenes();
+    Kasels::registerSettingsScenes();
     return Shell::UIApplicationMain(argc, argv, [] { return Kasels::AppDelegate::create(); });
 }

@@ -1,17 +1,13 @@
 #include "split/MainStoryboard.h"
 
-#include "core/Startup/PlaceholderScenes.h"
+#include "platform/uikit/Controllers/UIStoryboard.h"
 #include "split/View Controllers/SplitViewController/SplitViewControllerScene.h"
 
 namespace Kasels {
 
-void registerMainStoryboard()
+void registerSplitScenes()
 {
-    UIKit::UIStoryboardDefinition definition;
-    definition.initialSceneIdentifier = "Initial";
-    definition.scenes["Initial"] = [](UIKit::UIStoryboard&) { return makePlaceholderInitialScene("Main"); };
-    definition.scenes["SplitViewController"] = makeSplitViewControllerScene;
-    UIKit::UIStoryboard::registerStoryboard("Main", std::move(definition));
+    UIKit::UIStoryboard::registerScene("Main", "SplitViewController", makeSplitViewControllerScene);
 }
 
 } // namespace Kasels

@@ -1,9 +1,8 @@
 #pragma once
 
-// The storyboard "Main": every scene of it is registered here.
+// The split screen's scenes of the storyboard "Main".
 namespace Kasels {
 
-// Its initial scene stays the stand-in until the home screen exists.
-void registerMainStoryboard();
+void registerSplitScenes();
 
 } // namespace Kasels

@@ -43,12 +43,11 @@ std::shared_ptr<UIKit::UIViewController> placeholder(const std::string& storyboa
 
 void registerPlaceholder(const std::string& name)
 {
-    if (UIKit::UIStoryboard::isRegistered(name))
+    if (UIKit::UIStoryboard::hasInitialScene(name))
         return;
-    UIKit::UIStoryboardDefinition definition;
-    definition.initialSceneIdentifier = "Initial";
-    definition.scenes["Initial"] = [name](UIKit::UIStoryboard&) { return makePlaceholderInitialScene(name); };
-    UIKit::UIStoryboard::registerStoryboard(name, std::move(definition));
+    UIKit::UIStoryboard::registerScene(
+        name, "Initial",
+        [name](UIKit::UIStoryboard&) { return makePlaceholderInitialScene(name); }, true);
 }
 
 } // namespace

@@ -33,6 +33,8 @@ public:
     virtual ~UIViewDelegate() = default;
     virtual UIResponder* viewDelegateResponder() = 0;
     virtual void rootViewWillLayoutSubviews() { }
+    // The root view's constraints were updated: the controller updates its own.
+    virtual void rootViewDidUpdateConstraints() { }
     virtual void rootViewDidLayoutSubviews() { }
 };
 

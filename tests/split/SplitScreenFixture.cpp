@@ -44,7 +44,7 @@ void SplitScreenFixture::SetUp()
     PHPhotoLibrary::setSystemPolicy(policy);
     ::setenv("KASELS_CLOUD_CONFIG", "/nonexistent/CloudServices.json", 1);
     Foundation::UserDefaults::standard().setBool("INTRO", true);
-    Kasels::registerMainStoryboard();
+    Kasels::registerSplitScenes();
     driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
     bool answered = false;
     PHPhotoLibrary::requestAuthorizationForAccessLevel(

@@ -219,6 +219,8 @@ void LayoutEngine::updateConstraintsIfNeeded(UIView& view)
     if (state.needsUpdateConstraints) {
         state.needsUpdateConstraints = false;
         view.updateConstraints();
+        if (auto* controller = view.viewDelegate())
+            controller->rootViewDidUpdateConstraints();
     }
 }
 

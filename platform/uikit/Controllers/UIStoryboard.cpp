@@ -41,6 +41,25 @@ bool UIStoryboard::isRegistered(const std::string& name)
     return storyboards.definitions.count(name) > 0;
 }
 
+void UIStoryboard::registerScene(const std::string& storyboardName, const std::string& identifier,
+    UIStoryboardSceneFactory factory, bool isInitial)
+{
+    auto& storyboards = registry();
+    std::lock_guard lock(storyboards.mutex);
+    auto& definition = storyboards.definitions[storyboardName];
+    definition.scenes[identifier] = std::move(factory);
+    if (isInitial)
+        definition.initialSceneIdentifier = identifier;
+}
+
+bool UIStoryboard::hasInitialScene(const std::string& name)
+{
+    auto& storyboards = registry();
+    std::lock_guard lock(storyboards.mutex);
+    auto found = storyboards.definitions.find(name);
+    return found != storyboards.definitions.end() && !found->second.initialSceneIdentifier.empty();
+}
+
 std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(
     const std::string& name, const std::shared_ptr<Foundation::Bundle>&)
 {

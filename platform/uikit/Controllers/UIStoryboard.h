@@ -34,6 +34,11 @@ public:
     // Registers (or replaces) a storyboard.
     static void registerStoryboard(const std::string& name, UIStoryboardDefinition definition);
     static bool isRegistered(const std::string& name);
+    // Adds (or replaces) one scene of a storyboard, registering the storyboard when it is not yet;
+    // so each subsystem registers its own scenes of a shared storyboard.
+    static void registerScene(const std::string& storyboardName, const std::string& identifier,
+        UIStoryboardSceneFactory, bool isInitial = false);
+    static bool hasInitialScene(const std::string& name);
 
     const std::string& name() const { return m_name; }
     std::shared_ptr<UIViewController> instantiateInitialViewController();

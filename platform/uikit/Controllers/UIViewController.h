@@ -118,6 +118,7 @@ public:
     virtual void viewDidDisappear(bool /*animated*/) { }
     virtual void viewWillLayoutSubviews() { }
     virtual void viewDidLayoutSubviews() { }
+    // Runs in each constraint-update pass that updates the root view's constraints.
     virtual void updateViewConstraints() { }
     virtual void awakeFromNib() { }
 
@@ -137,6 +138,7 @@ public:
     UIResponder* next() const override;
     UIResponder* viewDelegateResponder() override { return this; }
     void rootViewWillLayoutSubviews() override;
+    void rootViewDidUpdateConstraints() override { updateViewConstraints(); }
     void rootViewDidLayoutSubviews() override;
 
     // "<ClassName: 0x…>", for console lines.
