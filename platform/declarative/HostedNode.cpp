@@ -139,8 +139,6 @@ std::shared_ptr<UIView> makeView(const Node& node, const Node& environment)
         scrollView->alwaysBounceVertical = true;
         scrollView->showsVerticalScrollIndicator = node.kind == NodeKind::list || node.showsIndicators;
         scrollView->showsHorizontalScrollIndicator = false;
-        if (node.kind == NodeKind::list)
-            scrollView->setBackgroundColor(UIColor::white());
         return scrollView;
     }
     case NodeKind::clipShape: {
