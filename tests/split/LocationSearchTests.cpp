@@ -64,7 +64,10 @@ struct LocationSearchTest : testing::Test {
     }
     void typeInSearch(const std::string& text)
     {
-        driver->tap(app->search->searchController->searchBar()->searchTextField());
+        // A second tap on the field while it edits would be a double tap, which selects a word.
+        auto field = app->search->searchController->searchBar()->searchTextField();
+        if (!field->isFirstResponder())
+            driver->tap(field);
         driver->type(text);
     }
     bool waitForResults() { return driver->waitUntil([&] { return !app->search->results.empty(); }); }
