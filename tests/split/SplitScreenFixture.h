@@ -21,7 +21,7 @@ protected:
     // The names (and parameters, as JSON text) of the analytics events logged since the screen opened.
     std::vector<std::string> eventNames();
     std::string eventParameters(std::size_t index);
-    // Renders the screen into the test's sandbox (and KASELS_SCREENSHOTS, when set) under `name`.png.
+    // Renders the screen into the test's sandbox (and KASELS_SNAPSHOT_DIR, when set) under `name`.png.
     void writeScreenshot(const std::string& name);
     // The crop rectangle's size and its line counts.
     UIKit::CGSize cropSize();
