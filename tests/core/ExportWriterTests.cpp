@@ -80,20 +80,6 @@ WriterResult write(Foundation::Data source, std::vector<std::shared_ptr<UIKit::U
     return *result;
 }
 
-std::vector<unsigned char> decodedRGB(const std::uint8_t* bytes, std::size_t size)
-{
-    auto handle = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    std::vector<unsigned char> rgb;
-    if (tjDecompressHeader3(handle, bytes, size, &width, &height, &subsampling, &colorspace) == 0) {
-        rgb.resize(std::size_t(width) * height * 3);
-        if (tjDecompress2(handle, bytes, size, rgb.data(), width, 0, height, TJPF_RGB, 0) != 0)
-            rgb.clear();
-    }
-    tjDestroy(handle);
-    return rgb;
-}
-
 // The bound: the image through TurboJPEG in one piece at quality 100 without subsampling.
 std::vector<unsigned char> plainlyEncodedRGB(const CoreGraphics::CGImage& image)
 {
@@ -102,7 +88,8 @@ std::vector<unsigned char> plainlyEncodedRGB(const CoreGraphics::CGImage& image)
     unsigned long size = 0;
     tjCompress2(handle, image.bytes(), int(image.width()), int(image.bytesPerRow()), int(image.height()),
         TJPF_BGRA, &buffer, &size, TJSAMP_444, 100, TJFLAG_ACCURATEDCT);
-    auto rgb = decodedRGB(buffer, size);
+    int width = 0, height = 0;
+    auto rgb = TestSupport::decodedRGB(buffer, size, width, height);
     tjFree(buffer);
     tjDestroy(handle);
     return rgb;
@@ -261,7 +248,8 @@ TEST_F(ExportWriterTest, TheFilesDecodeToThePixelsOfAPlainEncodeAndKeepTheirMeta
     for (std::size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         auto& file = result.entries[k].data;
-        EXPECT_EQ(decodedRGB(file.data(), file.size()), plainlyEncodedRGB(*bitmaps[k]));
+        int width = 0, height = 0;
+        EXPECT_EQ(TestSupport::decodedRGB(file.data(), file.size(), width, height), plainlyEncodedRGB(*bitmaps[k]));
         auto tags = exiftoolOfData(file);
         EXPECT_EQ(text(tags, "ExifTool:Warning"), "<absent>");
         EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");

@@ -243,4 +243,18 @@ std::vector<std::string> exiftoolList(const nlohmann::json& values, const std::s
     return list;
 }
 
+std::vector<unsigned char> decodedRGB(const std::uint8_t* bytes, std::size_t size, int& width, int& height)
+{
+    auto handle = tjInitDecompress();
+    int subsampling = 0, colorspace = 0;
+    std::vector<unsigned char> rgb;
+    if (tjDecompressHeader3(handle, bytes, size, &width, &height, &subsampling, &colorspace) == 0) {
+        rgb.resize(std::size_t(width) * height * 3);
+        if (tjDecompress2(handle, bytes, size, rgb.data(), width, 0, height, TJPF_RGB, 0) != 0)
+            rgb.clear();
+    }
+    tjDestroy(handle);
+    return rgb;
+}
+
 } // namespace TestSupport

@@ -60,6 +60,9 @@ std::filesystem::path writeFixture(const std::string& name, const Foundation::Da
 
 // exiftool's reading of a file (-j -G1 -n): keys like "IPTC:ObjectName", "ExifIFD:UserComment".
 nlohmann::json exiftool(const std::filesystem::path&);
+
+// A JPEG file decoded to packed RGB by TurboJPEG, with its size; empty when it cannot be decoded.
+std::vector<unsigned char> decodedRGB(const std::uint8_t* bytes, std::size_t size, int& width, int& height);
 // exiftool's list of values for a key (a single value becomes a list of one).
 std::vector<std::string> exiftoolList(const nlohmann::json&, const std::string& key);
 

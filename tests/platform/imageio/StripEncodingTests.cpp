@@ -36,20 +36,6 @@ std::shared_ptr<CGImage> noisyPicture(std::size_t width, std::size_t height)
     return CGImage::create(std::move(pixels), CoreGraphics::CGImageAlphaInfo::noneSkipLast);
 }
 
-std::vector<unsigned char> decoded(const std::uint8_t* bytes, std::size_t size, int& width, int& height)
-{
-    auto handle = tjInitDecompress();
-    int subsampling = 0, colorspace = 0;
-    std::vector<unsigned char> rgb;
-    if (tjDecompressHeader3(handle, bytes, size, &width, &height, &subsampling, &colorspace) == 0) {
-        rgb.resize(std::size_t(width) * height * 3);
-        if (tjDecompress2(handle, bytes, size, rgb.data(), width, 0, height, TJPF_RGB, 0) != 0)
-            rgb.clear();
-    }
-    tjDestroy(handle);
-    return rgb;
-}
-
 // The bound: the same pixels through TurboJPEG in one piece, with the accurate DCT that the encoder
 // always uses (TurboJPEG takes the fast one below quality 96 unless told otherwise).
 std::vector<unsigned char> plainlyEncodedThenDecoded(const CGImage& image, int quality, int subsampling)
@@ -60,7 +46,7 @@ std::vector<unsigned char> plainlyEncodedThenDecoded(const CGImage& image, int q
     tjCompress2(handle, image.bytes(), int(image.width()), int(image.bytesPerRow()), int(image.height()),
         TJPF_BGRA, &buffer, &size, subsampling, quality, TJFLAG_ACCURATEDCT);
     int width = 0, height = 0;
-    auto rgb = decoded(buffer, size, width, height);
+    auto rgb = TestSupport::decodedRGB(buffer, size, width, height);
     tjFree(buffer);
     tjDestroy(handle);
     return rgb;
@@ -102,7 +88,7 @@ TEST_F(StripEncoding, DecodesToThePixelsOfThePictureCompressedInOnePiece)
         auto file = JPEGStripEncoder::start(image, quality, {})->wait(&error);
         ASSERT_TRUE(file) << error.description();
         int width = 0, height = 0;
-        auto ours = decoded(file->data(), file->size(), width, height);
+        auto ours = TestSupport::decodedRGB(file->data(), file->size(), width, height);
         EXPECT_EQ(width, int(image->width()));
         EXPECT_EQ(height, int(image->height()));
         EXPECT_TRUE(ours == plainlyEncodedThenDecoded(*image, libjpegQuality, subsampling));
@@ -167,7 +153,7 @@ TEST_F(StripEncoding, APictureStillBeingDecodedIsEncodedToTheSamePixels)
     for (std::size_t y : { 0u, 258u, 516u })
         EXPECT_EQ(following->pixel(300, y), whole->pixel(300, y));
     int width = 0, height = 0;
-    EXPECT_TRUE(decoded(file->data(), file->size(), width, height) == plainlyEncodedThenDecoded(*whole, 100, TJSAMP_444));
+    EXPECT_TRUE(TestSupport::decodedRGB(file->data(), file->size(), width, height) == plainlyEncodedThenDecoded(*whole, 100, TJSAMP_444));
 }
 
 // A file that ends in time but whose data stops short shows it only part-way through the decode.
