@@ -47,17 +47,15 @@ void registerPlaceholder(const std::string& name)
         return;
     UIKit::UIStoryboard::registerScene(
         name, "Initial",
-        [name](UIKit::UIStoryboard&) { return makePlaceholderInitialScene(name); }, true);
+        [name](UIKit::UIStoryboard&) -> std::shared_ptr<UIKit::UIViewController> {
+            auto navigation = UIKit::UINavigationController::create(placeholder(name));
+            navigation->setNavigationBarHidden(true, false);
+            return navigation;
+        },
+        true);
 }
 
 } // namespace
-
-std::shared_ptr<UIKit::UIViewController> makePlaceholderInitialScene(const std::string& storyboardName)
-{
-    auto navigation = UIKit::UINavigationController::create(placeholder(storyboardName));
-    navigation->setNavigationBarHidden(true, false);
-    return navigation;
-}
 
 void registerPlaceholderScenes()
 {
