@@ -1,0 +1,9 @@
+#include "home/MainStoryboard.h"
+
+namespace Kasels {
+
+void registerHomeScenes()
+{
+}
+
+} // namespace Kasels
