@@ -16,6 +16,7 @@
 //
 // Run: build/bench/export/export_bench [megapixels...] [--rounds N]
 #include "bench/support/PanoramaPhoto.h"
+#include "bench/support/TurboJPEGSplitBound.h"
 #include "core/Metadata/ExportImageWriter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -85,17 +86,6 @@ template <typename Work> Run measure(Work&& work)
     return run;
 }
 
-std::vector<std::pair<int, int>> tileColumns(int width)
-{
-    std::vector<std::pair<int, int>> columns;
-    for (int column = 0; column < tiles; ++column) {
-        int x0 = static_cast<int>(std::floor(column * static_cast<double>(width) / tiles));
-        int x1 = std::min(width, static_cast<int>(std::ceil((column + 1) * static_cast<double>(width) / tiles)));
-        columns.emplace_back(x0, x1 - x0);
-    }
-    return columns;
-}
-
 void writeFile(const fs::path& path, const std::uint8_t* bytes, std::size_t size)
 {
     auto failure = Foundation::FileManager::defaultManager().writeAtomically(
@@ -120,7 +110,7 @@ void applicationPath(const fs::path& cacheFile, const std::shared_ptr<Kasel>& ka
         std::exit(1);
     }
     std::vector<std::shared_ptr<UIKit::UIImage>> images { UIKit::UIImage::create(picture) };
-    for (auto [x, width] : tileColumns(static_cast<int>(picture->width())))
+    for (auto [x, width] : BenchSupport::tileColumns(static_cast<int>(picture->width()), tiles))
         images.push_back(UIKit::UIImage::create(picture->cropping(
             { static_cast<double>(x), 0, static_cast<double>(width), static_cast<double>(picture->height()) })));
     picture.reset();
@@ -149,35 +139,10 @@ void boundPath(const fs::path& cacheFile, const fs::path& folder)
     std::vector<unsigned char> photo(static_cast<std::size_t>(file.tellg()));
     file.seekg(0);
     file.read(reinterpret_cast<char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
-
-    auto decompressor = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    tjDecompressHeader3(decompressor, photo.data(), photo.size(), &width, &height, &subsampling, &colorspace);
-    auto pitch = static_cast<std::size_t>(width) * 4;
-    auto* pixels = static_cast<unsigned char*>(std::malloc(pitch * height));
-    tjDecompress2(decompressor, photo.data(), photo.size(), pixels, width, static_cast<int>(pitch), height,
-        TJPF_BGRA, 0);
-    tjDestroy(decompressor);
-
-    std::vector<std::pair<int, int>> parts { { 0, width } };
-    for (auto column : tileColumns(width))
-        parts.push_back(column);
-    std::vector<std::thread> threads;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        threads.emplace_back([&, k] {
-            auto compressor = tjInitCompress();
-            unsigned char* buffer = nullptr;
-            unsigned long size = 0;
-            tjCompress2(compressor, pixels + parts[k].first * 4, parts[k].second, static_cast<int>(pitch), height,
-                TJPF_BGRA, &buffer, &size, TJSAMP_444, 100, 0);
-            writeFile(folder / ("bound-" + std::to_string(k) + ".jpg"), buffer, size);
-            tjFree(buffer);
-            tjDestroy(compressor);
+    BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles,
+        [&](std::size_t index, const unsigned char* bytes, std::size_t size) {
+            writeFile(folder / ("bound-" + std::to_string(index) + ".jpg"), bytes, size);
         });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    std::free(pixels);
 }
 
 std::vector<unsigned char> decodedPixels(const fs::path& path, int& width, int& height)

@@ -6,6 +6,7 @@
 //
 // Run: build-x/bench/imageio/imageio_bench [width height]
 #include "bench/support/PanoramaPhoto.h"
+#include "bench/support/TurboJPEGSplitBound.h"
 #include "platform/coregraphics/CGContext.h"
 #include "platform/imageio/CGImageDestination.h"
 #include "platform/imageio/CGImageSource.h"
@@ -19,7 +20,6 @@
 #include <exiv2/exiv2.hpp>
 #include <fmt/format.h>
 #include <thread>
-#include <turbojpeg.h>
 #include <vector>
 
 using namespace ImageIO;
@@ -120,46 +120,11 @@ Timing splitWithTurboJPEG(const Foundation::Data& photo)
     Timing timing;
     auto processorStart = processorSeconds();
     auto start = Clock::now();
-    auto decompressor = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    tjDecompressHeader3(decompressor, photo.data(), photo.size(), &width, &height, &subsampling, &colorspace);
-    auto pitch = static_cast<std::size_t>(width) * 4;
-    auto* pixels = static_cast<unsigned char*>(std::malloc(pitch * height));
-    tjDecompress2(decompressor, photo.data(), photo.size(), pixels, width, static_cast<int>(pitch), height,
-        TJPF_BGRA, 0);
-    tjDestroy(decompressor);
-    timing.decode = seconds(start);
-
-    start = Clock::now();
-    struct Part {
-        int x, width;
-    };
-    std::vector<Part> parts { { 0, width } };
-    for (int column = 0; column < tiles; ++column) {
-        int x0 = static_cast<int>(std::floor(column * static_cast<double>(width) / tiles));
-        int x1
-            = std::min(width, static_cast<int>(std::ceil((column + 1) * static_cast<double>(width) / tiles)));
-        parts.push_back({ x0, x1 - x0 });
-    }
-    std::vector<std::size_t> sizes(parts.size());
-    std::vector<std::thread> threads;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        threads.emplace_back([&, k] {
-            auto compressor = tjInitCompress();
-            unsigned char* buffer = nullptr;
-            unsigned long size = 0;
-            tjCompress2(compressor, pixels + parts[k].x * 4, parts[k].width, static_cast<int>(pitch), height,
-                TJPF_BGRA, &buffer, &size, TJSAMP_444, 100, 0);
-            sizes[k] = size;
-            tjFree(buffer);
-            tjDestroy(compressor);
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    timing.write = seconds(start);
+    std::vector<std::size_t> sizes(tiles + 1);
+    timing.decode = BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles,
+        [&](std::size_t index, const unsigned char*, std::size_t size) { sizes[index] = size; });
+    timing.write = seconds(start) - timing.decode;
     timing.processor = processorSeconds() - processorStart;
-    std::free(pixels);
     for (auto size : sizes)
         timing.bytes += size;
     return timing;
