@@ -2,11 +2,13 @@
 
 #include "platform/uikit/Controllers/UIStoryboard.h"
 #include "split/View Controllers/SplitViewController/SplitViewControllerScene.h"
+#include "split/edit/EditPanelScenes.h"
 
 namespace Kasels {
 
 void registerSplitScenes()
 {
+    registerEditPanelScenes();
     UIKit::UIStoryboard::registerScene("Main", "SplitViewController", makeSplitViewControllerScene);
 }
 

@@ -3,6 +3,8 @@
 #include "core/Records/DefaultDatabase.h"
 #include "platform/foundation/NumberText.h"
 
+#include <cmath>
+
 namespace Kasels {
 
 using ObjectStore::KeyPath;
@@ -86,7 +88,9 @@ std::optional<Location::CLLocation> Kasel::geoLocation() const
         return std::nullopt;
     auto latitude = Foundation::parseDecimal(std::string_view(text).substr(0, comma));
     auto longitude = Foundation::parseDecimal(std::string_view(text).substr(comma + 1));
-    if (!latitude || !longitude)
+    // "nan,inf" or "200,0" parse as numbers but name no place on Earth.
+    if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude)
+        || std::abs(*latitude) > 90 || std::abs(*longitude) > 180)
         return std::nullopt;
     return Location::CLLocation(*latitude, *longitude);
 }

@@ -130,6 +130,18 @@ bool TestDriver::tap(const std::shared_ptr<UIKit::UIView>& view)
     auto window = view->window();
     window->layoutIfNeeded();
     UIKit::CGPoint point = centerOf(*view);
+    // A window in front (the drawn keyboard, an alert) takes the touch before the view's own window
+    // is asked; the application tries its windows front to back.
+    auto windows = UIKit::UIApplication::shared()->windows();
+    auto front = std::find_if(windows.rbegin(), windows.rend(), [&](auto& candidate) {
+        return candidate->frame().contains(point) && candidate->isUserInteractionEnabled;
+    });
+    if (front != windows.rend() && *front != window) {
+        Foundation::print("TestDriver: cannot tap \""
+            + (view->accessibilityIdentifier.empty() ? textOf(*view) : view->accessibilityIdentifier)
+            + "\": a window in front takes touches there");
+        return false;
+    }
     UIKit::UIEvent event;
     auto hit = window->hitTest(
         window->convertFrom(

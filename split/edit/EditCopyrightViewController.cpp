@@ -1,63 +1,88 @@
 #include "split/edit/EditCopyrightViewController.h"
 
+#include "core/Strings/LocalizedText.h"
+#include "platform/uikit/Lists/UINib.h"
+#include "split/edit/Cells/EditTextFieldTableViewCell.h"
+
 namespace Kasels {
+
+using namespace UIKit;
+
+namespace {
+
+const char* const nameKey = "copyrightName";
+const char* const noticeKey = "copyrightNotice";
+
+std::optional<std::string> textValue(const Kasel& record, const std::string& key)
+{
+    auto value = record.value(key);
+    if (auto* text = std::get_if<std::string>(&value))
+        return *text;
+    return std::nullopt;
+}
+
+// The entry takes the record's text, or goes when the record's value is no text.
+void takeRecordValue(std::optional<EditCopyrightViewController::Values>& values, const Kasel& record,
+    const std::string& key)
+{
+    if (!values)
+        return;
+    if (auto text = textValue(record, key))
+        (*values)[key] = *text;
+    else
+        values->erase(key);
+}
+
+} // namespace
 
 std::shared_ptr<EditCopyrightViewController> EditCopyrightViewController::create()
 {
     return std::shared_ptr<EditCopyrightViewController>(new EditCopyrightViewController());
 }
 
-EditCopyrightViewController::EditCopyrightViewController()
-    : data { { "copyrightName" }, { "copyrightNotice" }, { std::nullopt } }
-{ }
+void EditCopyrightViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    if (tableView) {
+        tableView->registerNib(UINib::create("EditTextFieldTableViewCell"), "TextField");
+        tableView->registerNib(UINib::create("EditCopyrightTableViewCell"), "Copyright");
+        tableView->setBackgroundColor(UIColor::clear());
+    }
+    data = {
+        { localizedText("name_placeholder"), EditOptionType::textField, nameKey },
+        { localizedText("copyright_placeholder"), EditOptionType::textField, noticeKey },
+        { std::nullopt, EditOptionType::copyright, std::nullopt },
+    };
+    previousValues = Values {};
+    currentValues = Values {};
+}
 
 void EditCopyrightViewController::loadValues()
 {
     if (!kasel)
         return;
-    previousValues = textsOfRows(*kasel, data);
-    currentValues = previousValues;
-    previousPosition = kasel->copyrightPosition();
-    currentPosition = previousPosition;
+    for (auto& row : data) {
+        if (!row.key)
+            continue;
+        takeRecordValue(previousValues, *kasel, *row.key);
+        takeRecordValue(currentValues, *kasel, *row.key);
+    }
+    currentPosition = kasel->copyrightPosition();
+    previousPosition = currentPosition;
 }
 
 void EditCopyrightViewController::loadDefaultValues(const std::shared_ptr<Kasel>& record)
 {
     if (!record)
         return;
-    defaultValues = textsOfRows(*record, data);
-    defaultPosition = record->copyrightPosition();
-}
-
-void EditCopyrightViewController::setRevertButtonAlpha(UIKit::CGFloat alpha) const
-{
-    if (auto host = delegate.lock()) {
-        if (auto button = host->revertCopyrightButton())
-            button->setAlpha(alpha);
+    defaultValues = Values {};
+    for (auto& row : data) {
+        if (!row.key)
+            continue;
+        if (auto text = textValue(*record, *row.key))
+            (*defaultValues)[*row.key] = *text;
     }
-}
-
-void EditCopyrightViewController::valueChanged(const std::string& key, const std::string& text)
-{
-    if (!currentValues)
-        currentValues = Values {};
-    (*currentValues)[key] = text;
-    setRevertButtonAlpha(1);
-    if (auto host = delegate.lock())
-        host->updateCopyrightLabels(
-            currentPosition, (*currentValues)["copyrightName"], (*currentValues)["copyrightNotice"], true);
-}
-
-void EditCopyrightViewController::copyrightPositionSelected(EditCopyrightPosition position)
-{
-    setRevertButtonAlpha(1);
-    currentPosition = position;
-    if (!currentValues || !currentValues->contains("copyrightName")
-        || !currentValues->contains("copyrightNotice"))
-        return;
-    if (auto host = delegate.lock())
-        host->updateCopyrightLabels(
-            position, currentValues->at("copyrightName"), currentValues->at("copyrightNotice"), true);
+    defaultPosition = record->copyrightPosition();
 }
 
 void EditCopyrightViewController::revertToDefaults()
@@ -66,13 +91,109 @@ void EditCopyrightViewController::revertToDefaults()
     currentPosition = defaultPosition;
     if (tableView)
         tableView->reloadData();
-    if (defaultValues && defaultValues->contains("copyrightName")
-        && defaultValues->contains("copyrightNotice")) {
-        if (auto host = delegate.lock())
-            host->updateCopyrightLabels(currentPosition, defaultValues->at("copyrightName"),
-                defaultValues->at("copyrightNotice"), false);
-    }
+    if (!defaultValues || !defaultValues->contains(nameKey) || !defaultValues->contains(noticeKey))
+        return;
+    if (auto host = delegate.lock())
+        host->updateCopyrightLabels(currentPosition, defaultValues->at(nameKey), defaultValues->at(noticeKey), false);
     setRevertButtonAlpha(0);
+}
+
+std::shared_ptr<UITableViewCell> EditCopyrightViewController::copyrightCell(UITableView& table, const IndexPath& path)
+{
+    auto& row = data.at(std::size_t(path.row()));
+    auto self = std::static_pointer_cast<EditCopyrightViewController>(shared_from_this());
+    if (row.type == EditOptionType::copyright) {
+        auto dequeued = table.dequeueReusableCell("Copyright", path);
+        if (auto cell = std::dynamic_pointer_cast<EditCopyrightTableViewCell>(dequeued)) {
+            cell->delegate = self;
+            // Setting the corner lights it alone.
+            cell->setPosition(currentPosition);
+        }
+        return dequeued;
+    }
+    auto dequeued = table.dequeueReusableCell("TextField", path);
+    auto cell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(dequeued);
+    if (!cell)
+        return dequeued;
+    auto& field = *cell->textField;
+    field.delegate = self;
+    field.tag = path.row();
+    field.removeTarget(self.get(), UIControl::Event::editingChanged);
+    field.addTarget(self, &EditCopyrightViewController::textFieldDidChange, UIControl::Event::editingChanged);
+    std::string text;
+    if (row.key && currentValues && currentValues->contains(*row.key))
+        text = currentValues->at(*row.key);
+    field.setText(text);
+    field.returnKeyType = path.row() < int(data.size()) - 2 ? UIReturnKeyType::next : UIReturnKeyType::done;
+    if (row.label) {
+        TextAttributes attributes;
+        attributes.foregroundColor = UIColor::create(1, 0.3);
+        field.setAttributedPlaceholder(NSAttributedString(*row.label, attributes));
+    } else {
+        field.setAttributedPlaceholder(std::nullopt);
+    }
+    return cell;
+}
+
+CGFloat EditCopyrightViewController::estimatedHeightForRowAt(UITableView&, const IndexPath& path)
+{
+    bool corner = data.at(std::size_t(path.row())).type == EditOptionType::copyright;
+    return corner ? EditCopyrightTableViewCell::rowHeight : EditTextFieldTableViewCell::rowHeight;
+}
+
+bool EditCopyrightViewController::textFieldShouldReturn(UITextField& field)
+{
+    int next = field.tag + 1;
+    std::shared_ptr<EditTextFieldTableViewCell> nextCell;
+    if (next < int(data.size()) - 1 && tableView)
+        nextCell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(tableView->cellForRow(IndexPath(next, 0)));
+    if (nextCell)
+        nextCell->textField->becomeFirstResponder();
+    else
+        field.resignFirstResponder();
+    return true;
+}
+
+void EditCopyrightViewController::storeText(const UITextField& field)
+{
+    if (field.tag < 0 || field.tag >= int(data.size()))
+        return;
+    auto& key = data[std::size_t(field.tag)].key;
+    // The field always holds text, so an emptied field keeps its entry as the empty text.
+    if (key && currentValues)
+        (*currentValues)[*key] = field.text();
+}
+
+void EditCopyrightViewController::textFieldDidChange(UITextField& field)
+{
+    storeText(field);
+    setRevertButtonAlpha(1);
+    reportCurrentValues(currentPosition);
+}
+
+void EditCopyrightViewController::textFieldDidEndEditing(UITextField& field) { storeText(field); }
+
+void EditCopyrightViewController::copyrightPositionSelected(EditCopyrightPosition position)
+{
+    setRevertButtonAlpha(1);
+    currentPosition = position;
+    reportCurrentValues(position);
+}
+
+void EditCopyrightViewController::reportCurrentValues(EditCopyrightPosition position) const
+{
+    if (!currentValues || !currentValues->contains(nameKey) || !currentValues->contains(noticeKey))
+        return;
+    if (auto host = delegate.lock())
+        host->updateCopyrightLabels(position, currentValues->at(nameKey), currentValues->at(noticeKey), true);
+}
+
+void EditCopyrightViewController::setRevertButtonAlpha(CGFloat alpha) const
+{
+    if (auto host = delegate.lock()) {
+        if (auto button = host->revertCopyrightButton())
+            button->setAlpha(alpha);
+    }
 }
 
 } // namespace Kasels

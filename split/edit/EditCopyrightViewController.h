@@ -6,7 +6,9 @@
 #include "core/Records/Kasel.h"
 #include "platform/uikit/Controllers/UIViewController.h"
 #include "platform/uikit/Lists/UITableView.h"
+#include "platform/uikit/Text/UITextField.h"
 #include "platform/uikit/UIButton.h"
+#include "split/edit/Cells/EditCopyrightTableViewCell.h"
 #include "split/edit/EditOption.h"
 
 #include <map>
@@ -27,17 +29,22 @@ public:
     virtual std::shared_ptr<UIKit::UIButton> revertCopyrightButton() const = 0;
 };
 
-class EditCopyrightViewController : public UIKit::UIViewController {
+class EditCopyrightViewController : public UIKit::UIViewController,
+                                    public UIKit::UITableViewDataSource,
+                                    public UIKit::UITableViewDelegate,
+                                    public UIKit::UITextFieldDelegate,
+                                    public EditCopyrightTableViewCellDelegate {
 public:
     using Values = std::map<std::string, std::string>;
 
+    // A panel without its scene has no table; the scene "EditCopyrightViewController" of "Main" makes one.
     static std::shared_ptr<EditCopyrightViewController> create();
 
     std::shared_ptr<Kasel> kasel;
     std::weak_ptr<EditCopyrightViewControllerDelegate> delegate;
-    // Its content height sets the panel's height.
+    // Outlet; its content height sets the panel's height.
     std::shared_ptr<UIKit::UITableView> tableView;
-    // Rows keyed "copyrightName" and "copyrightNotice", then the corner row.
+    // Name and notice rows, then the corner row; built when the view loads.
     std::vector<EditOption> data;
     std::optional<Values> previousValues;
     std::optional<Values> currentValues;
@@ -49,17 +56,37 @@ public:
     // The record's texts and corner become the previous and the current ones.
     void loadValues();
     // The record's texts and corner become the defaults, the revert target.
-    void loadDefaultValues(const std::shared_ptr<Kasel>&);
-    // The name or the notice changed: kept, and shown on the preview as a change.
-    void valueChanged(const std::string& key, const std::string& text);
-    void copyrightPositionSelected(EditCopyrightPosition);
-    void revertToDefaults();
+    virtual void loadDefaultValues(const std::shared_ptr<Kasel>&);
+    virtual void revertToDefaults();
+    virtual std::shared_ptr<UIKit::UITableViewCell> copyrightCell(UIKit::UITableView&, const UIKit::IndexPath&);
+    void copyrightPositionSelected(EditCopyrightPosition) override;
+    // Action of the text fields' editing-changed event.
+    void textFieldDidChange(UIKit::UITextField&);
+
+    void viewDidLoad() override;
+
+    int numberOfRowsInSection(UIKit::UITableView&, int) override { return int(data.size()); }
+    std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(UIKit::UITableView& table, const UIKit::IndexPath& path) override
+    {
+        return copyrightCell(table, path);
+    }
+    std::optional<UIKit::IndexPath> willSelectRowAt(UIKit::UITableView&, const UIKit::IndexPath&) override
+    {
+        return std::nullopt;
+    }
+    // The panel opens at its rows' height before they were ever shown.
+    UIKit::CGFloat estimatedHeightForRowAt(UIKit::UITableView&, const UIKit::IndexPath&) override;
+    bool textFieldShouldReturn(UIKit::UITextField&) override;
+    void textFieldDidEndEditing(UIKit::UITextField&) override;
 
 protected:
-    EditCopyrightViewController();
+    EditCopyrightViewController() = default;
 
 private:
+    void storeText(const UIKit::UITextField&);
     void setRevertButtonAlpha(UIKit::CGFloat) const;
+    // Tells the delegate when the current values hold both the name and the notice.
+    void reportCurrentValues(EditCopyrightPosition) const;
 };
 
 } // namespace Kasels

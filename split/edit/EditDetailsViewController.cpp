@@ -1,14 +1,79 @@
 #include "split/edit/EditDetailsViewController.h"
 
+#include "core/Records/Kasel+Metadata.h"
+#include "core/Strings/LocalizedText.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/uikit/Lists/UINib.h"
+#include "platform/uikit/Tags/TagInputField.h"
+#include "split/edit/Cells/EditDetailsTableViewCell.h"
+#include "split/edit/Cells/EditTextFieldTableViewCell.h"
+#include "split/edit/EditLocationSearch.h"
+
 namespace Kasels {
+
+using namespace UIKit;
 
 namespace {
 
-EditDetailsViewController::Values withStoreLocation(
-    EditDetailsViewController::Values values, const Kasel& record)
+const char* const storeLocationKey = "storeLocation";
+
+std::string storeLocationText(const Kasel& record) { return record.storeLocation() ? "enabled" : "disabled"; }
+
+std::optional<std::string> textValue(const Kasel& record, const std::string& key)
 {
-    values["storeLocation"] = record.storeLocation() ? "enabled" : "disabled";
-    return values;
+    auto value = record.value(key);
+    if (auto* text = std::get_if<std::string>(&value))
+        return *text;
+    return std::nullopt;
+}
+
+void takeRecordValue(std::optional<EditDetailsViewController::Values>& values, const Kasel& record,
+    const std::string& key)
+{
+    if (!values)
+        return;
+    if (auto text = textValue(record, key))
+        (*values)[key] = *text;
+    else
+        values->erase(key);
+}
+
+std::string valueOrEmpty(const std::optional<EditDetailsViewController::Values>& values, const std::string& key)
+{
+    if (!values)
+        return {};
+    auto found = values->find(key);
+    return found == values->end() ? std::string() : found->second;
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        auto comma = text.find(',', start);
+        pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return pieces;
+        start = comma + 1;
+    }
+}
+
+std::string joinedWithCommas(const std::vector<std::string>& pieces)
+{
+    std::string text;
+    for (auto& piece : pieces)
+        text += (text.empty() ? "" : ",") + piece;
+    return text;
+}
+
+std::optional<NSAttributedString> dimmedPlaceholder(const std::optional<std::string>& label)
+{
+    if (!label)
+        return std::nullopt;
+    TextAttributes attributes;
+    attributes.foregroundColor = UIColor::create(1, 0.3);
+    return NSAttributedString(*label, attributes);
 }
 
 } // namespace
@@ -18,31 +83,57 @@ std::shared_ptr<EditDetailsViewController> EditDetailsViewController::create()
     return std::shared_ptr<EditDetailsViewController>(new EditDetailsViewController());
 }
 
-EditDetailsViewController::EditDetailsViewController()
-    : data { { "title" }, { "body" }, { "keywords" }, { "locationString" }, { std::nullopt } }
-{ }
+void EditDetailsViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    if (tableView) {
+        tableView->registerNib(UINib::create("EditTextFieldTableViewCell"), "TextField");
+        tableView->registerNib(UINib::create("EditTagsTableViewCell"), "TagsField");
+        tableView->registerNib(UINib::create("EditDetailsTableViewCell"), "Details");
+        tableView->registerNib(UINib::create("EditLocationTableViewCell"), "LocationField");
+        tableView->setBackgroundColor(UIColor::clear());
+    }
+    data = {
+        { localizedText("add_title"), EditOptionType::textField, "title" },
+        { localizedText("add_description"), EditOptionType::textField, "body" },
+        { localizedText("add_keywords"), EditOptionType::tags, "keywords" },
+        { localizedText("add_location"), EditOptionType::location, "locationString" },
+        { std::nullopt, EditOptionType::details, std::nullopt },
+    };
+    previousValues = Values {};
+    currentValues = Values {};
+}
 
+// Both sets hold the store-location flag, so the changed mark compares like with like and a
+// cancel brings the switch back as well.
 void EditDetailsViewController::loadValues()
 {
     if (!kasel)
         return;
-    previousValues = withStoreLocation(textsOfRows(*kasel, data), *kasel);
-    currentValues = previousValues;
+    for (auto& row : data) {
+        if (!row.key)
+            continue;
+        takeRecordValue(previousValues, *kasel, *row.key);
+        takeRecordValue(currentValues, *kasel, *row.key);
+    }
+    for (auto* values : { &previousValues, &currentValues }) {
+        if (*values)
+            (**values)[storeLocationKey] = storeLocationText(*kasel);
+    }
 }
 
 void EditDetailsViewController::loadDefaultValues(const std::shared_ptr<Kasel>& record)
 {
     if ((defaultValues && defaultValues->contains("locationString")) || !record)
         return;
-    defaultValues = withStoreLocation(textsOfRows(*record, data), *record);
-}
-
-void EditDetailsViewController::valueChanged(const std::string& key, const std::string& text)
-{
-    if (!currentValues)
-        currentValues = Values {};
-    (*currentValues)[key] = text;
-    notifyDetailsChanged();
+    defaultValues = Values {};
+    for (auto& row : data) {
+        if (!row.key)
+            continue;
+        if (auto text = textValue(*record, *row.key))
+            (*defaultValues)[*row.key] = *text;
+    }
+    (*defaultValues)[storeLocationKey] = storeLocationText(*record);
 }
 
 void EditDetailsViewController::notifyDetailsChanged()
@@ -53,15 +144,13 @@ void EditDetailsViewController::notifyDetailsChanged()
 
 bool EditDetailsViewController::hasChangesFromDefaults() const
 {
-    auto text
-        = [](const std::optional<Values>& values, const std::string& key) -> std::optional<std::string> {
-        if (!values)
+    auto entry = [](const std::optional<Values>& values, const std::string& key) -> std::optional<std::string> {
+        if (!values || !values->contains(key))
             return std::nullopt;
-        auto found = values->find(key);
-        return found == values->end() ? std::nullopt : std::optional(found->second);
+        return values->at(key);
     };
     for (auto key : { "locationString", "title", "body", "keywords" }) {
-        if (text(currentValues, key) != text(defaultValues, key))
+        if (entry(currentValues, key) != entry(defaultValues, key))
             return true;
     }
     return false;
@@ -74,6 +163,177 @@ void EditDetailsViewController::revertToDefaults()
         tableView->reloadData();
     if (detailsDidChangeCallback)
         detailsDidChangeCallback(false, {});
+}
+
+std::shared_ptr<UITableViewCell> EditDetailsViewController::detailsCell(UITableView& table, const IndexPath& path)
+{
+    auto& row = data.at(std::size_t(path.row()));
+    auto self = std::static_pointer_cast<EditDetailsViewController>(shared_from_this());
+    switch (row.type) {
+    case EditOptionType::textField: {
+        auto dequeued = table.dequeueReusableCell("TextField", path);
+        auto cell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(dequeued);
+        if (!cell)
+            return dequeued;
+        auto& field = *cell->textField;
+        field.delegate = self;
+        field.tag = path.row();
+        field.removeTarget(self.get(), UIControl::Event::editingChanged);
+        field.addTarget(self, &EditDetailsViewController::textFieldDidChange, UIControl::Event::editingChanged);
+        field.setText(row.key ? valueOrEmpty(currentValues, *row.key) : std::string());
+        field.returnKeyType = path.row() == int(data.size()) - 1 ? UIReturnKeyType::done : UIReturnKeyType::next;
+        field.setAttributedPlaceholder(dimmedPlaceholder(row.label));
+        return cell;
+    }
+    case EditOptionType::tags: {
+        auto dequeued = table.dequeueReusableCell("TagsField", path);
+        auto cell = std::dynamic_pointer_cast<EditTagsTableViewCell>(dequeued);
+        if (!cell)
+            return dequeued;
+        cell->delegate = self;
+        auto& field = *cell->tagsField;
+        field.textDelegate = self;
+        field.tag = path.row();
+        field.removeTags();
+        auto keywords = row.key ? valueOrEmpty(currentValues, *row.key) : std::string();
+        if (!keywords.empty())
+            field.addTags(splitAtCommas(keywords));
+        field.setPlaceholder(row.label.value_or(""));
+        return cell;
+    }
+    case EditOptionType::location: {
+        auto dequeued = table.dequeueReusableCell("LocationField", path);
+        if (auto cell = std::dynamic_pointer_cast<EditLocationTableViewCell>(dequeued)) {
+            cell->delegate = self;
+            fillLocationCell(*cell);
+        }
+        return dequeued;
+    }
+    case EditOptionType::details: {
+        auto dequeued = table.dequeueReusableCell("Details", path);
+        auto cell = std::dynamic_pointer_cast<EditDetailsTableViewCell>(dequeued);
+        if (cell && kasel) {
+            cell->lensLabel->setText(kasel->lens());
+            cell->exposureLabel->setText(kasel->exposure());
+            cell->focalLabel->setText(kasel->focal());
+            cell->isoLabel->setText(kasel->iso());
+            cell->dimensionsLabel->setText(dimensionsText(*kasel));
+            cell->filesizeLabel->setText(kasel->filesize());
+        }
+        return dequeued;
+    }
+    default:
+        return table.dequeueReusableCell("TextField", path);
+    }
+}
+
+void EditDetailsViewController::fillLocationCell(EditLocationTableViewCell& cell)
+{
+    auto text = valueOrEmpty(currentValues, "locationString");
+    auto place = kasel ? kasel->geoLocation() : std::nullopt;
+    bool isOn = valueOrEmpty(currentValues, storeLocationKey) == "enabled" && place;
+    if (cell.locationSwitch) {
+        cell.locationSwitch->isOn = isOn;
+        cell.locationSwitch->updateSwitchState();
+    }
+    cell.canToggleLocation = !text.empty();
+    if (cell.hasSetupLocationSwitch && cell.locationSwitch)
+        cell.locationSwitch->setEnabled(cell.canToggleLocation);
+    if (place)
+        cell.updateMapPreview(*place);
+    if (!text.empty())
+        cell.label->setText(text);
+    else
+        cell.label->setText(localizedText(place ? "no_name" : "add_location"));
+    CGFloat alpha = isOn ? 1 : 0.3;
+    cell.label->setAlpha(alpha);
+    cell.mapView->setAlpha(alpha);
+}
+
+// A row may grow while the table is still asking for its cell (the location row opens its map as it
+// is filled); the table measures its rows again on the next turn, once that cell is in place.
+void EditDetailsViewController::relayoutRows()
+{
+    std::weak_ptr<UITableView> weakTable = tableView;
+    Foundation::DispatchQueue::main().async([weakTable] {
+        if (auto table = weakTable.lock()) {
+            table->beginUpdates();
+            table->endUpdates();
+        }
+    });
+}
+
+std::pair<int, std::string> EditDetailsViewController::rowAndText(UITextField& input) const
+{
+    if (auto tags = TagInputField::owning(input))
+        return { tags->tag, joinedWithCommas(tags->tags()) };
+    return { input.tag, input.text() };
+}
+
+void EditDetailsViewController::textFieldDidChange(UITextField& field)
+{
+    if (data.empty() || field.tag < 0 || field.tag >= int(data.size()))
+        return;
+    if (auto& key = data[std::size_t(field.tag)].key; key && currentValues)
+        (*currentValues)[*key] = field.text();
+    notifyDetailsChanged();
+}
+
+void EditDetailsViewController::textFieldDidEndEditing(UITextField& input)
+{
+    auto [row, text] = rowAndText(input);
+    if (data.empty() || row < 0 || row >= int(data.size()))
+        return;
+    if (auto& key = data[std::size_t(row)].key; key && currentValues)
+        (*currentValues)[*key] = text;
+    notifyDetailsChanged();
+}
+
+bool EditDetailsViewController::textFieldShouldReturn(UITextField& input)
+{
+    int row = rowAndText(input).first;
+    int next = row + 1;
+    if (next < int(data.size())) {
+        auto cell = tableView ? tableView->cellForRow(IndexPath(next, 0)) : nullptr;
+        if (auto textCell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(cell))
+            textCell->textField->becomeFirstResponder();
+    } else {
+        input.resignFirstResponder();
+    }
+    return true;
+}
+
+void EditDetailsViewController::openLocationView(EditLocationTableViewCell& cell)
+{
+    showLocationSearch(std::static_pointer_cast<EditLocationTableViewCell>(cell.sharedView()));
+}
+
+void EditDetailsViewController::showLocationSearch(const std::shared_ptr<EditLocationTableViewCell>& cell)
+{
+    std::optional<std::string> initialText;
+    if (currentValues && currentValues->contains("locationString"))
+        initialText = currentValues->at("locationString");
+    std::weak_ptr<EditDetailsViewController> weakSelf
+        = std::static_pointer_cast<EditDetailsViewController>(shared_from_this());
+    Kasels::showLocationSearch(*this, initialText, cell,
+        [weakSelf](const Location::CLLocation& place, const std::optional<std::string>& addressText) {
+            auto self = weakSelf.lock();
+            if (!self || !self->currentValues)
+                return;
+            (*self->currentValues)["location"] = locationText(place);
+            if (addressText)
+                (*self->currentValues)["locationString"] = *addressText;
+            else
+                self->currentValues->erase("locationString");
+            self->notifyDetailsChanged();
+        });
+}
+
+void EditDetailsViewController::locationSwitchChanged(EditLocationTableViewCell&, bool isOn)
+{
+    if (currentValues)
+        (*currentValues)[storeLocationKey] = isOn ? "enabled" : "disabled";
+    notifyDetailsChanged();
 }
 
 } // namespace Kasels

@@ -1,6 +1,7 @@
 #pragma once
 
-// One row of an edit panel or of the edit screen. The split screen reads only `key`.
+// One row of an edit panel or of the edit screen: what it shows, which kind of row it is, and the
+// `Kasel` field it edits. The split screen reads only `key`.
 #include "core/Records/Kasel.h"
 
 #include <map>
@@ -10,7 +11,21 @@
 
 namespace Kasels {
 
+enum class EditOptionType {
+    header,
+    largeImage,
+    exports,
+    textField,
+    details,
+    tags,
+    location,
+    copyright,
+};
+
 struct EditOption {
+    // The localized text the row shows (header text, placeholder).
+    std::optional<std::string> label;
+    EditOptionType type { EditOptionType::textField };
     // The name of the `Kasel` field the row edits; none for a row that edits nothing (camera details).
     std::optional<std::string> key;
 };

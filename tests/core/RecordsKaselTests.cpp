@@ -75,7 +75,7 @@ TEST(RecordsKasel, CornerIsKeptAsItsRawText)
     EXPECT_EQ(kasel->copyrightPosition(), EditCopyrightPosition::bottomRight);
 }
 
-TEST(RecordsKasel, GeoLocationReadsExactlyTwoNumbers)
+TEST(RecordsKasel, GeoLocationReadsExactlyTwoFiniteNumbersInRange)
 {
     auto kasel = Kasel::create();
     kasel->setLocation("48.8584,2.2945");
@@ -83,7 +83,8 @@ TEST(RecordsKasel, GeoLocationReadsExactlyTwoNumbers)
     ASSERT_TRUE(location);
     EXPECT_EQ(location->coordinate.latitude, 48.8584);
     EXPECT_EQ(location->coordinate.longitude, 2.2945);
-    for (auto text : { "48.8584", "1,2,3", "north,east", "", "48.8584, 2.2945", "48.8584,", ",2.2945" }) {
+    for (auto text : { "48.8584", "1,2,3", "north,east", "", "48.8584, 2.2945", "48.8584,", ",2.2945",
+             "nan,2.2945", "48.8584,inf", "-inf,0", "90.0001,0", "-91,0", "0,180.5", "0,-181" }) {
         kasel->setLocation(text);
         EXPECT_FALSE(kasel->geoLocation()) << text;
     }

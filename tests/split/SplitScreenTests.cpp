@@ -8,6 +8,8 @@
 #include "platform/uikit/Lists/UITableViewDataSource.h"
 #include "platform/uikit/Text/UIKeyboard.h"
 #include "platform/uikit/Text/UITextField.h"
+#include "split/edit/Cells/EditLocationTableViewCell.h"
+#include "split/edit/Cells/EditTextFieldTableViewCell.h"
 #include "tests/split/SplitScreenFixture.h"
 
 #include <cmath>
@@ -19,21 +21,6 @@ using namespace UIKit;
 namespace {
 
 constexpr double degree = std::numbers::pi / 180;
-
-// Three rows of 60 points, as the watermark panel lists name, notice and corner: its table's content
-// height sets the panel's height.
-class WatermarkRows : public UITableViewDataSource {
-public:
-    int numberOfRowsInSection(UITableView&, int) override { return 3; }
-    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView&, const IndexPath& path) override
-    {
-        auto cell = UITableViewCell::create();
-        cell->setBackgroundColor(UIColor::clear());
-        cell->textLabel()->setTextColor(UIColor::create(1, 0.6));
-        cell->textLabel()->setText(path.row() == 0 ? "Name" : path.row() == 1 ? "Notice" : "Corner");
-        return cell;
-    }
-};
 
 } // namespace
 
@@ -59,19 +46,45 @@ protected:
         return { screen->rotateButtonChangedView->alpha(), screen->gridButtonChangedView->alpha(),
             screen->detailsButtonChangedView->alpha(), screen->copyrightButtonChangedView->alpha() };
     }
-    void giveWatermarkPanelATable()
+    // Taps the grid type's item in the panel's list, scrolling it into view first.
+    void chooseGrid(std::int64_t rows, std::int64_t columns)
     {
-        auto panel = screen->editCopyrightViewController;
-        panel->tableView = UITableView::create(panel->view()->bounds());
-        panel->tableView->autoresizingMask
-            = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
-        panel->tableView->setBackgroundColor(UIColor::clear());
-        panel->tableView->setRowHeight(60);
-        panel->tableView->setDataSource(rows);
-        panel->view()->addSubview(panel->tableView);
-        panel->tableView->reloadData();
+        auto grid = screen->editGridViewController;
+        auto& types = grid->currentGridTypes();
+        for (std::size_t index = 0; index < types.size(); ++index) {
+            if (types[index]->rows == rows && types[index]->columns == columns) {
+                IndexPath path(int(index), 0);
+                grid->collectionView->scrollToItem(path, UICollectionViewScrollPosition::centeredHorizontally, false);
+                driver->runUntilIdle();
+                ASSERT_TRUE(driver->tap(grid->collectionView->cellForItem(path)));
+                driver->advance(1);
+                return;
+            }
+        }
+        FAIL() << "no " << rows << "x" << columns << " item";
     }
-    std::shared_ptr<WatermarkRows> rows = std::make_shared<WatermarkRows>();
+    // Scrolls the ruler so that the degree's tick rests under the centre line.
+    void turnRuler(int degrees)
+    {
+        auto ruler = screen->editRotationViewController->collectionView;
+        ruler->setContentOffset(CGPoint { (degrees + 90) * 4 + 2 - ruler->bounds().width() / 2, 0 });
+        driver->runUntilIdle();
+    }
+    // The text field of a panel's row; typing replaces its text.
+    std::shared_ptr<UITextField> rowField(const std::shared_ptr<UITableView>& table, int row)
+    {
+        auto cell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(table->cellForRow(IndexPath(row, 0)));
+        return cell ? cell->textField : nullptr;
+    }
+    void typeInto(const std::shared_ptr<UITextField>& field, const std::string& text)
+    {
+        ASSERT_TRUE(field);
+        if (!field->isFirstResponder())
+            ASSERT_TRUE(driver->tap(field));
+        field->editor().selectAll();
+        driver->type(text);
+        driver->advance(0.5);
+    }
     std::vector<std::string> previewTexts()
     {
         auto photo = screen->kaselPhotoView();
@@ -125,7 +138,6 @@ TEST_F(SplitScreen, LoadingFillsTheRecordFromThePhotoAndReadiesTheControls)
 
 TEST_F(SplitScreen, GridTypesShapeTheCropRectangleAndItsLines)
 {
-    auto grid = screen->editGridViewController;
     struct Case {
         const char* name;
         std::int64_t rows, columns;
@@ -145,7 +157,7 @@ TEST_F(SplitScreen, GridTypesShapeTheCropRectangleAndItsLines)
         if (screen->squarePortraitSwitch->isOn != test.portrait)
             ASSERT_TRUE(driver->tap(screen->squarePortraitSwitch));
         auto before = eventNames().size();
-        grid->didSelectGridType(KaselGridType::create(test.rows, test.columns, test.portrait));
+        chooseGrid(test.rows, test.columns);
         auto size = cropSize();
         EXPECT_NEAR(size.height, size.width * test.heightPerWidth, 0.5);
         EXPECT_EQ(cropLines(), test.lines);
@@ -174,7 +186,7 @@ TEST_F(SplitScreen, GridPanelConfirmKeepsTheTypeAndCancelRestoresTypeAndSwitch)
     EXPECT_EQ(screen->enableRotateButton->currentImage(), UIImage::named("edit-rotate-inactive"));
     EXPECT_EQ(grid->previousGridType->gridName(), "3 x 1");
 
-    grid->didSelectGridType(KaselGridType::create(3, 3, false));
+    chooseGrid(3, 3);
     confirm();
     EXPECT_FALSE(screen->editPanelActiveType);
     EXPECT_EQ(screen->editPanelTopConstraint->constant(), 0);
@@ -202,13 +214,14 @@ TEST_F(SplitScreen, RotationTurnsThePhotoAndCancelRestoresTheAngleItOpenedWith)
 {
     auto rotation = screen->editRotationViewController;
     auto photo = screen->kaselPhotoView();
-    // A report while the panel is closed (the ruler settling) changes nothing.
-    rotation->rulerSettled(20);
+    // A report while the panel is closed (the ruler moving) changes nothing.
+    turnRuler(20);
     EXPECT_EQ(photo->angle, 0);
 
     open(screen->enableRotateButton);
     EXPECT_EQ(screen->editPanelHeightConstraint->constant(), 160);
-    rotation->rulerSettled(12);
+    EXPECT_EQ(rotation->previousRotation, 0) << "opening puts the angle it opened with under the centre";
+    turnRuler(12);
     EXPECT_NEAR(photo->angle, 12 * degree, 1e-9);
     EXPECT_NEAR(std::atan2(photo->scrollView()->transform().b, photo->scrollView()->transform().a),
         12 * degree, 1e-9);
@@ -218,7 +231,7 @@ TEST_F(SplitScreen, RotationTurnsThePhotoAndCancelRestoresTheAngleItOpenedWith)
 
     open(screen->enableRotateButton);
     EXPECT_NEAR(rotation->rotation, 12, 1e-9);
-    rotation->rulerSettled(-7);
+    turnRuler(-7);
     EXPECT_NEAR(photo->angle, -7 * degree, 1e-9);
     cancel();
     EXPECT_NEAR(photo->angle, 12 * degree, 1e-9);
@@ -226,7 +239,7 @@ TEST_F(SplitScreen, RotationTurnsThePhotoAndCancelRestoresTheAngleItOpenedWith)
 
     // Back to zero is no change, whatever the angle at opening.
     open(screen->enableRotateButton);
-    rotation->rulerSettled(0);
+    turnRuler(0);
     EXPECT_EQ(dots()[0], 0);
 }
 
@@ -241,20 +254,26 @@ TEST_F(SplitScreen, MetadataConfirmWritesTheRecordCancelRestoresAndRevertClearsT
             - screen->view()->safeAreaInsets().bottom);
     EXPECT_EQ(details->currentValues->at("title"), originalTitle);
 
-    details->valueChanged("title", "Lighthouse at noon");
-    details->valueChanged("storeLocation", "disabled");
+    typeInto(rowField(details->tableView, 0), "Lighthouse at noon");
+    driver->type("\n");
     EXPECT_EQ(dots()[2], 1);
     EXPECT_NE(std::find(screen->detailsChangedValues.begin(), screen->detailsChangedValues.end(), "title"),
         screen->detailsChangedValues.end());
+    EXPECT_TRUE(rowField(details->tableView, 1)->isFirstResponder()) << "return moves to the description";
+    driver->type("\n");
+    EXPECT_TRUE(rowField(details->tableView, 1)->isFirstResponder()) << "the next row holds tags, not a text field";
+    // Dragging the rows closes the keyboard.
+    ASSERT_TRUE(driver->pan(details->tableView, CGPoint { 0, 40 }));
+    EXPECT_FALSE(rowField(details->tableView, 1)->isFirstResponder());
     confirm();
     EXPECT_EQ(screen->kasel->title(), "Lighthouse at noon");
-    EXPECT_FALSE(screen->kasel->storeLocation());
     EXPECT_FALSE(screen->kaselPhotoView()->isCropViewHidden);
 
     // Cancel brings back what the panel opened with; the dot still shows the confirmed change.
     open(screen->enableMetadataButton);
     EXPECT_EQ(screen->revertMetadataButton->alpha(), 1);
-    details->valueChanged("title", "Something else");
+    typeInto(rowField(details->tableView, 0), "Something else");
+    ASSERT_TRUE(driver->pan(details->tableView, CGPoint { 0, 40 }));
     cancel();
     EXPECT_EQ(screen->kasel->title(), "Lighthouse at noon");
     EXPECT_EQ(dots()[2], 1);
@@ -275,14 +294,21 @@ TEST_F(SplitScreen, WatermarkPreviewFollowsItsCornerAndConfirmWritesTheRecord)
     auto copyright = screen->editCopyrightViewController;
     open(screen->enableCopyrightButton);
     EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 0);
-    copyright->valueChanged("copyrightName", "Ada Lens");
+    // Return moves from the name to the notice, and from the notice closes the keyboard.
+    auto name = rowField(copyright->tableView, 0);
+    auto notice = rowField(copyright->tableView, 1);
+    typeInto(name, "Ada Lens");
     EXPECT_EQ(previewTexts(), (std::vector<std::string> { "Ada Lens", "", "", "" }));
     EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 1);
-    copyright->copyrightPositionSelected(EditCopyrightPosition::bottomRight);
-    EXPECT_EQ(previewTexts(), (std::vector<std::string> { "", "", "Ada Lens", "" }));
-    EXPECT_EQ(screen->copyrightFieldsChangedValues, std::vector<std::string> { "copyrightName" });
-    copyright->valueChanged("copyrightNotice", "© 2026");
-    EXPECT_EQ(previewTexts()[2], "Ada Lens\n© 2026");
+    driver->type("\n");
+    EXPECT_TRUE(notice->isFirstResponder());
+    driver->type("© 2026\n");
+    driver->advance(1);
+    EXPECT_FALSE(notice->isFirstResponder());
+    EXPECT_EQ(previewTexts()[0], "Ada Lens\n© 2026");
+    ASSERT_TRUE(driver->tap("bottomRight"));
+    EXPECT_EQ(previewTexts(), (std::vector<std::string> { "", "", "Ada Lens\n© 2026", "" }));
+    EXPECT_EQ(screen->copyrightFieldsChangedValues, (std::vector<std::string> { "copyrightName", "copyrightNotice" }));
     EXPECT_EQ(dots()[3], 1);
     confirm();
     EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
@@ -292,8 +318,9 @@ TEST_F(SplitScreen, WatermarkPreviewFollowsItsCornerAndConfirmWritesTheRecord)
     // Cancel: the preview shows what the record keeps, not the cancelled edit.
     open(screen->enableCopyrightButton);
     EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 1);
-    copyright->copyrightPositionSelected(EditCopyrightPosition::topRight);
-    copyright->valueChanged("copyrightName", "Someone");
+    ASSERT_TRUE(driver->tap("topRight"));
+    typeInto(rowField(copyright->tableView, 0), "Someone");
+    driver->type("\n\n");
     cancel();
     EXPECT_EQ(previewTexts(), (std::vector<std::string> { "", "", "Ada Lens\n© 2026", "" }));
     EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
@@ -318,9 +345,9 @@ TEST_F(SplitScreen, ClosingAPanelAppliesEveryPanelsPendingValues)
     // metadata panel with its own button writes both, so the watermark the preview shows is the one
     // the record keeps.
     open(screen->enableCopyrightButton);
-    screen->editCopyrightViewController->valueChanged("copyrightName", "Ada Lens");
+    typeInto(rowField(screen->editCopyrightViewController->tableView, 0), "Ada Lens");
     open(screen->enableMetadataButton);
-    screen->editDetailsViewController->valueChanged("body", "A long caption");
+    typeInto(rowField(screen->editDetailsViewController->tableView, 1), "A long caption");
     open(screen->enableMetadataButton);
     EXPECT_EQ(screen->kasel->body(), "A long caption");
     EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
@@ -328,10 +355,6 @@ TEST_F(SplitScreen, ClosingAPanelAppliesEveryPanelsPendingValues)
 
 TEST_F(SplitScreen, KeyboardMovesOnlyTheWatermarkPanel)
 {
-    giveWatermarkPanelATable();
-    auto field = UITextField::create(CGRect { 16, 70, 300, 34 });
-    field->setPlaceholder("Name");
-    screen->editCopyrightViewController->view()->addSubview(field);
     auto root = screen->view();
     CGFloat buttons = screen->editButtonsContainer->bounds().height();
 
@@ -341,12 +364,18 @@ TEST_F(SplitScreen, KeyboardMovesOnlyTheWatermarkPanel)
         { { UIKeyboardFrameEndUserInfoKey, CGRect { 0, 553, 390, 291 } } });
     EXPECT_FALSE(screen->keyboardVisisble);
     EXPECT_EQ(screen->editPanelHeightConstraint->constant(), 225);
+    // The drawn keyboard believes the notice too; the hide takes it away from over the panel.
+    Foundation::NotificationCenter::defaultCenter().post(UIKeyboardWillHideNotification, nullptr,
+        { { UIKeyboardFrameEndUserInfoKey, CGRect { 0, 844, 390, 291 } } });
     confirm();
 
     open(screen->enableCopyrightButton);
     CGFloat opened = screen->editPanelHeightConstraint->constant();
-    EXPECT_EQ(opened, 180 + root->safeAreaInsets().bottom + screen->editToolbar->bounds().height());
-    ASSERT_TRUE(field->becomeFirstResponder());
+    auto table = screen->editCopyrightViewController->tableView;
+    EXPECT_EQ(opened, table->contentSize().height + root->safeAreaInsets().bottom + screen->editToolbar->bounds().height());
+    auto field = rowField(table, 0);
+    ASSERT_TRUE(driver->tap(field));
+    EXPECT_TRUE(field->isFirstResponder());
     driver->advance(1);
     EXPECT_TRUE(screen->keyboardVisisble);
     CGFloat raised = opened + UIKeyboardHeight - buttons - 162;
@@ -373,7 +402,6 @@ TEST_F(SplitScreen, TopBarCancelLeavesWithoutWritingAnything)
 
 TEST_F(SplitScreen, ScreenshotsWithEachPanelOpen)
 {
-    giveWatermarkPanelATable();
     writeScreenshot("split-closed");
     std::pair<const char*, std::shared_ptr<UIButton>> panels[] = {
         { "split-rotate", screen->enableRotateButton },
@@ -381,9 +409,12 @@ TEST_F(SplitScreen, ScreenshotsWithEachPanelOpen)
         { "split-metadata", screen->enableMetadataButton },
         { "split-watermarks", screen->enableCopyrightButton },
     };
-    screen->editCopyrightViewController->valueChanged("copyrightName", "Ada Lens");
-    screen->editCopyrightViewController->valueChanged("copyrightNotice", "© 2026");
-    screen->editCopyrightViewController->copyrightPositionSelected(EditCopyrightPosition::bottomLeft);
+    open(screen->enableCopyrightButton);
+    typeInto(rowField(screen->editCopyrightViewController->tableView, 0), "Ada Lens");
+    driver->type("\n© 2026\n");
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("bottomLeft"));
+    confirm();
     for (auto& [name, button] : panels) {
         open(button);
         writeScreenshot(name);

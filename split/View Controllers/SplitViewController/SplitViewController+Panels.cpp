@@ -150,18 +150,19 @@ CGFloat SplitViewController::preparePanel(SplitViewEditPanelType kind)
                 editDetailsViewController->tableView->reloadData();
         }
         return metadataPanelHeight();
-    case SplitViewEditPanelType::watermarks: {
-        CGFloat height = copyrightPanelHeight();
+    case SplitViewEditPanelType::watermarks:
         if (editCopyrightViewController) {
             editCopyrightViewController->kasel = kasel;
             editCopyrightViewController->loadValues();
-            if (editCopyrightViewController->tableView)
-                editCopyrightViewController->tableView->reloadData();
+            if (auto table = editCopyrightViewController->tableView) {
+                table->reloadData();
+                // Measured rows, not estimates, set the panel's height.
+                table->layoutIfNeeded();
+            }
         }
         m_revertCopyrightButton->setAlpha(hasCopyrightChanges ? 1 : 0);
         revertMetadataButton->setAlpha(0);
-        return height;
-    }
+        return copyrightPanelHeight();
     }
     return 0;
 }

@@ -252,14 +252,18 @@ std::shared_ptr<UIViewController> makeSplitViewControllerScene(UIStoryboard&)
         buildEditPanel(screen, root);
         buildEditButtons(screen, root);
         buildExportedState(screen, root);
-        owner.performEmbedSegue(
-            "EditRotation", EditRotationViewController::create(), screen.editRotationViewControllerContainer);
-        owner.performEmbedSegue(
-            "EditGrid", EditGridViewController::create(), screen.editGridViewControllerContainer);
-        owner.performEmbedSegue(
-            "EditDetails", EditDetailsViewController::create(), screen.editDetailsViewControllerContainer);
-        owner.performEmbedSegue("EditCopyright", EditCopyrightViewController::create(),
-            screen.editCopyrightViewControllerContainer);
+        // The panels come from their own scenes, so each knows the storyboard it came from.
+        auto storyboard = owner.storyboard();
+        if (!storyboard)
+            return;
+        std::pair<const char*, std::shared_ptr<UIView>> panels[] = {
+            { "EditRotationViewController", screen.editRotationViewControllerContainer },
+            { "EditGridViewController", screen.editGridViewControllerContainer },
+            { "EditDetailsViewController", screen.editDetailsViewControllerContainer },
+            { "EditCopyrightViewController", screen.editCopyrightViewControllerContainer },
+        };
+        for (auto& [identifier, container] : panels)
+            owner.performEmbedSegue(identifier, storyboard->instantiateViewController(identifier), container);
     });
     return screen;
 }

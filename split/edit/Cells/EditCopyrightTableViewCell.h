@@ -21,6 +21,9 @@ public:
     static void registerNib();
     static std::shared_ptr<EditCopyrightTableViewCell> create(const std::string& reuseIdentifier = "Copyright");
 
+    // The row's height, as its nib lays it out: the 80-point frame with 12 points above and below.
+    static constexpr UIKit::CGFloat rowHeight = 104;
+
     std::weak_ptr<EditCopyrightTableViewCellDelegate> delegate;
     std::shared_ptr<KaselGradientView> topLeftView;
     std::shared_ptr<KaselGradientView> topRightView;

@@ -20,7 +20,7 @@ void EditTextFieldTableViewCell::registerNib()
         field->layoutRules().make([&](LayoutRuleMaker& rule) {
             rule.left().right().equalToSuperview().inset(EditCellStyle::sideInset);
             rule.top().bottom().equalToSuperview();
-            rule.height().equalTo(48);
+            rule.height().equalTo(rowHeight);
         });
         cell->textField = field;
         return std::vector<std::shared_ptr<UIView>> { cell };

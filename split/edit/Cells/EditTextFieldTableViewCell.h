@@ -13,6 +13,9 @@ public:
     static void registerNib();
     static std::shared_ptr<EditTextFieldTableViewCell> create(const std::string& reuseIdentifier = "TextField");
 
+    // The row's height, as its nib lays it out.
+    static constexpr UIKit::CGFloat rowHeight = 48;
+
     std::shared_ptr<UIKit::UITextField> textField;
 
     void awakeFromNib() override;

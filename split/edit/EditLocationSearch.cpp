@@ -1,0 +1,61 @@
+#include "split/edit/EditLocationSearch.h"
+
+#include "platform/foundation/NumberText.h"
+#include "platform/uikit/Controllers/UINavigationController.h"
+#include "split/edit/EditLocationTableViewController.h"
+
+namespace Kasels {
+
+using namespace UIKit;
+
+std::shared_ptr<UIViewController> makeAddLocationScene(UIStoryboard&)
+{
+    return UINavigationController::create(EditLocationTableViewController::create());
+}
+
+void showLocationSearch(UIViewController& host, const std::optional<std::string>& initialLocation,
+    const std::shared_ptr<EditLocationTableViewCell>& cell, LocationAnswer answered)
+{
+    auto storyboard = host.storyboard();
+    if (!storyboard)
+        return;
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(
+        storyboard->instantiateViewController("AddLocation"));
+    if (!navigation)
+        return;
+    auto first = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+    if (auto search = std::dynamic_pointer_cast<EditLocationTableViewController>(first)) {
+        search->initialLocation = initialLocation;
+        std::weak_ptr<EditLocationTableViewCell> weakCell = cell;
+        search->callback = [weakCell, answered](EditLocationTableViewController& search,
+                               const std::optional<Location::CLLocation>& location,
+                               const std::optional<std::string>& addressText) {
+            search.dismiss(true);
+            auto cell = weakCell.lock();
+            if (!location || !cell)
+                return;
+            if (auto& control = cell->locationSwitch) {
+                control->isOn = true;
+                control->updateSwitchState();
+            }
+            cell->canToggleLocation = true;
+            if (cell->hasSetupLocationSwitch && cell->locationSwitch)
+                cell->locationSwitch->setEnabled(true);
+            cell->updateMapPreview(*location);
+            cell->label->setText(addressText.value_or(""));
+            if (cell->locationSwitch)
+                cell->updateLocationSwitch(*cell->locationSwitch);
+            if (answered)
+                answered(*location, addressText);
+        };
+    }
+    host.present(navigation, true);
+}
+
+std::string locationText(const Location::CLLocation& location)
+{
+    return Foundation::shortestText(location.coordinate.latitude) + ","
+        + Foundation::shortestText(location.coordinate.longitude);
+}
+
+} // namespace Kasels

@@ -1,0 +1,35 @@
+#pragma once
+
+// The location search as its hosts (the metadata panel, the edit screen) open it from their location
+// row and take its answer into that row. Main thread only.
+#include "platform/location/CLLocation.h"
+#include "platform/uikit/Controllers/UIStoryboard.h"
+#include "platform/uikit/Controllers/UIViewController.h"
+#include "split/edit/Cells/EditLocationTableViewCell.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Kasels {
+
+// The scene "AddLocation" of "Main": a navigation controller over the location search.
+std::shared_ptr<UIKit::UIViewController> makeAddLocationScene(UIKit::UIStoryboard&);
+
+// Told the place and its address once the row shows them; the host keeps them among its values and
+// marks itself changed. The row has already told its delegate that the switch is on.
+using LocationAnswer
+    = std::function<void(const Location::CLLocation&, const std::optional<std::string>& addressText)>;
+
+// Presents "AddLocation" from the host's storyboard, its field starting with `initialLocation`. When a
+// place is picked the search is dismissed, the row switched on with the place's pin and address, and
+// `answered` called; closing the search without a pick changes nothing. Nothing opens for a host
+// without a storyboard.
+void showLocationSearch(UIKit::UIViewController& host, const std::optional<std::string>& initialLocation,
+    const std::shared_ptr<EditLocationTableViewCell>& cell, LocationAnswer answered);
+
+// "latitude,longitude", each the shortest text that reads back as the same number ("45.0" for 45).
+std::string locationText(const Location::CLLocation&);
+
+} // namespace Kasels
