@@ -1,0 +1,13 @@
+#pragma once
+
+// Where the photo drawer rests, from lowest to highest.
+namespace Kasels {
+
+enum class KSLDrawerPosition {
+    collapsed,
+    partiallyRevealed,
+    moreRevealed,
+    open,
+};
+
+} // namespace Kasels
