@@ -262,10 +262,11 @@ bool TestDriver::tapKey(const std::string& label)
     const KeyboardView::Key* key = keyboard ? keyboard->key(label) : nullptr;
     if (!key) {
         Foundation::print(keyboard ? "TestDriver: the keyboard has no key " + label
-                                          : std::string("TestDriver: no keyboard is shown"));
+                                   : std::string("TestDriver: no keyboard is shown"));
         return false;
     }
-    UIKit::CGPoint center = keyboard->convertTo(UIKit::CGPoint { key->frame.midX(), key->frame.midY() }, nullptr);
+    UIKit::CGPoint center
+        = keyboard->convertTo(UIKit::CGPoint { key->frame.midX(), key->frame.midY() }, nullptr);
     UIKit::CGPoint origin = keyboard->window()->frame().origin;
     tap(UIKit::CGPoint { center.x + origin.x, center.y + origin.y });
     return true;

@@ -13,26 +13,6 @@ namespace {
 const char* const nameKey = "copyrightName";
 const char* const noticeKey = "copyrightNotice";
 
-std::optional<std::string> textValue(const Kasel& record, const std::string& key)
-{
-    auto value = record.value(key);
-    if (auto* text = std::get_if<std::string>(&value))
-        return *text;
-    return std::nullopt;
-}
-
-// The entry takes the record's text, or goes when the record's value is no text.
-void takeRecordValue(std::optional<EditCopyrightViewController::Values>& values, const Kasel& record,
-    const std::string& key)
-{
-    if (!values)
-        return;
-    if (auto text = textValue(record, key))
-        (*values)[key] = *text;
-    else
-        values->erase(key);
-}
-
 } // namespace
 
 std::shared_ptr<EditCopyrightViewController> EditCopyrightViewController::create()
@@ -61,12 +41,8 @@ void EditCopyrightViewController::loadValues()
 {
     if (!kasel)
         return;
-    for (auto& row : data) {
-        if (!row.key)
-            continue;
-        takeRecordValue(previousValues, *kasel, *row.key);
-        takeRecordValue(currentValues, *kasel, *row.key);
-    }
+    takeRecordTexts(previousValues, *kasel, data);
+    takeRecordTexts(currentValues, *kasel, data);
     currentPosition = kasel->copyrightPosition();
     previousPosition = currentPosition;
 }
@@ -75,13 +51,7 @@ void EditCopyrightViewController::loadDefaultValues(const std::shared_ptr<Kasel>
 {
     if (!record)
         return;
-    defaultValues = Values {};
-    for (auto& row : data) {
-        if (!row.key)
-            continue;
-        if (auto text = textValue(*record, *row.key))
-            (*defaultValues)[*row.key] = *text;
-    }
+    defaultValues = recordTexts(*record, data);
     defaultPosition = record->copyrightPosition();
 }
 
@@ -94,11 +64,13 @@ void EditCopyrightViewController::revertToDefaults()
     if (!defaultValues || !defaultValues->contains(nameKey) || !defaultValues->contains(noticeKey))
         return;
     if (auto host = delegate.lock())
-        host->updateCopyrightLabels(currentPosition, defaultValues->at(nameKey), defaultValues->at(noticeKey), false);
+        host->updateCopyrightLabels(
+            currentPosition, defaultValues->at(nameKey), defaultValues->at(noticeKey), false);
     setRevertButtonAlpha(0);
 }
 
-std::shared_ptr<UITableViewCell> EditCopyrightViewController::copyrightCell(UITableView& table, const IndexPath& path)
+std::shared_ptr<UITableViewCell> EditCopyrightViewController::copyrightCell(
+    UITableView& table, const IndexPath& path)
 {
     auto& row = data.at(std::size_t(path.row()));
     auto self = std::static_pointer_cast<EditCopyrightViewController>(shared_from_this());
@@ -115,23 +87,13 @@ std::shared_ptr<UITableViewCell> EditCopyrightViewController::copyrightCell(UITa
     auto cell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(dequeued);
     if (!cell)
         return dequeued;
-    auto& field = *cell->textField;
-    field.delegate = self;
-    field.tag = path.row();
-    field.removeTarget(self.get(), UIControl::Event::editingChanged);
-    field.addTarget(self, &EditCopyrightViewController::textFieldDidChange, UIControl::Event::editingChanged);
     std::string text;
     if (row.key && currentValues && currentValues->contains(*row.key))
         text = currentValues->at(*row.key);
-    field.setText(text);
-    field.returnKeyType = path.row() < int(data.size()) - 2 ? UIReturnKeyType::next : UIReturnKeyType::done;
-    if (row.label) {
-        TextAttributes attributes;
-        attributes.foregroundColor = UIColor::create(1, 0.3);
-        field.setAttributedPlaceholder(NSAttributedString(*row.label, attributes));
-    } else {
-        field.setAttributedPlaceholder(std::nullopt);
-    }
+    // The name shows next, the notice done.
+    auto returnKey = path.row() < int(data.size()) - 2 ? UIReturnKeyType::next : UIReturnKeyType::done;
+    cell->fill(
+        self, &EditCopyrightViewController::textFieldDidChange, path.row(), text, returnKey, row.label);
     return cell;
 }
 
@@ -146,7 +108,8 @@ bool EditCopyrightViewController::textFieldShouldReturn(UITextField& field)
     int next = field.tag + 1;
     std::shared_ptr<EditTextFieldTableViewCell> nextCell;
     if (next < int(data.size()) - 1 && tableView)
-        nextCell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(tableView->cellForRow(IndexPath(next, 0)));
+        nextCell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(
+            tableView->cellForRow(IndexPath(next, 0)));
     if (nextCell)
         nextCell->textField->becomeFirstResponder();
     else
@@ -171,7 +134,10 @@ void EditCopyrightViewController::textFieldDidChange(UITextField& field)
     reportCurrentValues(currentPosition);
 }
 
-void EditCopyrightViewController::textFieldDidEndEditing(UITextField& field) { storeText(field); }
+void EditCopyrightViewController::textFieldDidEndEditing(UITextField& field)
+{
+    storeText(field);
+}
 
 void EditCopyrightViewController::copyrightPositionSelected(EditCopyrightPosition position)
 {

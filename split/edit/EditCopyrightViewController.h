@@ -58,7 +58,8 @@ public:
     // The record's texts and corner become the defaults, the revert target.
     virtual void loadDefaultValues(const std::shared_ptr<Kasel>&);
     virtual void revertToDefaults();
-    virtual std::shared_ptr<UIKit::UITableViewCell> copyrightCell(UIKit::UITableView&, const UIKit::IndexPath&);
+    virtual std::shared_ptr<UIKit::UITableViewCell> copyrightCell(
+        UIKit::UITableView&, const UIKit::IndexPath&);
     void copyrightPositionSelected(EditCopyrightPosition) override;
     // Action of the text fields' editing-changed event.
     void textFieldDidChange(UIKit::UITextField&);
@@ -66,7 +67,8 @@ public:
     void viewDidLoad() override;
 
     int numberOfRowsInSection(UIKit::UITableView&, int) override { return int(data.size()); }
-    std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(UIKit::UITableView& table, const UIKit::IndexPath& path) override
+    std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(
+        UIKit::UITableView& table, const UIKit::IndexPath& path) override
     {
         return copyrightCell(table, path);
     }

@@ -17,28 +17,13 @@ namespace {
 
 const char* const storeLocationKey = "storeLocation";
 
-std::string storeLocationText(const Kasel& record) { return record.storeLocation() ? "enabled" : "disabled"; }
-
-std::optional<std::string> textValue(const Kasel& record, const std::string& key)
+std::string storeLocationText(const Kasel& record)
 {
-    auto value = record.value(key);
-    if (auto* text = std::get_if<std::string>(&value))
-        return *text;
-    return std::nullopt;
+    return record.storeLocation() ? "enabled" : "disabled";
 }
 
-void takeRecordValue(std::optional<EditDetailsViewController::Values>& values, const Kasel& record,
-    const std::string& key)
-{
-    if (!values)
-        return;
-    if (auto text = textValue(record, key))
-        (*values)[key] = *text;
-    else
-        values->erase(key);
-}
-
-std::string valueOrEmpty(const std::optional<EditDetailsViewController::Values>& values, const std::string& key)
+std::string valueOrEmpty(
+    const std::optional<EditDetailsViewController::Values>& values, const std::string& key)
 {
     if (!values)
         return {};
@@ -65,15 +50,6 @@ std::string joinedWithCommas(const std::vector<std::string>& pieces)
     for (auto& piece : pieces)
         text += (text.empty() ? "" : ",") + piece;
     return text;
-}
-
-std::optional<NSAttributedString> dimmedPlaceholder(const std::optional<std::string>& label)
-{
-    if (!label)
-        return std::nullopt;
-    TextAttributes attributes;
-    attributes.foregroundColor = UIColor::create(1, 0.3);
-    return NSAttributedString(*label, attributes);
 }
 
 } // namespace
@@ -110,12 +86,8 @@ void EditDetailsViewController::loadValues()
 {
     if (!kasel)
         return;
-    for (auto& row : data) {
-        if (!row.key)
-            continue;
-        takeRecordValue(previousValues, *kasel, *row.key);
-        takeRecordValue(currentValues, *kasel, *row.key);
-    }
+    takeRecordTexts(previousValues, *kasel, data);
+    takeRecordTexts(currentValues, *kasel, data);
     for (auto* values : { &previousValues, &currentValues }) {
         if (*values)
             (**values)[storeLocationKey] = storeLocationText(*kasel);
@@ -126,13 +98,7 @@ void EditDetailsViewController::loadDefaultValues(const std::shared_ptr<Kasel>& 
 {
     if ((defaultValues && defaultValues->contains("locationString")) || !record)
         return;
-    defaultValues = Values {};
-    for (auto& row : data) {
-        if (!row.key)
-            continue;
-        if (auto text = textValue(*record, *row.key))
-            (*defaultValues)[*row.key] = *text;
-    }
+    defaultValues = recordTexts(*record, data);
     (*defaultValues)[storeLocationKey] = storeLocationText(*record);
 }
 
@@ -144,7 +110,8 @@ void EditDetailsViewController::notifyDetailsChanged()
 
 bool EditDetailsViewController::hasChangesFromDefaults() const
 {
-    auto entry = [](const std::optional<Values>& values, const std::string& key) -> std::optional<std::string> {
+    auto entry
+        = [](const std::optional<Values>& values, const std::string& key) -> std::optional<std::string> {
         if (!values || !values->contains(key))
             return std::nullopt;
         return values->at(key);
@@ -165,7 +132,8 @@ void EditDetailsViewController::revertToDefaults()
         detailsDidChangeCallback(false, {});
 }
 
-std::shared_ptr<UITableViewCell> EditDetailsViewController::detailsCell(UITableView& table, const IndexPath& path)
+std::shared_ptr<UITableViewCell> EditDetailsViewController::detailsCell(
+    UITableView& table, const IndexPath& path)
 {
     auto& row = data.at(std::size_t(path.row()));
     auto self = std::static_pointer_cast<EditDetailsViewController>(shared_from_this());
@@ -175,14 +143,9 @@ std::shared_ptr<UITableViewCell> EditDetailsViewController::detailsCell(UITableV
         auto cell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(dequeued);
         if (!cell)
             return dequeued;
-        auto& field = *cell->textField;
-        field.delegate = self;
-        field.tag = path.row();
-        field.removeTarget(self.get(), UIControl::Event::editingChanged);
-        field.addTarget(self, &EditDetailsViewController::textFieldDidChange, UIControl::Event::editingChanged);
-        field.setText(row.key ? valueOrEmpty(currentValues, *row.key) : std::string());
-        field.returnKeyType = path.row() == int(data.size()) - 1 ? UIReturnKeyType::done : UIReturnKeyType::next;
-        field.setAttributedPlaceholder(dimmedPlaceholder(row.label));
+        auto returnKey = path.row() == int(data.size()) - 1 ? UIReturnKeyType::done : UIReturnKeyType::next;
+        cell->fill(self, &EditDetailsViewController::textFieldDidChange, path.row(),
+            row.key ? valueOrEmpty(currentValues, *row.key) : std::string(), returnKey, row.label);
         return cell;
     }
     case EditOptionType::tags: {

@@ -62,7 +62,8 @@ public:
     void viewDidLoad() override;
 
     int numberOfRowsInSection(UIKit::UITableView&, int) override { return int(data.size()); }
-    std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(UIKit::UITableView& table, const UIKit::IndexPath& path) override
+    std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(
+        UIKit::UITableView& table, const UIKit::IndexPath& path) override
     {
         return detailsCell(table, path);
     }

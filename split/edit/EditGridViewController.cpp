@@ -45,7 +45,8 @@ void EditGridViewController::selectCurrentGridType()
             break;
         }
     }
-    collectionView->selectItem(IndexPath(target, 0), false, UICollectionViewScrollPosition::centeredHorizontally);
+    collectionView->selectItem(
+        IndexPath(target, 0), false, UICollectionViewScrollPosition::centeredHorizontally);
 }
 
 bool EditGridViewController::selectGridType(int row)
@@ -57,13 +58,15 @@ bool EditGridViewController::selectGridType(int row)
         feedbackGenerator->prepare();
     }
     if (collectionView)
-        collectionView->scrollToItem(IndexPath(row, 0), UICollectionViewScrollPosition::centeredHorizontally, true);
+        collectionView->scrollToItem(
+            IndexPath(row, 0), UICollectionViewScrollPosition::centeredHorizontally, true);
     if (auto target = delegate.lock())
         target->gridTypeSelected(type);
     return true;
 }
 
-std::shared_ptr<UICollectionViewCell> EditGridViewController::gridCell(UICollectionView& list, const IndexPath& path)
+std::shared_ptr<UICollectionViewCell> EditGridViewController::gridCell(
+    UICollectionView& list, const IndexPath& path)
 {
     auto dequeued = list.dequeueReusableCell("GridCell", path);
     auto cell = std::dynamic_pointer_cast<EditGridCollectionViewCell>(dequeued);
@@ -83,7 +86,8 @@ void EditGridViewController::updateGridCellHeight(UICollectionViewCell& cell) co
         gridCell->heightConstraint->setConstant(isPortrait ? 75 : 60);
 }
 
-CGSize EditGridViewController::sizeForItemAt(UICollectionView& list, UICollectionViewLayout&, const IndexPath&)
+CGSize EditGridViewController::sizeForItemAt(
+    UICollectionView& list, UICollectionViewLayout&, const IndexPath&)
 {
     return { 60, list.bounds().height() };
 }

@@ -49,24 +49,31 @@ public:
     virtual void selectCurrentGridType();
     // The user tapped item `row`: it becomes `type`, with a haptic, and the delegate hears of it.
     virtual bool selectGridType(int row);
-    virtual std::shared_ptr<UIKit::UICollectionViewCell> gridCell(UIKit::UICollectionView&, const UIKit::IndexPath&);
+    virtual std::shared_ptr<UIKit::UICollectionViewCell> gridCell(
+        UIKit::UICollectionView&, const UIKit::IndexPath&);
     void updateGridCellHeight(UIKit::UICollectionViewCell&) const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    int numberOfItemsInSection(UIKit::UICollectionView&, int) override { return int(currentGridTypes().size()); }
+    int numberOfItemsInSection(UIKit::UICollectionView&, int) override
+    {
+        return int(currentGridTypes().size());
+    }
     std::shared_ptr<UIKit::UICollectionViewCell> cellForItemAt(
         UIKit::UICollectionView& list, const UIKit::IndexPath& path) override
     {
         return gridCell(list, path);
     }
-    void willDisplay(UIKit::UICollectionView&, UIKit::UICollectionViewCell& cell, const UIKit::IndexPath&) override
+    void willDisplay(
+        UIKit::UICollectionView&, UIKit::UICollectionViewCell& cell, const UIKit::IndexPath&) override
     {
         updateGridCellHeight(cell);
     }
-    UIKit::CGSize sizeForItemAt(UIKit::UICollectionView&, UIKit::UICollectionViewLayout&, const UIKit::IndexPath&) override;
-    UIKit::UIEdgeInsets insetForSectionAt(UIKit::UICollectionView&, UIKit::UICollectionViewLayout&, int) override
+    UIKit::CGSize sizeForItemAt(
+        UIKit::UICollectionView&, UIKit::UICollectionViewLayout&, const UIKit::IndexPath&) override;
+    UIKit::UIEdgeInsets insetForSectionAt(
+        UIKit::UICollectionView&, UIKit::UICollectionViewLayout&, int) override
     {
         return { 0, 24, 0, 24 };
     }

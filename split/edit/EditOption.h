@@ -33,4 +33,12 @@ struct EditOption {
 // The record's text of every keyed row, by key (an empty text for a field that is not a text).
 std::map<std::string, std::string> textsOfRows(const Kasel&, const std::vector<EditOption>& rows);
 
+// The record's text of every keyed row whose field is a text, by key.
+std::map<std::string, std::string> recordTexts(const Kasel&, const std::vector<EditOption>& rows);
+
+// Each keyed row's entry takes the record's text, or goes when the field is not a text; absent values
+// stay absent.
+void takeRecordTexts(std::optional<std::map<std::string, std::string>>& values, const Kasel&,
+    const std::vector<EditOption>& rows);
+
 } // namespace Kasels

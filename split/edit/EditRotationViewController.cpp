@@ -43,7 +43,8 @@ void EditRotationViewController::viewWillAppear(bool animated)
         resetButton->setAlpha(rotation == 0 ? 0 : 1);
     if (collectionView) {
         view()->layoutIfNeeded();
-        collectionView->selectItem(IndexPath(zeroItem, 0), false, UICollectionViewScrollPosition::centeredHorizontally);
+        collectionView->selectItem(
+            IndexPath(zeroItem, 0), false, UICollectionViewScrollPosition::centeredHorizontally);
     }
 }
 
@@ -75,7 +76,8 @@ void EditRotationViewController::selectCurrentRotation()
     if (!collectionView)
         return;
     int item = int(std::trunc(rotation)) + zeroItem;
-    collectionView->selectItem(IndexPath(item, 0), false, UICollectionViewScrollPosition::centeredHorizontally);
+    collectionView->selectItem(
+        IndexPath(item, 0), false, UICollectionViewScrollPosition::centeredHorizontally);
 }
 
 void EditRotationViewController::updateRotationFromScroll()
@@ -126,7 +128,8 @@ void EditRotationViewController::resetRotation()
 {
     playSelectionHaptic();
     if (collectionView)
-        collectionView->selectItem(IndexPath(zeroItem, 0), true, UICollectionViewScrollPosition::centeredHorizontally);
+        collectionView->selectItem(
+            IndexPath(zeroItem, 0), true, UICollectionViewScrollPosition::centeredHorizontally);
 }
 
 std::shared_ptr<UICollectionViewCell> EditRotationViewController::cellForItemAt(
@@ -140,7 +143,8 @@ std::shared_ptr<UICollectionViewCell> EditRotationViewController::cellForItemAt(
     return dequeued;
 }
 
-CGSize EditRotationViewController::sizeForItemAt(UICollectionView& list, UICollectionViewLayout&, const IndexPath&)
+CGSize EditRotationViewController::sizeForItemAt(
+    UICollectionView& list, UICollectionViewLayout&, const IndexPath&)
 {
     return { degreeWidth, list.bounds().height() };
 }

@@ -58,8 +58,10 @@ public:
     void viewDidLayoutSubviews() override;
 
     int numberOfItemsInSection(UIKit::UICollectionView&, int) override { return itemCount; }
-    std::shared_ptr<UIKit::UICollectionViewCell> cellForItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&) override;
-    UIKit::CGSize sizeForItemAt(UIKit::UICollectionView&, UIKit::UICollectionViewLayout&, const UIKit::IndexPath&) override;
+    std::shared_ptr<UIKit::UICollectionViewCell> cellForItemAt(
+        UIKit::UICollectionView&, const UIKit::IndexPath&) override;
+    UIKit::CGSize sizeForItemAt(
+        UIKit::UICollectionView&, UIKit::UICollectionViewLayout&, const UIKit::IndexPath&) override;
     bool shouldSelectItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&) override;
     void didSelectItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&) override;
     void scrollViewDidScroll(UIKit::UIScrollView&) override { updateRotationFromScroll(); }

@@ -54,7 +54,8 @@ protected:
         for (std::size_t index = 0; index < types.size(); ++index) {
             if (types[index]->rows == rows && types[index]->columns == columns) {
                 IndexPath path(int(index), 0);
-                grid->collectionView->scrollToItem(path, UICollectionViewScrollPosition::centeredHorizontally, false);
+                grid->collectionView->scrollToItem(
+                    path, UICollectionViewScrollPosition::centeredHorizontally, false);
                 driver->runUntilIdle();
                 ASSERT_TRUE(driver->tap(grid->collectionView->cellForItem(path)));
                 driver->advance(1);
@@ -73,7 +74,8 @@ protected:
     // The text field of a panel's row; typing replaces its text.
     std::shared_ptr<UITextField> rowField(const std::shared_ptr<UITableView>& table, int row)
     {
-        auto cell = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(table->cellForRow(IndexPath(row, 0)));
+        auto cell
+            = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(table->cellForRow(IndexPath(row, 0)));
         return cell ? cell->textField : nullptr;
     }
     void typeInto(const std::shared_ptr<UITextField>& field, const std::string& text)
@@ -261,7 +263,8 @@ TEST_F(SplitScreen, MetadataConfirmWritesTheRecordCancelRestoresAndRevertClearsT
         screen->detailsChangedValues.end());
     EXPECT_TRUE(rowField(details->tableView, 1)->isFirstResponder()) << "return moves to the description";
     driver->type("\n");
-    EXPECT_TRUE(rowField(details->tableView, 1)->isFirstResponder()) << "the next row holds tags, not a text field";
+    EXPECT_TRUE(rowField(details->tableView, 1)->isFirstResponder())
+        << "the next row holds tags, not a text field";
     // Dragging the rows closes the keyboard.
     ASSERT_TRUE(driver->pan(details->tableView, CGPoint { 0, 40 }));
     EXPECT_FALSE(rowField(details->tableView, 1)->isFirstResponder());
@@ -308,7 +311,8 @@ TEST_F(SplitScreen, WatermarkPreviewFollowsItsCornerAndConfirmWritesTheRecord)
     EXPECT_EQ(previewTexts()[0], "Ada Lens\n© 2026");
     ASSERT_TRUE(driver->tap("bottomRight"));
     EXPECT_EQ(previewTexts(), (std::vector<std::string> { "", "", "Ada Lens\n© 2026", "" }));
-    EXPECT_EQ(screen->copyrightFieldsChangedValues, (std::vector<std::string> { "copyrightName", "copyrightNotice" }));
+    EXPECT_EQ(screen->copyrightFieldsChangedValues,
+        (std::vector<std::string> { "copyrightName", "copyrightNotice" }));
     EXPECT_EQ(dots()[3], 1);
     confirm();
     EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
@@ -372,7 +376,8 @@ TEST_F(SplitScreen, KeyboardMovesOnlyTheWatermarkPanel)
     open(screen->enableCopyrightButton);
     CGFloat opened = screen->editPanelHeightConstraint->constant();
     auto table = screen->editCopyrightViewController->tableView;
-    EXPECT_EQ(opened, table->contentSize().height + root->safeAreaInsets().bottom + screen->editToolbar->bounds().height());
+    EXPECT_EQ(opened,
+        table->contentSize().height + root->safeAreaInsets().bottom + screen->editToolbar->bounds().height());
     auto field = rowField(table, 0);
     ASSERT_TRUE(driver->tap(field));
     EXPECT_TRUE(field->isFirstResponder());

@@ -19,7 +19,8 @@ class EditCopyrightTableViewCell : public UIKit::UITableViewCell {
 public:
     // Registers the nib "EditCopyrightTableViewCell".
     static void registerNib();
-    static std::shared_ptr<EditCopyrightTableViewCell> create(const std::string& reuseIdentifier = "Copyright");
+    static std::shared_ptr<EditCopyrightTableViewCell> create(
+        const std::string& reuseIdentifier = "Copyright");
 
     // The row's height, as its nib lays it out: the 80-point frame with 12 points above and below.
     static constexpr UIKit::CGFloat rowHeight = 104;

@@ -27,15 +27,15 @@ void EditTextFieldTableViewCell::registerNib()
     });
 }
 
-std::shared_ptr<EditTextFieldTableViewCell> EditTextFieldTableViewCell::create(const std::string& reuseIdentifier)
+std::shared_ptr<EditTextFieldTableViewCell> EditTextFieldTableViewCell::create(
+    const std::string& reuseIdentifier)
 {
     return std::shared_ptr<EditTextFieldTableViewCell>(new EditTextFieldTableViewCell(reuseIdentifier));
 }
 
 EditTextFieldTableViewCell::EditTextFieldTableViewCell(std::string reuseIdentifier)
     : UITableViewCell(CellStyle::defaultStyle, std::move(reuseIdentifier))
-{
-}
+{ }
 
 void EditTextFieldTableViewCell::awakeFromNib()
 {
