@@ -338,3 +338,38 @@ TEST_F(EditPanels, WatermarkRowsTakeNoSelectionAndAnEmptiedNameLeavesTheNoticeAl
     EXPECT_EQ(screen->kaselPhotoView()->topLeftCopyrightLabel->text(), "© 2026");
     EXPECT_EQ(screen->revertCopyrightButton()->alpha(), 1);
 }
+
+// Without a place the switch cannot be turned on; a location text that is not two finite numbers in
+// range is no place.
+TEST_F(EditPanels, LocationRowWithoutAPlaceOffersToAddOne)
+{
+    struct Case {
+        const char* location;
+        const char* locationString;
+        const char* label;
+        bool on;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "", "", "Add Location", false, false },
+        { "nan,2.2945", "", "Add Location", false, false },
+        { "48.8584,200", "", "Add Location", false, false },
+        { "48.8584,2.2945", "", "No Name", true, false },
+        { "", "Somewhere", "Somewhere", false, true },
+    };
+    for (auto& test : cases) {
+        SCOPED_TRACE(test.location);
+        screen->kasel->setLocation(test.location);
+        screen->kasel->setLocationString(test.locationString);
+        screen->kasel->setStoreLocation(true);
+        open(screen->enableMetadataButton);
+        auto row = metadataRow<EditLocationTableViewCell>(3);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->label->text(), test.label);
+        EXPECT_EQ(row->locationSwitch->isOn, test.on);
+        EXPECT_EQ(row->label->alpha(), test.on ? 1 : 0.3);
+        EXPECT_EQ(row->locationSwitch->isEnabled(), test.enabled);
+        ASSERT_TRUE(driver->tap(screen->toolbarDoneButton));
+        driver->advance(1);
+    }
+}
