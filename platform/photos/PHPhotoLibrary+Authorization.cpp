@@ -6,6 +6,7 @@
 #include "platform/photos/LibraryIndex.h"
 #include "platform/photos/PHAsset.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Photos {
@@ -122,7 +123,9 @@ void PHPhotoLibrary::setAccess(PHAccessLevel level, PHAuthorizationAnswer answer
     if (status == PHAuthorizationStatus::limited) {
         std::set<std::string> selection;
         for (auto& identifier : answer.selectedLocalIdentifiers) {
-            if (view.snapshot->asset(identifier))
+            bool listed = std::any_of(m_pickerIdentifiers.begin(), m_pickerIdentifiers.end(),
+                [&](const auto& entry) { return entry.second == identifier; });
+            if (listed || view.snapshot->asset(identifier))
                 selection.insert(identifier);
         }
         if (m_index)
@@ -133,8 +136,11 @@ void PHPhotoLibrary::setAccess(PHAccessLevel level, PHAuthorizationAnswer answer
     publish(nullptr, access, true);
 }
 
-std::vector<std::shared_ptr<PHAsset>> PHPhotoLibrary::pickableAssets() const
+std::vector<std::shared_ptr<PHAsset>> PHPhotoLibrary::pickableAssets()
 {
+    // The picker is the system's: it may show the folder before the application has read it.
+    if (!m_followsFolder)
+        return listFolderForPicker();
     auto view = currentView();
     std::vector<std::shared_ptr<PHAsset>> assets;
     for (auto& record : view.snapshot->assets) {

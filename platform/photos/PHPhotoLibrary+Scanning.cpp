@@ -8,6 +8,7 @@
 #include "platform/photos/FileFacts.h"
 #include "platform/photos/FolderWatcher.h"
 #include "platform/photos/LibraryIndex.h"
+#include "platform/photos/PHAsset.h"
 #include "platform/photos/SnapshotEdit.h"
 
 #include <algorithm>
@@ -222,6 +223,40 @@ void PHPhotoLibrary::followFolder()
     reconcile(true, nullptr);
 }
 
+std::vector<std::shared_ptr<PHAsset>> PHPhotoLibrary::listFolderForPicker()
+{
+    std::lock_guard writer(m_writerMutex);
+    FolderScan scan;
+    scanFolder(m_folder, "", scan);
+    std::sort(scan.files.begin(), scan.files.end(),
+        [](const ScannedFile& a, const ScannedFile& b) { return a.relativePath < b.relativePath; });
+    auto view = currentView();
+    std::vector<std::shared_ptr<PHAsset>> photos;
+    for (auto& file : scan.files) {
+        AssetRecord record;
+        auto known = view.snapshot->assetsByPath.find(file.relativePath);
+        if (known != view.snapshot->assetsByPath.end()) {
+            if (known->second->createdByApp)
+                continue;
+            record = *known->second;
+        } else {
+            auto& identifier = m_pickerIdentifiers[file.relativePath];
+            if (identifier.empty())
+                identifier = makeAssetIdentifier();
+            record.localIdentifier = identifier;
+            record.relativePath = file.relativePath;
+            record.folder = file.folder;
+            record.mediaType = libraryFileKind(file.relativePath) == LibraryFileKind::video
+                ? PHAssetMediaType::video
+                : PHAssetMediaType::image;
+            record.file = file.stamp;
+            record.creationDate = record.modificationDate = dateOfStamp(file.stamp);
+        }
+        photos.push_back(PHAsset::fromRecord(std::make_shared<const AssetRecord>(std::move(record))));
+    }
+    return photos;
+}
+
 void PHPhotoLibrary::rescanLibraryFolder()
 {
     reconcile(false, nullptr);
@@ -382,7 +417,8 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
             continue;
         }
         AssetRecord record;
-        record.localIdentifier = makeAssetIdentifier();
+        auto listed = m_pickerIdentifiers.find(file->relativePath);
+        record.localIdentifier = listed != m_pickerIdentifiers.end() ? listed->second : makeAssetIdentifier();
         record.order = nextOrder();
         record.relativePath = file->relativePath;
         record.folder = file->folder;
@@ -393,6 +429,8 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
         record.contentRevision = 1;
         edit.save(std::move(record));
     }
+    if (firstRead)
+        m_pickerIdentifiers.clear();
     // Refused files that are gone, or changed (and were read again just now), are forgotten.
     std::vector<std::string> forgotten;
     for (auto& [path, stamp] : m_refusedFiles) {

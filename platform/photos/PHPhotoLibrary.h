@@ -119,6 +119,11 @@ private:
     void reportIndexFailure();
     // Watches the folder, then reads it; once, when access has been given.
     void followFolder();
+    // The folder's photos as the system's picker lists them while the application may not see the
+    // folder yet: only the listing is read and nothing is published. Each photo keeps the identifier
+    // it is listed with when the folder is first read, so a choice made now names what the
+    // application will see.
+    std::vector<std::shared_ptr<class PHAsset>> listFolderForPicker();
 
     // Changes (PHPhotoLibrary+Changes.cpp).
     std::optional<Foundation::Error> runChange(const std::function<void()>& changeBlock);
@@ -131,7 +136,7 @@ private:
     PHAuthorizationStatus storedStatus(PHAccessLevel) const;
     void requestAccess(PHAccessLevel, std::function<void(PHAuthorizationStatus)> handler);
     void setAccess(PHAccessLevel, PHAuthorizationAnswer);
-    std::vector<std::shared_ptr<class PHAsset>> pickableAssets() const;
+    std::vector<std::shared_ptr<class PHAsset>> pickableAssets();
 
     // Publishing.
     void publish(std::shared_ptr<const LibrarySnapshot>, std::optional<LibraryAccess>, bool notify);
@@ -162,7 +167,9 @@ private:
     mutable std::condition_variable m_stageReached;
     Stage m_stage { Stage::opening };
     std::thread m_opener;
-    bool m_followsFolder { false };
+    std::atomic<bool> m_followsFolder { false };
+    // Relative path to identifier of the photos the picker listed before the folder was first read.
+    std::map<std::string, std::string> m_pickerIdentifiers;
 
     std::shared_ptr<Foundation::OperationQueue> m_queue;
     std::unique_ptr<CloudSimulator> m_cloud;

@@ -11,7 +11,7 @@ public:
     static std::shared_ptr<LibraryPhotoCell> create(const UIKit::CGRect& frame);
 
     const std::shared_ptr<UIKit::UIImageView>& imageView() const { return m_imageView; }
-    // The photo whose thumbnail is being fetched for the cell; 0 when none.
+    // The thumbnail being read for the cell; 0 when none.
     int thumbnailRequest { 0 };
 
     void setSelected(bool) override;

@@ -1,7 +1,8 @@
 #include "platform/shell/LimitedLibraryPicker.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/photos/PHImageManager.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/photos/PHPhotoLibrary.h"
 #include "platform/shell/LibraryPhotoCell.h"
 #include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/Lists/UICollectionViewFlowLayout.h"
@@ -19,6 +20,19 @@ constexpr const char* cellIdentifier = "LibraryPhoto";
 constexpr CGFloat headerHeight = 56;
 constexpr int columns = 4;
 constexpr CGFloat spacing = 2;
+
+// The system reads the photo's file itself, as the picker may list photos the application cannot
+// see yet. The thumbnail's shorter side fills a cell; null for videos and unreadable files.
+std::shared_ptr<CoreGraphics::CGImage> thumbnailOf(const std::filesystem::path& file, std::size_t shortSide)
+{
+    auto source = ImageIO::CGImageSource::createWithURL(file);
+    if (!source || source->getCount() == 0)
+        return nullptr;
+    auto shorter = std::max<std::size_t>(1, std::min(source->pixelWidth(), source->pixelHeight()));
+    auto longer = std::max(source->pixelWidth(), source->pixelHeight());
+    std::size_t side = std::min(longer * shortSide / shorter + 1, 8 * shortSide);
+    return source->createThumbnailAtIndex(0, { side, true });
+}
 
 } // namespace
 
@@ -128,20 +142,20 @@ std::shared_ptr<UIKit::UICollectionViewCell> LimitedLibraryPicker::cellForItemAt
     auto cell = collectionView.dequeueReusableCell<LibraryPhotoCell>(cellIdentifier, indexPath);
     const auto& asset = m_library.at(static_cast<std::size_t>(indexPath.item()));
     cell->accessibilityIdentifier = asset->localIdentifier;
-    CGFloat pixels = cell->bounds().width() * UIKit::UIScreen::main()->scale();
+    auto pixels = static_cast<std::size_t>(std::ceil(cell->bounds().width() * UIKit::UIScreen::main()->scale()));
+    auto file = Photos::PHPhotoLibrary::sharedPhotoLibrary()->fileOf(*asset->record());
     std::weak_ptr<LibraryPhotoCell> weakCell = cell;
-    auto request = std::make_shared<Photos::PHImageRequestID>(0);
-    *request = Photos::PHImageManager::defaultManager().requestImageForAsset(asset, { pixels, pixels },
-        Photos::PHImageContentMode::aspectFill, std::nullopt,
-        [weakCell, request](std::shared_ptr<CoreGraphics::CGImage> image, auto) {
-            Foundation::DispatchQueue::main().async([weakCell, request, image] {
-                auto cell = weakCell.lock();
-                // A reused cell shows another photo by now.
-                if (cell && image && cell->thumbnailRequest == *request)
-                    cell->imageView()->setImage(UIKit::UIImage::create(image));
-            });
+    int request = ++m_thumbnailRequests;
+    cell->thumbnailRequest = request;
+    Foundation::DispatchQueue::global().async([weakCell, request, file, pixels] {
+        auto image = thumbnailOf(file, pixels);
+        Foundation::DispatchQueue::main().async([weakCell, request, image] {
+            auto cell = weakCell.lock();
+            // A reused cell shows another photo by now.
+            if (cell && image && cell->thumbnailRequest == request)
+                cell->imageView()->setImage(UIKit::UIImage::create(image));
         });
-    cell->thumbnailRequest = *request;
+    });
     return cell;
 }
 

@@ -53,6 +53,7 @@ private:
     std::shared_ptr<UIKit::UIButton> m_cancelButton;
     std::shared_ptr<UIKit::UIButton> m_doneButton;
     std::shared_ptr<UIKit::UICollectionView> m_collectionView;
+    int m_thumbnailRequests { 0 };
 };
 
 } // namespace Shell

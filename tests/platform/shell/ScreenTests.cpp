@@ -89,6 +89,30 @@ int count(const CoreGraphics::CGImage& image, CGRect region, bool white, CGFloat
     return found;
 }
 
+// Photos in the library folder, each written whole before it appears there.
+void writePhotos(int count)
+{
+    auto folder = std::filesystem::path(std::getenv("KASELS_PHOTO_LIBRARY"));
+    for (int i = 0; i < count; ++i) {
+        TestSupport::ImageFixture fixture;
+        fixture.quadrants[0] = { static_cast<unsigned char>(80 * i), 120, 200 };
+        auto bytes = TestSupport::makeJPEG(fixture);
+        auto partial = folder / (".photo" + std::to_string(i) + ".part");
+        std::ofstream(partial, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::filesystem::rename(partial, folder / ("photo" + std::to_string(i) + ".jpg"));
+    }
+}
+
+std::vector<std::string> sortedIdentifiers(const Photos::PHFetchResult<Photos::PHAsset>& assets)
+{
+    std::vector<std::string> identifiers;
+    for (std::size_t i = 0; i < assets.count(); ++i)
+        identifiers.push_back(assets.objectAtIndex(i)->localIdentifier);
+    std::sort(identifiers.begin(), identifiers.end());
+    return identifiers;
+}
+
 struct ScreenFixture : testing::Test {
     std::shared_ptr<ScreenDelegate> delegate = std::make_shared<ScreenDelegate>();
     std::unique_ptr<Shell::TestDriver> driver;
@@ -167,16 +191,7 @@ TEST_F(ScreenFixture, TheStatusBarShowsTheTimeInTheStyleTheScreenAsksFor)
 
 TEST_F(ScreenFixture, TheLimitedLibraryPickerChoosesThePhotosTheApplicationSees)
 {
-    auto folder = std::filesystem::path(std::getenv("KASELS_PHOTO_LIBRARY"));
-    for (int i = 0; i < 3; ++i) {
-        TestSupport::ImageFixture fixture;
-        fixture.quadrants[0] = { static_cast<unsigned char>(80 * i), 120, 200 };
-        auto bytes = TestSupport::makeJPEG(fixture);
-        auto partial = folder / (".photo" + std::to_string(i) + ".part");
-        std::ofstream(partial, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        std::filesystem::rename(partial, folder / ("photo" + std::to_string(i) + ".jpg"));
-    }
+    writePhotos(3);
     // Limited access granted with nothing chosen yet; the library is read once access is known.
     auto scripted = Photos::PHScriptedSystemPolicy::create();
     scripted->setAuthorizationAnswer({ Photos::PHAuthorizationStatus::limited, {} });
@@ -207,12 +222,8 @@ TEST_F(ScreenFixture, TheLimitedLibraryPickerChoosesThePhotosTheApplicationSees)
     std::vector<std::string> chosen { cells[0]->accessibilityIdentifier, cells[2]->accessibilityIdentifier };
     ASSERT_TRUE(driver->tap("Done"));
     ASSERT_TRUE(driver->waitUntil([&] { return picked.load(); }));
-    auto visible = Photos::PHAsset::fetchAssetsWithOptions(std::nullopt);
-    ASSERT_EQ(visible->count(), 2u);
-    std::vector<std::string> seen { visible->objectAtIndex(0)->localIdentifier, visible->objectAtIndex(1)->localIdentifier };
-    std::sort(seen.begin(), seen.end());
     std::sort(chosen.begin(), chosen.end());
-    EXPECT_EQ(seen, chosen);
+    EXPECT_EQ(sortedIdentifiers(*Photos::PHAsset::fetchAssetsWithOptions(std::nullopt)), chosen);
 
     // Later the picker shows that choice ticked; Cancel keeps it.
     bool answered = false;
@@ -226,4 +237,40 @@ TEST_F(ScreenFixture, TheLimitedLibraryPickerChoosesThePhotosTheApplicationSees)
     driver->advance(0.5);
     ASSERT_TRUE(driver->tap("Cancel"));
     EXPECT_TRUE(driver->waitUntil([&] { return answered; }));
+}
+
+TEST_F(ScreenFixture, PhotosChosenAtTheFirstPromptAreTheOnlyOnesTheApplicationSees)
+{
+    writePhotos(3);
+    Photos::PHPhotoLibrary::setSystemPolicy(Shell::WindowSystemPolicy::create());
+    std::atomic<int> status { -1 };
+    Photos::PHPhotoLibrary::requestAuthorizationForAccessLevel(Photos::PHAccessLevel::readWrite,
+        [&](Photos::PHAuthorizationStatus answer) { status = static_cast<int>(answer); });
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->findView("Select Photos\u2026") != nullptr; }));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->tap("Select Photos\u2026"));
+
+    // The system's picker lists the folder and draws it, while the application still sees nothing.
+    auto drawn = [&] {
+        auto cells = driver->all<Shell::LibraryPhotoCell>();
+        return cells.size() == 3
+            && std::all_of(cells.begin(), cells.end(), [](auto& cell) { return cell->imageView()->image() != nullptr; });
+    };
+    ASSERT_TRUE(driver->waitUntil(drawn)) << driver->all<Shell::LibraryPhotoCell>().size() << " photos shown";
+    auto library = Photos::PHPhotoLibrary::sharedPhotoLibrary();
+    EXPECT_TRUE(library->currentView().snapshot->assets.empty());
+    EXPECT_EQ(status.load(), -1);
+    driver->advance(0.5);
+
+    auto cells = driver->all<Shell::LibraryPhotoCell>();
+    std::sort(cells.begin(), cells.end(), [&](auto& a, auto& b) { return driver->centerOf(*a).x < driver->centerOf(*b).x; });
+    ASSERT_TRUE(driver->tap(cells[0]));
+    ASSERT_TRUE(driver->tap(cells[2]));
+    std::vector<std::string> chosen { cells[0]->accessibilityIdentifier, cells[2]->accessibilityIdentifier };
+    std::sort(chosen.begin(), chosen.end());
+    ASSERT_TRUE(driver->tap("Done"));
+    ASSERT_TRUE(driver->waitUntil([&] { return status.load() >= 0; }));
+    EXPECT_EQ(status.load(), static_cast<int>(Photos::PHAuthorizationStatus::limited));
+    EXPECT_EQ(sortedIdentifiers(*Photos::PHAsset::fetchAssetsWithOptions(std::nullopt)), chosen);
+    EXPECT_EQ(library->currentView().snapshot->assets.size(), 3u) << "the folder is read once access is given";
 }
