@@ -1,9 +1,12 @@
 #include "home/MainStoryboard.h"
 
+#include "home/Intro/IntroStoryboard.h"
+
 namespace Kasels {
 
 void registerHomeScenes()
 {
+    registerIntroScenes();
 }
 
 } // namespace Kasels

@@ -60,7 +60,6 @@ void registerPlaceholder(const std::string& name)
 void registerPlaceholderScenes()
 {
     registerPlaceholder("Main");
-    registerPlaceholder("Intro");
 }
 
 } // namespace Kasels

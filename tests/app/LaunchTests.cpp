@@ -1,5 +1,6 @@
 // The whole application started in-process on the headless screen, as the window would show it.
 #include "core/Startup/AppDelegate.h"
+#include "home/MainStoryboard.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/shell/TestDriver.h"
@@ -13,9 +14,10 @@
 
 TEST(Launch, FirstLaunchShowsIntroAndTheDriverWritesItsPicture)
 {
+    Kasels::registerHomeScenes();
     auto driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
-    EXPECT_TRUE(driver->findView("Kasels"));
-    EXPECT_TRUE(driver->findView("Intro"));
+    driver->advance(2);
+    EXPECT_TRUE(driver->findView("Slide across to get started"));
     auto path = std::filesystem::path(std::getenv("KASELS_TEST_SANDBOX")) / "launch.png";
     EXPECT_FALSE(driver->writePNG(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
