@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace Photos {
 
@@ -121,11 +122,14 @@ void PHPhotoLibrary::setAccess(PHAccessLevel level, PHAuthorizationAnswer answer
     LibraryAccess access = view.access;
     access.status = status;
     if (status == PHAuthorizationStatus::limited) {
+        // Photos the picker listed before the folder was read are known by the identifiers they
+        // will be read with.
+        std::unordered_set<std::string> listed;
+        for (auto& [path, identifier] : m_pickerIdentifiers)
+            listed.insert(identifier);
         std::set<std::string> selection;
         for (auto& identifier : answer.selectedLocalIdentifiers) {
-            bool listed = std::any_of(m_pickerIdentifiers.begin(), m_pickerIdentifiers.end(),
-                [&](const auto& entry) { return entry.second == identifier; });
-            if (listed || view.snapshot->asset(identifier))
+            if (listed.count(identifier) || view.snapshot->asset(identifier))
                 selection.insert(identifier);
         }
         if (m_index)

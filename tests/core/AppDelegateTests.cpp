@@ -26,6 +26,9 @@ std::string firstStoryboardName(const AppDelegate& delegate)
 TEST(AppDelegate, FirstLaunchShowsIntroAndSetsLaunch)
 {
     Foundation::RunLoop::main().useVirtualClock(true);
+    // The onboarding's storyboard is the home area's; a plain scene stands for it here.
+    UIKit::UIStoryboard::registerScene(
+        "Intro", "Onboarding", [](UIKit::UIStoryboard&) { return UIKit::UIViewController::create(); }, true);
     auto& defaults = Foundation::UserDefaults::standard();
     auto application = UIKit::UIApplication::shared();
     application->setApplicationIconBadgeNumber(4);

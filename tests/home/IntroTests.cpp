@@ -78,8 +78,9 @@ protected:
         answerPhotoPrompt(PHAuthorizationStatus::authorized);
         std::atomic<bool> answered { false };
         Photos::PHPhotoLibrary::requestAuthorization([&](PHAuthorizationStatus) { answered = true; });
-        while (!answered)
+        for (int waited = 0; !answered && waited < 2000; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(answered);
     }
 
     CGFloat width() const { return screen->introScrollView->bounds().width(); }
