@@ -113,6 +113,14 @@ std::vector<std::string> sortedIdentifiers(const Photos::PHFetchResult<Photos::P
     return identifiers;
 }
 
+// The picker shows `count` photos, each with its thumbnail.
+bool pickerDrawn(const Shell::TestDriver& driver, std::size_t count)
+{
+    auto cells = driver.all<Shell::LibraryPhotoCell>();
+    return cells.size() == count
+        && std::all_of(cells.begin(), cells.end(), [](auto& cell) { return cell->imageView()->image() != nullptr; });
+}
+
 struct ScreenFixture : testing::Test {
     std::shared_ptr<ScreenDelegate> delegate = std::make_shared<ScreenDelegate>();
     std::unique_ptr<Shell::TestDriver> driver;
@@ -206,7 +214,7 @@ TEST_F(ScreenFixture, TheLimitedLibraryPickerChoosesThePhotosTheApplicationSees)
     std::atomic<bool> picked { false };
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->presentLimitedLibraryPicker(
         [&](std::vector<std::string>) { picked = true; });
-    ASSERT_TRUE(driver->waitUntil([&] { return driver->all<Shell::LibraryPhotoCell>().size() == 3; }))
+    ASSERT_TRUE(driver->waitUntil([&] { return pickerDrawn(*driver, 3); }))
         << driver->all<Shell::LibraryPhotoCell>().size() << " photos shown";
     driver->advance(0.5);
 
@@ -251,12 +259,8 @@ TEST_F(ScreenFixture, PhotosChosenAtTheFirstPromptAreTheOnlyOnesTheApplicationSe
     ASSERT_TRUE(driver->tap("Select Photos\u2026"));
 
     // The system's picker lists the folder and draws it, while the application still sees nothing.
-    auto drawn = [&] {
-        auto cells = driver->all<Shell::LibraryPhotoCell>();
-        return cells.size() == 3
-            && std::all_of(cells.begin(), cells.end(), [](auto& cell) { return cell->imageView()->image() != nullptr; });
-    };
-    ASSERT_TRUE(driver->waitUntil(drawn)) << driver->all<Shell::LibraryPhotoCell>().size() << " photos shown";
+    ASSERT_TRUE(driver->waitUntil([&] { return pickerDrawn(*driver, 3); }))
+        << driver->all<Shell::LibraryPhotoCell>().size() << " photos shown";
     auto library = Photos::PHPhotoLibrary::sharedPhotoLibrary();
     EXPECT_TRUE(library->currentView().snapshot->assets.empty());
     EXPECT_EQ(status.load(), -1);
@@ -268,6 +272,8 @@ TEST_F(ScreenFixture, PhotosChosenAtTheFirstPromptAreTheOnlyOnesTheApplicationSe
     ASSERT_TRUE(driver->tap(cells[2]));
     std::vector<std::string> chosen { cells[0]->accessibilityIdentifier, cells[2]->accessibilityIdentifier };
     std::sort(chosen.begin(), chosen.end());
+    driver->advance(0.5);
+    EXPECT_FALSE(driver->writePNG(snapshotPath("limited-library-picker-first-prompt")));
     ASSERT_TRUE(driver->tap("Done"));
     ASSERT_TRUE(driver->waitUntil([&] { return status.load() >= 0; }));
     EXPECT_EQ(status.load(), static_cast<int>(Photos::PHAuthorizationStatus::limited));
