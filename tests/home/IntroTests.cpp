@@ -245,6 +245,10 @@ TEST_F(IntroTest, TheParallaxFollowsThePosition)
             std::hypot(offset.x, offset.y), 1e-6);
     }
 
+    scrollTo(0.5);
+    driver->advance(0.1);
+    writePNG("intro-between-welcome-and-select");
+
     scrollTo(1.5);
     EXPECT_NEAR(screen->oneSubtextLabel->superview()->alpha(), 0.5, 1e-9);
     EXPECT_NEAR(screen->oneSubtextLabel->superview()->transform().tx, -20, 1e-9);
