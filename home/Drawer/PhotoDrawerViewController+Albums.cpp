@@ -131,7 +131,11 @@ void PhotoDrawerViewController::loadAlbums()
             auto found = std::find_if(albums.begin(), albums.end(),
                 [&](auto& album) { return isSameAlbum(album, activeCollection); });
             int index = found == albums.end() ? 0 : int(found - albums.begin());
-            albumsCollectionView->selectItem(IndexPath(index, 0), false, UICollectionViewScrollPosition::top);
+            // Before the list has a size there is nothing to scroll; an offset worked out then
+            // would hide the first albums once it is laid out.
+            auto position = albumsCollectionView->bounds().isEmpty() ? UICollectionViewScrollPosition::none
+                                                                      : UICollectionViewScrollPosition::top;
+            albumsCollectionView->selectItem(IndexPath(index, 0), false, position);
         }
     }
     if (albumsLoadedCallback)

@@ -49,6 +49,7 @@ CGFloat DrawerHostController::topOf(KSLDrawerPosition position, CGFloat height)
 
 void DrawerHostController::viewDidLoad()
 {
+    view()->setBackgroundColor(UIColor::create(0.11, 0.11, 0.13, 1));
     std::weak_ptr<DrawerHostController> weak = std::static_pointer_cast<DrawerHostController>(sharedController());
     drawer->setDrawerPositionCallback = [weak](KSLDrawerPosition position) {
         if (auto host = weak.lock()) {
@@ -131,7 +132,8 @@ void DrawerFixture::rescan()
 
 std::string DrawerFixture::identifierOf(const std::string& fileName)
 {
-    for (auto& asset : PHAsset::fetchAssetsWithOptions(std::nullopt)->objects()) {
+    auto assets = PHAsset::fetchAssetsWithOptions(std::nullopt);
+    for (auto& asset : assets->objects()) {
         if (fileNameOf(*asset) == fileName)
             return asset->localIdentifier;
     }

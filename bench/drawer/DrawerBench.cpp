@@ -1,0 +1,348 @@
+// The photo drawer over a library of 2,000 real-size JPEGs (12-megapixel photos and 16-megapixel
+// panoramas): from the drawer appearing to the first screenful of thumbnails on screen, and to all
+// 150 thumbnails of the first page, with the processor time those took (how many cores decoded at
+// once) and the peak memory. Each time stands beside its bound measured in the same run on the same
+// files: the newest 150 fetched from the library plus the same pictures decoded by TurboJPEG at
+// the same reduced scale on every core. Last, the old way for comparison: the first screenful
+// requested at the photos' full size.
+//
+// The photos are generated once into a cache folder outside the repository ($XDG_CACHE_HOME, else
+// ~/.cache, /kasels-drawer-bench, or --cache), about 9 GB, kept between runs along with the
+// library's index.
+//
+// Run: build/bench/drawer/drawer_bench [--cache folder]
+#include "bench/support/PanoramaPhoto.h"
+#include "core/Photos/SystemAssetManager.h"
+#include "core/Startup/AppDelegate.h"
+#include "home/Drawer/PhotoDrawerViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PHImageManager.h"
+#include "platform/photos/PHPhotoLibrary.h"
+#include "platform/photos/PHScriptedSystemPolicy.h"
+#include "platform/shell/TestDriver.h"
+#include "platform/uikit/Application/UIScreen.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
+#include "platform/uikit/Controllers/UINavigationController.h"
+#include "split/MainStoryboard.h"
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <turbojpeg.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace Kasels;
+using namespace Photos;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int libraryCount = 2000;
+constexpr int firstPageCount = 150;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A memory figure of /proc/self/status ("VmHWM:" the peak, "VmRSS:" the current) in megabytes.
+double statusMegabytes(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024;
+    }
+    return 0;
+}
+
+// ---- The library ------------------------------------------------------------------------------
+
+fs::path photoFile(const fs::path& library, int index)
+{
+    const char* albums[] = { "", "", "Camera", "Holidays", "Family" };
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%05d.jpg", index);
+    return library / albums[index % 5] / name;
+}
+
+// Ten distinct pictures, every fifth photo a panorama, each file with its own time (the date the
+// library sorts by when a photo carries no date taken).
+void prepareLibrary(const fs::path& library)
+{
+    auto marker = library / ".complete";
+    if (fs::exists(marker))
+        return;
+    std::printf("generating %d real-size photos into %s ...\n", libraryCount, library.c_str());
+    std::fflush(stdout);
+    auto start = Clock::now();
+    std::vector<Foundation::Data> bases;
+    for (int base = 0; base < 10; ++base)
+        bases.push_back(base % 5 == 4 ? BenchSupport::makePanoramaPhoto(8064 - base * 8, 2016)
+                                      : BenchSupport::makePanoramaPhoto(4032 - base * 8, 3024));
+    auto newest = fs::file_time_type::clock::now();
+    for (int index = 0; index < libraryCount; ++index) {
+        auto path = photoFile(library, index);
+        fs::create_directories(path.parent_path());
+        auto& bytes = bases[std::size_t(index % 10)];
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::last_write_time(path, newest - std::chrono::minutes(index));
+    }
+    std::ofstream(marker).put('\n');
+    std::printf("generated in %.0f s\n", secondsSince(start));
+}
+
+fs::path defaultCache()
+{
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path base = cacheHome && *cacheHome ? fs::path(cacheHome) : fs::path(home && *home ? home : "/tmp") / ".cache";
+    return base / "kasels-drawer-bench";
+}
+
+// ---- The host ---------------------------------------------------------------------------------
+
+// The drawer in a plain controller, at its revealed top, as the home screen shows it at launch.
+class BenchHost : public UIKit::UIViewController {
+public:
+    std::shared_ptr<PhotoDrawerViewController> drawer { PhotoDrawerViewController::create() };
+
+    void viewDidLoad() override
+    {
+        std::weak_ptr<BenchHost> weak = std::static_pointer_cast<BenchHost>(sharedController());
+        drawer->setDrawerPositionCallback = [weak](KSLDrawerPosition) {
+            if (auto host = weak.lock())
+                host->place(host->view()->frame().height() - 564);
+        };
+        addChild(drawer);
+        view()->addSubview(drawer->view());
+        place(view()->frame().height() - 564);
+        drawer->didMoveToParent(this);
+    }
+
+    void place(UIKit::CGFloat top)
+    {
+        auto height = view()->frame().height();
+        drawer->view()->layoutRules().remake([&](UIKit::LayoutRuleMaker& rule) {
+            rule.top().equalToSuperview().offset(top);
+            rule.left().right().equalToSuperview();
+            rule.height().equalTo(height);
+        });
+        view()->layoutIfNeeded();
+    }
+};
+
+bool waitFor(Shell::TestDriver& driver, const std::function<bool()>& condition, double limitSeconds = 120)
+{
+    auto start = Clock::now();
+    while (!condition()) {
+        if (secondsSince(start) > limitSeconds)
+            return false;
+        driver.runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+std::vector<std::shared_ptr<KSLPhotoDrawerCollectionViewPhotoCell>> visiblePhotoCells(PhotoDrawerViewController& drawer)
+{
+    std::vector<std::shared_ptr<KSLPhotoDrawerCollectionViewPhotoCell>> cells;
+    for (auto& cell : drawer.photosCollectionView->visibleCells()) {
+        if (auto photo = std::dynamic_pointer_cast<KSLPhotoDrawerCollectionViewPhotoCell>(cell))
+            cells.push_back(photo);
+    }
+    return cells;
+}
+
+bool allShowPictures(const std::vector<std::shared_ptr<KSLPhotoDrawerCollectionViewPhotoCell>>& cells)
+{
+    for (auto& cell : cells) {
+        if (!cell->photoView->image())
+            return false;
+    }
+    return !cells.empty();
+}
+
+// ---- The bound --------------------------------------------------------------------------------
+
+// TurboJPEG's decode of each file at the largest reduced scale that still covers `pixels` in both
+// directions, on every core: what showing these thumbnails cannot do without.
+double reducedDecodeSeconds(const std::vector<fs::path>& files, const std::vector<UIKit::CGSize>& pixels)
+{
+    std::vector<std::vector<unsigned char>> contents;
+    for (auto& file : files) {
+        std::ifstream stream(file, std::ios::binary);
+        contents.emplace_back(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+    auto start = Clock::now();
+    std::atomic<std::size_t> next { 0 };
+    std::vector<std::thread> threads;
+    for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency()); ++core) {
+        threads.emplace_back([&] {
+            auto handle = tjInitDecompress();
+            for (auto index = next++; index < contents.size(); index = next++) {
+                auto& bytes = contents[index];
+                int width = 0, height = 0, subsampling = 0, colorspace = 0;
+                tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace);
+                int count = 0;
+                auto* factors = tjGetScalingFactors(&count);
+                int scaledWidth = width, scaledHeight = height;
+                for (int factor = 0; factor < count; ++factor) {
+                    int w = TJSCALED(width, factors[factor]), h = TJSCALED(height, factors[factor]);
+                    if (w >= pixels[index].width && h >= pixels[index].height && w * h < scaledWidth * scaledHeight)
+                        scaledWidth = w, scaledHeight = h;
+                }
+                std::vector<unsigned char> rgba(std::size_t(scaledWidth) * scaledHeight * 4);
+                tjDecompress2(handle, bytes.data(), bytes.size(), rgba.data(), scaledWidth, 0, scaledHeight, TJPF_RGBA, 0);
+            }
+            tjDestroy(handle);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    return secondsSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fs::path cache = defaultCache();
+    for (int index = 1; index < argc; ++index) {
+        if (std::string(argv[index]) == "--cache" && index + 1 < argc)
+            cache = argv[++index];
+    }
+    auto library = cache / "library";
+    auto sandbox = cache / "sandbox";
+    prepareLibrary(library);
+    fs::create_directories(sandbox);
+    ::setenv("KASELS_PHOTO_LIBRARY", library.c_str(), 1);
+    ::setenv("KASELS_HOME", sandbox.c_str(), 1);
+    ::setenv("KASELS_CLOUD_CONFIG", "/nonexistent/CloudServices.json", 1);
+    ::setenv("KASELS_RESOURCES", KASELS_SOURCE_DIR "/resources", 0);
+
+    auto policy = PHScriptedSystemPolicy::create();
+    policy->setAuthorizationAnswer({ PHAuthorizationStatus::authorized, {} });
+    PHPhotoLibrary::setSystemPolicy(policy);
+    Foundation::UserDefaults::standard().setBool("INTRO", true);
+    registerSplitScenes();
+    auto driver = Shell::TestDriver::launch(AppDelegate::create());
+    std::atomic<bool> answered { false };
+    PHPhotoLibrary::requestAuthorizationForAccessLevel(PHAccessLevel::readWrite, [&](PHAuthorizationStatus) { answered = true; });
+    if (!waitFor(*driver, [&] { return answered.load(); }, 600) || !PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(600)) {
+        std::printf("the library did not open\n");
+        return 1;
+    }
+    auto count = PHAsset::fetchAssetsWithOptions(std::nullopt)->count();
+    std::printf("library: %zu photos, %u cores, screen scale %.0f\n", count, std::thread::hardware_concurrency(),
+        UIKit::UIScreen::main()->scale());
+    auto memoryBefore = statusMegabytes("VmRSS:");
+
+    // The drawer appears: albums, the first page, the cells on screen and their pictures.
+    auto host = std::make_shared<BenchHost>();
+    auto drawer = host->drawer;
+    auto navigation = UIKit::UINavigationController::create(host);
+    navigation->setNavigationBarHidden(true, false);
+    auto processorStart = processorSeconds();
+    auto start = Clock::now();
+    driver->keyWindow()->setRootViewController(navigation);
+    if (!waitFor(*driver, [&] { return allShowPictures(visiblePhotoCells(*drawer)); })) {
+        std::printf("the first screenful never showed\n");
+        return 1;
+    }
+    auto firstScreenful = secondsSince(start);
+    auto visible = visiblePhotoCells(*drawer);
+
+    // The list shows the first items from its start, so the visible cells are items 0 to n - 1.
+    // The rest of the first page, as the list makes their cells while it is scrolled through.
+    auto& list = *drawer->photosCollectionView;
+    std::vector<std::shared_ptr<KSLPhotoDrawerCollectionViewPhotoCell>> cells;
+    auto pageStart = Clock::now();
+    auto pageProcessor = processorSeconds();
+    for (int item = 0; item < int(drawer->currentAssets->size()); ++item)
+        cells.push_back(std::dynamic_pointer_cast<KSLPhotoDrawerCollectionViewPhotoCell>(
+            drawer->drawerCell(list, UIKit::IndexPath(item, 0))));
+    if (!waitFor(*driver, [&] { return allShowPictures(cells); })) {
+        std::printf("the first page never showed\n");
+        return 1;
+    }
+    auto wholePage = secondsSince(pageStart) + firstScreenful;
+    auto pageCores = (processorSeconds() - pageProcessor) / secondsSince(pageStart);
+    auto drawerProcessor = processorSeconds() - processorStart;
+    auto drawerPeak = statusMegabytes("VmHWM:");
+    auto drawerResident = statusMegabytes("VmRSS:");
+
+    // The bound: the newest 150 fetched, and the same pictures decoded at the same reduced scale.
+    auto scale = UIKit::UIScreen::main()->scale();
+    std::vector<fs::path> files;
+    std::vector<UIKit::CGSize> pixels;
+    auto libraryView = PHPhotoLibrary::sharedPhotoLibrary();
+    for (std::size_t item = 0; item < cells.size(); ++item) {
+        files.push_back(libraryView->fileOf(*cells[item]->asset->record()));
+        auto size = drawer->drawerItemSize(list, UIKit::IndexPath(int(item), 0));
+        pixels.push_back({ size.width * scale, size.height * scale });
+    }
+    auto fetchStart = Clock::now();
+    auto newest = SystemAssetManager::shared()->recentAssets(drawer->activeCollection);
+    auto fetchSeconds = secondsSince(fetchStart);
+    auto filterStart = Clock::now();
+    auto firstPage = PhotoDrawerViewController::fetchAssets(drawer->activeCollection);
+    auto filteredFetchSeconds = secondsSince(filterStart);
+    std::vector<fs::path> visibleFiles(files.begin(), files.begin() + long(visible.size()));
+    std::vector<UIKit::CGSize> visiblePixels(pixels.begin(), pixels.begin() + long(visible.size()));
+    auto screenfulBound = fetchSeconds + reducedDecodeSeconds(visibleFiles, visiblePixels);
+    auto pageBound = fetchSeconds + reducedDecodeSeconds(files, pixels);
+
+    std::printf("first screenful (%zu thumbnails) on screen: %.3f s; bound %.3f s (x%.1f)\n", visible.size(),
+        firstScreenful, screenfulBound, firstScreenful / screenfulBound);
+    std::printf("all %zu thumbnails of the first page: %.3f s; bound %.3f s (x%.1f); %.1f cores busy while decoding\n",
+        cells.size(), wholePage, pageBound, wholePage / pageBound, pageCores);
+    std::printf("of which the drawer's first-page fetch with its saved-split filter (%zu photos): %.3f s; "
+                "the plain fetch of the newest %zu: %.3f s\n",
+        firstPage.size(), filteredFetchSeconds, newest->count(), fetchSeconds);
+    std::printf("processor time from appearing to the whole page: %.2f s\n", drawerProcessor);
+    std::printf("memory: %.0f MB resident before the drawer, %.0f MB after the whole page, peak %.0f MB\n",
+        memoryBefore, drawerResident, drawerPeak);
+
+    // The old way: the first screenful requested at full size.
+    PHImageRequestOptions options;
+    options.deliveryMode = PHImageRequestOptionsDeliveryMode::highQualityFormat;
+    options.isSynchronous = true;
+    auto fullStart = Clock::now();
+    std::atomic<std::size_t> fullPixels { 0 };
+    std::vector<std::thread> threads;
+    for (auto& cell : visible) {
+        auto asset = cell->asset;
+        threads.emplace_back([&, asset] {
+            PHImageManager::defaultManager().requestImageForAsset(asset, PHImageManagerMaximumSize,
+                PHImageContentMode::aspectFill, options, [&](std::shared_ptr<CoreGraphics::CGImage> image, auto) {
+                    if (image)
+                        fullPixels += image->width() * image->height();
+                });
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::printf("the same screenful at full size: %.3f s (x%.1f of the cell-size requests), %.0f MB of pixels "
+                "(%.0f MB for all 150 at that rate); peak now %.0f MB\n",
+        secondsSince(fullStart), secondsSince(fullStart) / firstScreenful, fullPixels * 4 / 1048576.0,
+        fullPixels * 4 / 1048576.0 / double(visible.size()) * firstPageCount, statusMegabytes("VmHWM:"));
+    return 0;
+}
