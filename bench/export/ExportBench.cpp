@@ -15,6 +15,8 @@
 // a disk's flush time does not blur the comparison.
 //
 // Run: build/bench/export/export_bench [megapixels...] [--rounds N]
+#include "bench/support/BenchRun.h"
+#include "bench/support/ExportWriterPath.h"
 #include "bench/support/PanoramaPhoto.h"
 #include "bench/support/TurboJPEGSplitBound.h"
 #include "core/Metadata/ExportImageWriter.h"
@@ -23,14 +25,10 @@
 #include "platform/imageio/CGImageSource.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 #include <thread>
 #include <turbojpeg.h>
@@ -38,100 +36,15 @@
 #include <vector>
 
 using namespace Kasels;
-using Clock = std::chrono::steady_clock;
+using BenchSupport::measure;
+using BenchSupport::medianRun;
+using BenchSupport::Run;
+using BenchSupport::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int tiles = 5;
-
-struct Run {
-    double wall { 0 };
-    double processor { 0 };
-    double peakMB { 0 };
-};
-
-double processorSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// kB of a line of /proc/self/status ("VmRSS", "VmHWM").
-double statusKB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + std::strlen(key) + 1);
-    }
-    return 0;
-}
-
-// Measures one run: memory given back first, so each run starts from the same floor.
-template <typename Work> Run measure(Work&& work)
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    auto before = statusKB("VmRSS");
-    auto processorStart = processorSeconds();
-    auto start = Clock::now();
-    work();
-    Run run;
-    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
-    run.processor = processorSeconds() - processorStart;
-    run.peakMB = (statusKB("VmHWM") - before) / 1024;
-    return run;
-}
-
-void writeFile(const fs::path& path, const std::uint8_t* bytes, std::size_t size)
-{
-    auto failure = Foundation::FileManager::defaultManager().writeAtomically(
-        path, std::string_view(reinterpret_cast<const char*>(bytes), size));
-    if (failure) {
-        std::fprintf(stderr, "%s cannot be written: %s\n", path.c_str(), failure->localizedDescription.c_str());
-        std::exit(1);
-    }
-}
-
-void applicationPath(const fs::path& cacheFile, const std::shared_ptr<Kasel>& kasel, const fs::path& folder)
-{
-    auto bytes = Foundation::FileManager::defaultManager().contents(cacheFile);
-    if (!bytes) {
-        std::fprintf(stderr, "the cached source cannot be read\n");
-        std::exit(1);
-    }
-    auto source = std::make_shared<const Foundation::Data>(std::move(*bytes));
-    auto picture = ImageIO::CGImageSource::createWithData(source)->createImageAtIndexIncrementally(0);
-    if (!picture) {
-        std::fprintf(stderr, "the source cannot be decoded\n");
-        std::exit(1);
-    }
-    std::vector<std::shared_ptr<UIKit::UIImage>> images { UIKit::UIImage::create(picture) };
-    for (auto [x, width] : BenchSupport::tileColumns(static_cast<int>(picture->width()), tiles))
-        images.push_back(UIKit::UIImage::create(picture->cropping(
-            { static_cast<double>(x), 0, static_cast<double>(width), static_cast<double>(picture->height()) })));
-    picture.reset();
-    bool done = false;
-    auto count = images.size();
-    ExportImageWriter::saveImagesWithMetadata(
-        source, std::move(images), kasel, [](int, int) {},
-        [&](std::vector<ExportImageEntry> entries, std::string) {
-            if (entries.size() != count) {
-                std::fprintf(stderr, "only %zu of %zu files were written\n", entries.size(), count);
-                std::exit(1);
-            }
-            std::sort(entries.begin(), entries.end(),
-                [](auto& a, auto& b) { return a.creationDate < b.creationDate; });
-            for (std::size_t k = 0; k < entries.size(); ++k)
-                writeFile(folder / ("app-" + std::to_string(k) + ".jpg"), entries[k].data.data(),
-                    entries[k].data.size());
-            done = true;
-        });
-    Foundation::RunLoop::main().runUntil([&] { return done; }, 600);
-}
 
 void boundPath(const fs::path& cacheFile, const fs::path& folder)
 {
@@ -170,20 +83,6 @@ bool samePixels(const fs::path& folder)
             return false;
     }
     return true;
-}
-
-template <typename T> T median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-Run medianRun(const std::vector<Run>& runs)
-{
-    std::vector<double> wall, processor, peak;
-    for (auto& run : runs)
-        wall.push_back(run.wall), processor.push_back(run.processor), peak.push_back(run.peakMB);
-    return { median(wall), median(processor), median(peak) };
 }
 
 std::uintmax_t folderBytes(const fs::path& folder, const std::string& prefix)
@@ -233,7 +132,10 @@ int main(int argc, char** argv)
         std::vector<Run> app, bound;
         bool identical = true;
         for (int round = 0; round < rounds; ++round) {
-            auto runApp = [&] { app.push_back(measure([&] { applicationPath(cacheFile, kasel, folder); })); };
+            auto runApp = [&] {
+                app.push_back(measure(
+                    [&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "app-"); }));
+            };
             auto runBound = [&] { bound.push_back(measure([&] { boundPath(cacheFile, folder); })); };
             if (round % 2 == 0)
                 runBound(), runApp();

@@ -147,10 +147,10 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
                                                              markerComment(position, uuid))
                                                       : nullptr;
         auto operation = Foundation::BlockOperation::create(
-            [destination, date = dates[static_cast<std::size_t>(position)], results]() mutable {
+            [destination, date = dates[static_cast<std::size_t>(position)], position, results]() mutable {
                 if (!destination || !destination->finalize())
                     return;
-                ExportImageEntry entry { destination->takeData(), date };
+                ExportImageEntry entry { destination->takeData(), date, position };
                 destination.reset();
                 std::lock_guard guard(results->lock);
                 results->entries.push_back(std::move(entry));

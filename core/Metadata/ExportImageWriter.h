@@ -22,10 +22,12 @@
 
 namespace Kasels {
 
-// One written file and the creation date that gives its place in the split.
+// One written file and the creation date that gives its place in the split; `position` is its place
+// in the list given to the writer (0 for the whole picture), which stays right when others fail.
 struct ExportImageEntry {
     Foundation::Data data;
     Foundation::Date creationDate;
+    int position { 0 };
 };
 
 class ExportImageWriter {

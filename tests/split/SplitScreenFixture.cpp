@@ -39,6 +39,15 @@ std::string addCameraPhoto(const Foundation::Data& bytes)
 
 void SplitScreenFixture::SetUp()
 {
+    launchApplication();
+    auto fixture = TestSupport::cameraPhoto();
+    fixture.width = 1200;
+    fixture.height = 400;
+    openSplitScreen(TestSupport::makeJPEG(fixture));
+}
+
+void SplitScreenFixture::launchApplication()
+{
     auto policy = PHScriptedSystemPolicy::create();
     policy->setAuthorizationAnswer({ PHAuthorizationStatus::authorized, {} });
     PHPhotoLibrary::setSystemPolicy(policy);
@@ -50,11 +59,10 @@ void SplitScreenFixture::SetUp()
     PHPhotoLibrary::requestAuthorizationForAccessLevel(
         PHAccessLevel::readWrite, [&](PHAuthorizationStatus) { answered = true; });
     ASSERT_TRUE(driver->waitUntil([&] { return answered; }));
+}
 
-    auto fixture = TestSupport::cameraPhoto();
-    fixture.width = 1200;
-    fixture.height = 400;
-    auto bytes = TestSupport::makeJPEG(fixture);
+void SplitScreenFixture::openSplitScreen(const Foundation::Data& bytes)
+{
     photoIdentifier = addCameraPhoto(bytes);
     auto asset = PHAsset::fetchAssetsWithLocalIdentifiers({ photoIdentifier }, std::nullopt)->firstObject();
     ASSERT_TRUE(asset);

@@ -17,6 +17,10 @@
 class SplitScreenFixture : public testing::Test {
 protected:
     void SetUp() override;
+    // The two halves of SetUp: the application on the headless screen with photo access, then the
+    // photo added to the library and the split screen pushed on it.
+    void launchApplication();
+    void openSplitScreen(const Foundation::Data& photoBytes);
 
     // The names (and parameters, as JSON text) of the analytics events logged since the screen opened.
     std::vector<std::string> eventNames();

@@ -20,7 +20,9 @@ std::vector<std::uint8_t> rgbPixels(const ImageFixture& fixture)
     for (int y = 0; y < fixture.height; ++y) {
         for (int x = 0; x < fixture.width; ++x) {
             auto quadrant = (y >= fixture.height / 2 ? 2 : 0) + (x >= fixture.width / 2 ? 1 : 0);
-            auto& color = fixture.quadrants[static_cast<std::size_t>(quadrant)];
+            auto& color = fixture.bands.empty()
+                ? fixture.quadrants[static_cast<std::size_t>(quadrant)]
+                : fixture.bands[static_cast<std::size_t>(x) * fixture.bands.size() / static_cast<std::size_t>(fixture.width)];
             auto* p = &pixels[static_cast<std::size_t>((y * fixture.width + x) * 3)];
             p[0] = color.red, p[1] = color.green, p[2] = color.blue;
         }

@@ -35,6 +35,8 @@ struct ImageFixture {
     // bottom left, bottom right.
     std::array<FixtureColor, 4> quadrants { { { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 },
         { 255, 255, 255 } } };
+    // When set, equal vertical bands of these colours, left to right, in place of the quadrants.
+    std::vector<FixtureColor> bands;
     int quality { 95 };
     // exiv2 keys with values in exiv2's text form, e.g. {"Exif.Photo.ExposureTime", "1/250"}.
     std::vector<std::pair<std::string, std::string>> exif;

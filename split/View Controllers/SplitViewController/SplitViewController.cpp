@@ -78,6 +78,8 @@ void SplitViewController::viewDidLoad()
     exportedPhotosInfoLabel->setText(localizedText("exported_photos"));
     newPhotosHaveBeenExportedInfoLabel->setText(localizedText("new_photos_have_been_exported"));
     setupExportingView();
+    setupExportedTilesList();
+    setupExportInstagramModal();
 }
 
 // The record finds its photo by `localIdentifier`, so that comes first; the details are then read

@@ -15,11 +15,15 @@
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UIViewController.h"
 #include "platform/uikit/Lists/UICollectionView.h"
+#include "platform/uikit/Lists/UICollectionViewDataSource.h"
+#include "platform/uikit/Lists/UICollectionViewDelegateFlowLayout.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIProgressView.h"
+#include "split/Export/KSLExportInstagramModalView.h"
+#include "split/Export/SplitAlbumSaver.h"
 #include "split/View Controllers/SplitViewController/KSLSplitKaselTopView.h"
 #include "split/View Controllers/SplitViewController/SplitViewEditPanelType.h"
 #include "split/crop/TWKPhotoTweakView.h"
@@ -40,7 +44,9 @@ class SplitViewController : public UIKit::UIViewController,
                             public UIKit::UINavigationControllerDelegate,
                             public EditRotationViewControllerDelegate,
                             public EditGridViewControllerDelegate,
-                            public EditCopyrightViewControllerDelegate {
+                            public EditCopyrightViewControllerDelegate,
+                            public UIKit::UICollectionViewDataSource,
+                            public UIKit::UICollectionViewDelegateFlowLayout {
 public:
     // A screen without its storyboard scene has no outlets; the scene "SplitViewController" of
     // "Main" is the one way to make a usable one.
@@ -116,6 +122,8 @@ public:
     std::shared_ptr<UIKit::UIView> exportedImagesSecondView;
     std::shared_ptr<UIKit::UIButton> exportedDoneButton;
     std::shared_ptr<UIKit::UICollectionView> exportedImagesCollectionView;
+    std::shared_ptr<KSLExportInstagramModalView> exportInstagramModalView;
+    std::shared_ptr<UIKit::NSLayoutConstraint> exportInstagramModalBottomConstraint;
 
     std::shared_ptr<KSLSplitKaselTopView> splitKaselTopView;
     std::shared_ptr<KSLSwitch> squarePortraitSwitch;
@@ -170,6 +178,32 @@ public:
     void split();
     // The split itself: render, show and export (SplitViewController+Export.cpp).
     virtual void splitPhoto();
+    virtual void closeSplitScreen();
+    void done();
+    // The aligned picture at the photo's full width, with the watermark; null when it cannot be made.
+    virtual std::shared_ptr<UIKit::UIImage> renderExportImage();
+    virtual void showExportingView(std::function<void()> completion);
+    virtual void startExport(std::shared_ptr<UIKit::UIImage> picture);
+    virtual void setExportProgress(double progress);
+    virtual void updateExportCount(int increment, int total);
+    virtual void storeSplitRecord(SplitAlbumSaver::SavedIdentifiers, std::vector<std::shared_ptr<KaselImage>>);
+    virtual void finishExport(const SplitAlbumSaver::SavedIdentifiers&);
+    virtual void showExportedImages();
+    virtual void selectFirstExportedImage();
+
+    // The saved tiles, last first, and the Instagram card (SplitViewController+InstagramLogic.cpp).
+    virtual void setupExportInstagramModal();
+    virtual void showExportInstagramModal();
+    virtual void hideExportInstagramModal();
+    virtual void deselectSelectedTile();
+    virtual void copySelectedTileToInstagram();
+    virtual void updateVisibleTileCells(bool hasSelection);
+    int numberOfItemsInSection(UIKit::UICollectionView&, int section) override;
+    std::shared_ptr<UIKit::UICollectionViewCell> cellForItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&) override;
+    UIKit::CGSize sizeForItemAt(UIKit::UICollectionView&, UIKit::UICollectionViewLayout&, const UIKit::IndexPath&) override;
+    void willDisplay(UIKit::UICollectionView&, UIKit::UICollectionViewCell&, const UIKit::IndexPath&) override;
+    void didSelectItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&) override;
+    void didDeselectItemAt(UIKit::UICollectionView&, const UIKit::IndexPath&) override;
 
     // Control set-up (SplitViewController+SetupUI.cpp).
     void setupSplitTopView();
@@ -209,8 +243,21 @@ private:
     UIKit::CGFloat metadataPanelHeight() const;
     UIKit::CGFloat copyrightPanelHeight() const;
 
+    // The export run (SplitViewController+Export.cpp).
+    void exportRun(std::shared_ptr<UIKit::UIImage> picture);
+    void exportSourceData(std::shared_ptr<UIKit::UIImage> picture, std::vector<std::shared_ptr<UIKit::UIImage>> images);
+    void writeExportMetadata(std::shared_ptr<UIKit::UIImage> picture, std::vector<std::shared_ptr<UIKit::UIImage>> images,
+        Foundation::Data sourceData);
+    void saveExportedImages(std::vector<ExportImageEntry> entries, std::string uuid);
+    void popSplitScreen();
+    void setupExportedTilesList();
+    bool hasEdits() const;
+
     std::shared_ptr<TWKPhotoTweakView> m_kaselPhotoView;
     std::shared_ptr<UIKit::UIButton> m_revertCopyrightButton;
+    int m_exportCount { 1 };
+    // The album is made at most once per split: a second miss ends the run.
+    bool m_albumCreationTried { false };
 };
 
 // The entries whose text is not empty.

@@ -188,9 +188,12 @@ void buildExportedState(SplitViewController& screen, const std::shared_ptr<UIVie
     screen.exportedImagesSecondView = UIView::create();
     screen.exportedImagesSecondView->setHidden(true);
     root->addSubview(screen.exportedImagesSecondView);
+    // Above the Instagram card, which rises 355 points over the bottom safe area once a tile is
+    // picked, so the tiles stay in reach while it is up.
     screen.exportedImagesSecondView->layoutRules().make([&](LayoutRuleMaker& rule) {
-        rule.left().right().bottom().equalToSuperview();
-        rule.height().equalTo(260);
+        rule.left().right().equalToSuperview();
+        rule.bottom().equalTo(root->safeAreaLayoutGuide()->layoutRules().bottom()).offset(-367);
+        rule.height().equalTo(230);
     });
 
     screen.exportedImageView = UIImageView::create();
@@ -215,12 +218,14 @@ void buildExportedState(SplitViewController& screen, const std::shared_ptr<UIVie
         parent->addSubview(view);
         view->layoutRules().make([&](LayoutRuleMaker& rule) {
             rule.left().right().equalToSuperview().inset(UIEdgeInsets { 0, 16, 0, 16 });
-            if (view == screen.exportedImageView)
-                rule.top().bottom().equalToSuperview().inset(UIEdgeInsets { 120, 0, 280, 0 });
-            else if (!previous || previous == screen.exportedImageView)
+            if (view == screen.exportedImageView) {
+                rule.top().equalTo(root->safeAreaLayoutGuide()->layoutRules().top()).offset(60);
+                rule.bottom().equalTo(screen.exportedImagesSecondView->layoutRules().top());
+            } else if (!previous || previous == screen.exportedImageView) {
                 rule.top().equalToSuperview().offset(12);
-            else
+            } else {
                 rule.top().equalTo(previous->layoutRules().bottom()).offset(6);
+            }
             rule.height().equalTo(view == screen.exportedImagesCollectionView ? 120 : 24).priority(750);
         });
         previous = view;

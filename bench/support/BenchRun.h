@@ -1,0 +1,25 @@
+#pragma once
+
+// Measuring one run of a benchmark: wall time, processor time of all threads, and peak memory above
+// what the process held before (the kernel's high-water mark, reset first); and the median of runs.
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace BenchSupport {
+
+struct Run {
+    double wall { 0 };
+    double processor { 0 };
+    double peakMB { 0 };
+};
+
+// Gives memory back first, so each run starts from the same floor.
+Run measure(const std::function<void()>& work);
+// Each figure's median on its own.
+Run medianRun(const std::vector<Run>& runs);
+
+// Writes the file or ends the program with a message: a benchmark cannot go on without it.
+void writeFile(const std::filesystem::path&, const unsigned char* bytes, std::size_t size);
+
+} // namespace BenchSupport

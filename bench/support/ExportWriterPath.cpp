@@ -1,0 +1,56 @@
+#include "bench/support/ExportWriterPath.h"
+
+#include "bench/support/BenchRun.h"
+#include "bench/support/TurboJPEGSplitBound.h"
+#include "core/Metadata/ExportImageWriter.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/imageio/CGImageSource.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace BenchSupport {
+
+using namespace Kasels;
+
+void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const std::shared_ptr<Kasel>& kasel,
+    int tiles, const std::filesystem::path& folder, const std::string& filePrefix)
+{
+    auto bytes = Foundation::FileManager::defaultManager().contents(cacheFile);
+    if (!bytes) {
+        std::fprintf(stderr, "the cached source cannot be read\n");
+        std::exit(1);
+    }
+    auto source = std::make_shared<const Foundation::Data>(std::move(*bytes));
+    auto picture = ImageIO::CGImageSource::createWithData(source)->createImageAtIndexIncrementally(0);
+    if (!picture) {
+        std::fprintf(stderr, "the source cannot be decoded\n");
+        std::exit(1);
+    }
+    std::vector<std::shared_ptr<UIKit::UIImage>> images { UIKit::UIImage::create(picture) };
+    for (auto [x, width] : tileColumns(static_cast<int>(picture->width()), tiles))
+        images.push_back(UIKit::UIImage::create(picture->cropping(
+            { static_cast<double>(x), 0, static_cast<double>(width), static_cast<double>(picture->height()) })));
+    picture.reset();
+    bool done = false;
+    auto count = images.size();
+    ExportImageWriter::saveImagesWithMetadata(
+        source, std::move(images), kasel, [](int, int) {},
+        [&](std::vector<ExportImageEntry> entries, std::string) {
+            if (entries.size() != count) {
+                std::fprintf(stderr, "only %zu of %zu files were written\n", entries.size(), count);
+                std::exit(1);
+            }
+            std::sort(entries.begin(), entries.end(),
+                [](auto& a, auto& b) { return a.creationDate < b.creationDate; });
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                writeFile(folder / (filePrefix + std::to_string(k) + ".jpg"), entries[k].data.data(),
+                    entries[k].data.size());
+            done = true;
+        });
+    Foundation::RunLoop::main().runUntil([&] { return done; }, 600);
+}
+
+} // namespace BenchSupport

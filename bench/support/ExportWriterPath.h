@@ -1,0 +1,18 @@
+#pragma once
+
+// The export writer's path alone, as the split's pipeline runs it: the source file read from the
+// image file cache, decoded band by band, sliced into a 1 by n grid without copying, every image
+// written by the export image writer with the source's metadata edited for the split (its
+// completion on the main queue), and each file written in date order as the album saver would.
+#include "core/Records/Kasel.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace BenchSupport {
+
+void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const std::shared_ptr<Kasels::Kasel>&,
+    int tiles, const std::filesystem::path& folder, const std::string& filePrefix);
+
+} // namespace BenchSupport

@@ -1,0 +1,118 @@
+#include "split/Export/SplitAlbumSaver.h"
+
+#include "platform/foundation/BlockOperation.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/photos/PHAssetChangeRequest.h"
+#include "platform/photos/PHAssetCollectionChangeRequest.h"
+#include "platform/photos/PHPhotoLibrary.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace Kasels {
+
+using namespace Photos;
+
+std::shared_ptr<PHAssetCollection> SplitAlbumSaver::findAppAlbum()
+{
+    if (PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccessLevel::readWrite)
+        == PHAuthorizationStatus::limited) {
+        return PHAssetCollection::fetchAssetCollectionsWithType(PHAssetCollectionType::smartAlbum,
+            PHAssetCollectionSubtype::smartAlbumUserLibrary, PHFetchOptions {})
+            ->firstObject();
+    }
+    PHFetchOptions options;
+    options.predicate = NSPredicate::predicateWithFormat("title = %@", { std::string(albumTitle) });
+    return PHAssetCollection::fetchAssetCollectionsWithType(
+        PHAssetCollectionType::album, PHAssetCollectionSubtype::any, options)
+        ->firstObject();
+}
+
+void SplitAlbumSaver::createAppAlbum(std::function<void(bool, std::optional<Foundation::Error>)> completion)
+{
+    PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
+        [] { PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(albumTitle); },
+        [completion = std::move(completion)](bool success, std::optional<Foundation::Error> error) {
+            if (completion)
+                completion(success, std::move(error));
+        });
+}
+
+void SplitAlbumSaver::saveSlideImages(
+    std::vector<ExportImageEntry> images, std::string uuid, Completion completion, Progress progress)
+{
+    auto album = findAppAlbum();
+    if (!album)
+        return;
+    std::stable_sort(images.begin(), images.end(),
+        [](const ExportImageEntry& a, const ExportImageEntry& b) { return a.creationDate < b.creationDate; });
+
+    // Written by one image operation at a time, read by the final one after all of them.
+    auto saved = std::make_shared<SavedIdentifiers>();
+    // Tiles wait for the whole picture, which is the oldest; one that was never written counts as
+    // missing too.
+    auto wholePictureMissing = std::make_shared<std::atomic<bool>>(images.empty() || images.front().position != 0);
+    auto queue = Foundation::OperationQueue::create();
+    queue->setMaxConcurrentOperationCount(1);
+    auto finalOperation = Foundation::BlockOperation::create([saved, uuid, completion] {
+        std::vector<std::shared_ptr<KaselImage>> tileRecords;
+        for (auto& [position, identifier] : *saved) {
+            if (position == 0)
+                continue;
+            auto record = KaselImage::create();
+            record->setUuid(uuid);
+            record->setLocalIdentifier(identifier);
+            record->setIndex(position - 1);
+            tileRecords.push_back(std::move(record));
+        }
+        if (completion)
+            completion(std::move(*saved), std::move(tileRecords));
+    });
+    for (auto& image : images) {
+        int position = image.position;
+        auto operation = Foundation::BlockOperation::create(
+            [album, image = std::move(image), saved, wholePictureMissing]() mutable {
+                if (image.position != 0 && wholePictureMissing->load())
+                    return;
+                auto identifier = saveSlideImage(album, std::move(image));
+                if (identifier)
+                    saved->emplace(image.position, std::move(*identifier));
+                else if (image.position == 0)
+                    wholePictureMissing->store(true);
+            });
+        operation->completionBlock = [progress, position] {
+            if (progress)
+                progress(position);
+        };
+        finalOperation->addDependency(operation);
+        queue->addOperation(operation);
+    }
+    Foundation::OperationQueue::main()->addOperation(finalOperation);
+}
+
+std::optional<std::string> SplitAlbumSaver::saveSlideImage(
+    const std::shared_ptr<PHAssetCollection>& album, ExportImageEntry image)
+{
+    std::optional<std::string> identifier;
+    auto error = PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait([&] {
+        auto albumRequest = PHAssetCollectionChangeRequest::changeRequestForAssetCollection(album);
+        if (!albumRequest)
+            return;
+        auto request = PHAssetCreationRequest::creationRequestForAsset();
+        request->addResourceWithType(PHAssetResourceType::photo, std::move(image.data));
+        request->setCreationDate(image.creationDate);
+        auto placeholder = request->placeholderForCreatedAsset();
+        if (!placeholder)
+            return;
+        identifier = placeholder->localIdentifier;
+        albumRequest->addAssets({ placeholder });
+    });
+    if (error) {
+        Foundation::print("saveImage: there was a problem: " + error->localizedDescription);
+        return std::nullopt;
+    }
+    return identifier;
+}
+
+} // namespace Kasels
