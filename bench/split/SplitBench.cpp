@@ -11,7 +11,10 @@
 // - The bound: the source decoded once with TurboJPEG and every output encoded at once on its own
 //   thread, without metadata, each file written out.
 //
-// Rounds alternate the order of the three; medians are printed: wall time, processor time of all
+// Also measured: decoding the photo into the full-size picture the screen holds, which happens when
+// the screen opens, before Split; the split itself reuses those pixels.
+//
+// Rounds alternate the order of the runs; medians are printed: wall time, processor time of all
 // threads and peak memory above what the process held before the run. The split may add at most a
 // tenth of the bound's wall time to the writer path's. Everything lives in a folder in memory
 // (/dev/shm when there is one), so a disk's flush time does not blur the comparison.
@@ -89,9 +92,8 @@ std::shared_ptr<Photos::PHAsset> addPhoto(const Foundation::Data& bytes)
     return Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ identifier }, std::nullopt)->firstObject();
 }
 
-// The split screen as the drawer opens it, laid out with the grid chosen, and the photo neither
-// turned nor zoomed: as wide as the crop rectangle, centred under it. (Choosing a grid zooms the photo
-// one point past the crop rectangle, which the render would have to resample.)
+// The split screen as the drawer opens it, laid out with the grid chosen; the photo neither turned
+// nor zoomed by hand, so the render copies whole pixels (the bench says so when it does not).
 std::shared_ptr<SplitViewController> openSplitScreen(const std::shared_ptr<UIKit::UIImage>& image,
     const std::shared_ptr<Photos::PHAsset>& asset, const ImageIO::PropertyDictionary& properties)
 {
@@ -104,12 +106,6 @@ std::shared_ptr<SplitViewController> openSplitScreen(const std::shared_ptr<UIKit
     screen->metadata = properties;
     screen->view()->layoutIfNeeded();
     screen->gridTypeSelected(KaselGridType::create(1, tiles, false));
-    screen->view()->layoutIfNeeded();
-    auto tweakView = screen->kaselPhotoView();
-    auto& scrollView = *tweakView->scrollView();
-    scrollView.setZoomScale(tweakView->cropView()->frame().width() / tweakView->photoContentView()->bounds().width());
-    auto content = scrollView.contentSize(), visible = scrollView.bounds().size;
-    scrollView.setContentOffset({ (content.width - visible.width) / 2, (content.height - visible.height) / 2 });
     screen->view()->layoutIfNeeded();
     return screen;
 }
@@ -149,7 +145,9 @@ int main(int argc, char** argv)
 {
     int rounds = 5;
     double megapixels = 64;
-    for (int k = 1; k + 1 < argc; ++k) {
+    for (int k = 1; k < argc; ++k) {
+        if (k + 1 == argc)
+            break;
         if (std::string(argv[k]) == "--rounds")
             rounds = std::max(1, std::atoi(argv[++k]));
         else if (std::string(argv[k]) == "--megapixels")
@@ -188,7 +186,7 @@ int main(int argc, char** argv)
     BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "writer-");
     bound(photo, folder);
 
-    std::vector<Run> splits, writers, bounds;
+    std::vector<Run> splits, writers, bounds, opens;
     bool copied = true;
     for (int round = 0; round < rounds; ++round) {
         auto screen = openSplitScreen(image, asset, *properties);
@@ -196,11 +194,13 @@ int main(int argc, char** argv)
             [&] { splits.push_back(measure([&] { copied = split(*screen) && copied; })); },
             [&] { writers.push_back(measure([&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "writer-"); })); },
             [&] { bounds.push_back(measure([&] { bound(photo, folder); })); },
+            [&] { opens.push_back(measure([&] { UIKit::UIImage::create(photo); })); },
         };
-        for (int k = 0; k < 3; ++k)
-            runs[(k + round) % 3]();
+        for (int k = 0; k < 4; ++k)
+            runs[(k + round) % 4]();
     }
     auto splitRun = medianRun(splits), writerRun = medianRun(writers), boundRun = medianRun(bounds);
+    auto openRun = medianRun(opens);
     std::printf("%u hardware threads; %d x %d (%.1f MP), 1 x %d; %d rounds, medians; render %s\n\n",
         std::thread::hardware_concurrency(), width, height, width * double(height) / 1e6, tiles, rounds,
         copied ? "copied whole pixels" : "resampled");
@@ -208,11 +208,14 @@ int main(int argc, char** argv)
     printRun("split", splitRun);
     printRun("writer", writerRun);
     printRun("bound", boundRun);
+    printRun("decode", openRun);
     double added = (splitRun.wall - writerRun.wall) / boundRun.wall;
     std::printf("\nsplit / bound: wall %.2f, processor %.2f, peak memory %.2f\n", splitRun.wall / boundRun.wall,
         splitRun.processor / boundRun.processor, splitRun.peakMB / boundRun.peakMB);
     std::printf("writer / bound: wall %.2f, processor %.2f, peak memory %.2f\n", writerRun.wall / boundRun.wall,
         writerRun.processor / boundRun.processor, writerRun.peakMB / boundRun.peakMB);
+    std::printf("the split with the decode the screen did on opening: wall %.3f s, %.2f of the bound\n",
+        splitRun.wall + openRun.wall, (splitRun.wall + openRun.wall) / boundRun.wall);
     std::printf("the split adds %.3f of the bound's wall time to the writer path (budget 0.100): %s\n", added,
         added <= 0.1 ? "within" : "OVER");
     fs::remove_all(folder);

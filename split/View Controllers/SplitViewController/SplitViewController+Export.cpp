@@ -206,7 +206,7 @@ void SplitViewController::exportSourceData(
         return;
     }
     if (SplitAlbumSaver::findAppAlbum()) {
-        writeExportMetadata(std::move(picture), std::move(images), std::move(*sourceData));
+        writeExportMetadata(std::move(images), std::move(*sourceData));
         return;
     }
     // The run stops with the exporting panel shown; the cached copy goes.
@@ -228,8 +228,7 @@ void SplitViewController::exportSourceData(
         });
 }
 
-void SplitViewController::writeExportMetadata(
-    std::shared_ptr<UIImage>, std::vector<std::shared_ptr<UIImage>> images, Foundation::Data sourceData)
+void SplitViewController::writeExportMetadata(std::vector<std::shared_ptr<UIImage>> images, Foundation::Data sourceData)
 {
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     ExportImageWriter::saveImagesWithMetadata(

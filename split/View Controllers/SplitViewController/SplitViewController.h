@@ -246,8 +246,7 @@ private:
     // The export run (SplitViewController+Export.cpp).
     void exportRun(std::shared_ptr<UIKit::UIImage> picture);
     void exportSourceData(std::shared_ptr<UIKit::UIImage> picture, std::vector<std::shared_ptr<UIKit::UIImage>> images);
-    void writeExportMetadata(std::shared_ptr<UIKit::UIImage> picture, std::vector<std::shared_ptr<UIKit::UIImage>> images,
-        Foundation::Data sourceData);
+    void writeExportMetadata(std::vector<std::shared_ptr<UIKit::UIImage>> images, Foundation::Data sourceData);
     void saveExportedImages(std::vector<ExportImageEntry> entries, std::string uuid);
     void popSplitScreen();
     void setupExportedTilesList();
