@@ -302,6 +302,50 @@ TEST_F(SplitRoad, ThreeBandsSplitOneByThree)
     driver->advance(1);
     EXPECT_EQ(urls->openedURLs(),
         (std::vector<std::string> { "instagram://library?LocalIdentifier=" + photos[3].identifier }));
+
+    // Another tile moves the selection under the card; tapping it again, or the card's close
+    // button, puts the card away and lights every tile.
+    auto list = screen->exportedImagesCollectionView;
+    auto card = screen->exportInstagramModalView;
+    auto cardFrame = card->frame();
+    auto root = screen->view();
+    EXPECT_EQ(root->bounds().height() - cardFrame.minY(), 355 + root->safeAreaInsets().bottom);
+    EXPECT_EQ(cardFrame.width(), root->bounds().width() - 20);
+    auto cell = [&](int item) { return std::dynamic_pointer_cast<ExportedImageCollectionViewCell>(list->cellForItem({ item, 0 })); };
+    ASSERT_TRUE(driver->tap(cell(1)));
+    driver->advance(1);
+    EXPECT_EQ(list->indexPathsForSelectedItems(), (std::vector<UIKit::IndexPath> { { 1, 0 } }));
+    EXPECT_EQ(cell(0)->imageView->alpha(), 0.4);
+    EXPECT_EQ(cell(1)->imageView->alpha(), 1.0);
+    EXPECT_EQ(card->frame(), cardFrame);
+    ASSERT_TRUE(driver->tap(screen->exportInstagramModalView->postToInstagramButton));
+    driver->advance(1);
+    EXPECT_EQ(urls->openedURLs().back(), "instagram://library?LocalIdentifier=" + photos[2].identifier);
+
+    ASSERT_TRUE(driver->tap(cell(1)));
+    driver->advance(1);
+    EXPECT_TRUE(screen->exportedInstagramViewIsHidden);
+    EXPECT_EQ(card->frame().minY(), screen->view()->bounds().height());
+    for (int item = 0; item < 3; ++item)
+        EXPECT_EQ(cell(item)->imageView->alpha(), 1.0) << item;
+    EXPECT_EQ(screen->exportedDoneButton->alpha(), 1.0);
+
+    ASSERT_TRUE(driver->tap(cell(2)));
+    driver->advance(1);
+    EXPECT_FALSE(screen->exportedInstagramViewIsHidden);
+    ASSERT_TRUE(driver->tap(card->dismissButton));
+    driver->advance(1);
+    EXPECT_TRUE(screen->exportedInstagramViewIsHidden);
+    EXPECT_TRUE(list->indexPathsForSelectedItems().empty());
+
+    // A tile whose save failed has no identifier: its copy button hands nothing over.
+    (*screen->exportedSplitImageLocalIdentifiers)[0] = "";
+    ASSERT_TRUE(driver->tap(cell(2)));
+    driver->advance(1);
+    auto opened = urls->openedURLs().size();
+    ASSERT_TRUE(driver->tap(screen->exportInstagramModalView->postToInstagramButton));
+    driver->advance(1);
+    EXPECT_EQ(urls->openedURLs().size(), opened);
 }
 
 TEST_F(SplitRoad, ACameraPhotoTurnedUprightSplitThreeByThreeThenPortraitOneByTwo)
