@@ -321,28 +321,37 @@ int main(int argc, char** argv)
     std::printf("memory: %.0f MB resident before the drawer, %.0f MB after the whole page, peak %.0f MB\n",
         memoryBefore, drawerResident, drawerPeak);
 
-    // The old way: the first screenful requested at full size.
-    PHImageRequestOptions options;
-    options.deliveryMode = PHImageRequestOptionsDeliveryMode::highQualityFormat;
-    options.isSynchronous = true;
-    auto fullStart = Clock::now();
-    std::atomic<std::size_t> fullPixels { 0 };
-    std::vector<std::thread> threads;
-    for (auto& cell : visible) {
-        auto asset = cell->asset;
-        threads.emplace_back([&, asset] {
-            PHImageManager::defaultManager().requestImageForAsset(asset, PHImageManagerMaximumSize,
-                PHImageContentMode::aspectFill, options, [&](std::shared_ptr<CoreGraphics::CGImage> image, auto) {
-                    if (image)
-                        fullPixels += image->width() * image->height();
-                });
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    std::printf("the same screenful at full size: %.3f s (x%.1f of the cell-size requests), %.0f MB of pixels "
-                "(%.0f MB for all 150 at that rate); peak now %.0f MB\n",
-        secondsSince(fullStart), secondsSince(fullStart) / firstScreenful, fullPixels * 4 / 1048576.0,
-        fullPixels * 4 / 1048576.0 / double(visible.size()) * firstPageCount, statusMegabytes("VmHWM:"));
+    // The old way beside the new: the first screenful's pictures requested at full size, then at
+    // the cells' size, one thread per picture as the cells' queues do.
+    auto requestScreenful = [&](bool fullSize, std::size_t& pixelCount) {
+        PHImageRequestOptions options;
+        options.deliveryMode = PHImageRequestOptionsDeliveryMode::highQualityFormat;
+        options.isSynchronous = true;
+        std::atomic<std::size_t> total { 0 };
+        auto requestStart = Clock::now();
+        std::vector<std::thread> threads;
+        for (std::size_t item = 0; item < visible.size(); ++item) {
+            auto asset = visible[item]->asset;
+            auto target = fullSize ? PHImageManagerMaximumSize : pixels[item];
+            threads.emplace_back([&, asset, target] {
+                PHImageManager::defaultManager().requestImageForAsset(asset, target, PHImageContentMode::aspectFill,
+                    options, [&](std::shared_ptr<CoreGraphics::CGImage> image, auto) {
+                        if (image)
+                            total += image->width() * image->height();
+                    });
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        pixelCount = total;
+        return secondsSince(requestStart);
+    };
+    std::size_t cellPixels = 0, fullPixels = 0;
+    auto cellSeconds = requestScreenful(false, cellPixels);
+    auto fullSeconds = requestScreenful(true, fullPixels);
+    std::printf("the first screenful's pictures at full size: %.3f s and %.0f MB of pixels (%.0f MB for all 150 at "
+                "that rate); at the cells' size: %.3f s and %.1f MB (full size x%.1f the time, x%.0f the memory)\n",
+        fullSeconds, double(fullPixels) * 4 / 1048576, double(fullPixels) * 4 / 1048576 / double(visible.size()) * firstPageCount,
+        cellSeconds, double(cellPixels) * 4 / 1048576, fullSeconds / cellSeconds, double(fullPixels) / double(cellPixels));
     return 0;
 }
