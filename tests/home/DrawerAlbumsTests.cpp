@@ -93,10 +93,16 @@ TEST_F(DrawerAlbumsTest, ListsTheNewest150ThenAllOnceDraggedNearTheEnd)
     driver->advance(1);
     EXPECT_EQ(drawer->currentAssets->size(), 150u);
 
+    // The chosen photo stays chosen when the rest arrives.
+    list->setContentOffset({ 0, 0 }, false);
+    driver->runUntilIdle();
+    ASSERT_TRUE(driver->tap(list->cellForItem(IndexPath(1, 0))));
+    driver->advance(0.5);
     list->setContentOffset({ list->contentSize().width - 5 * width, 0 }, false);
     ASSERT_TRUE(driver->pan(list, { -200, 0 }, 1500));
     ASSERT_TRUE(driver->waitUntil([&] { return drawer->currentAssets->size() == 160; }));
     EXPECT_EQ(list->numberOfItems(0), 160);
+    EXPECT_EQ(list->indexPathsForSelectedItems(), std::vector<IndexPath> { IndexPath(1, 0) });
 }
 
 TEST_F(DrawerAlbumsTest, AnAlbumChosenWhileAPageLoadsKeepsOnlyItsOwnPhotos)

@@ -105,6 +105,10 @@ TEST_F(DrawerSplitTest, APhotoInTheCloudShowsItsDownloadAndLocksTheDrawerMeanwhi
     EXPECT_EQ(cell->progressView->alpha(), 0);
     EXPECT_EQ(cell->progressView->progress(), 0);
     EXPECT_FALSE(cell->loadingIndicatorView->isAnimating());
+
+    // A negative progress value shows as an empty bar.
+    drawer->showPhotoCellProgress(*cell, -0.5);
+    EXPECT_EQ(cell->progressView->progress(), 0);
 }
 
 TEST_F(DrawerSplitTest, AFailedDownloadSaysSoAndLetsTheUserTryAgain)
