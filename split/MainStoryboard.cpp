@@ -1,6 +1,7 @@
 #include "split/MainStoryboard.h"
 
 #include "platform/uikit/Controllers/UIStoryboard.h"
+#include "split/View Controllers/EditViewController/EditViewControllerScene.h"
 #include "split/View Controllers/SplitViewController/SplitViewControllerScene.h"
 #include "split/edit/EditPanelScenes.h"
 
@@ -10,6 +11,7 @@ void registerSplitScenes()
 {
     registerEditPanelScenes();
     UIKit::UIStoryboard::registerScene("Main", "SplitViewController", makeSplitViewControllerScene);
+    UIKit::UIStoryboard::registerScene("Main", "EditViewController", makeEditViewControllerScene);
 }
 
 } // namespace Kasels

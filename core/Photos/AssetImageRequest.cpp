@@ -27,6 +27,22 @@ void requestAssetImage(const std::optional<PHImageRequestOptions>& options,
         });
 }
 
+std::shared_ptr<PHAsset> fetchAsset(const std::string& localIdentifier)
+{
+    return PHAsset::fetchAssetsWithLocalIdentifiers({ localIdentifier }, std::nullopt)->firstObject();
+}
+
+void requestDisplayImage(const std::shared_ptr<PHAsset>& asset, CoreGraphics::CGSize targetSize,
+    PHImageContentMode contentMode, std::function<void(std::shared_ptr<UIKit::UIImage>)> completion)
+{
+    PHImageRequestOptions options;
+    options.deliveryMode = PHImageRequestOptionsDeliveryMode::highQualityFormat;
+    options.isNetworkAccessAllowed = true;
+    requestAssetImage(options, asset, targetSize, contentMode,
+        ignoringDegradedResults([completion = std::move(completion)](std::shared_ptr<UIKit::UIImage> image,
+                                    std::optional<PHInfoDictionary>) { completion(std::move(image)); }));
+}
+
 AssetImageResultCallback ignoringDegradedResults(AssetImageResultCallback resultCallback)
 {
     return [resultCallback](std::shared_ptr<UIKit::UIImage> image, std::optional<PHInfoDictionary> info) {

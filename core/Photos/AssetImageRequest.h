@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Kasels {
 
@@ -23,6 +24,15 @@ using AssetImageResultCallback
 void requestAssetImage(const std::optional<Photos::PHImageRequestOptions>& options,
     const std::shared_ptr<Photos::PHAsset>& asset, CoreGraphics::CGSize targetSize,
     Photos::PHImageContentMode contentMode, AssetImageResultCallback resultCallback);
+
+// The first photo with this local identifier, or nullptr when the library has none.
+std::shared_ptr<Photos::PHAsset> fetchAsset(const std::string& localIdentifier);
+
+// A screen's picture of one photo (target size in pixels): high quality, network access allowed.
+// The work runs off the main thread, so a photo that has to be downloaded first never holds the
+// screen up; only the final picture (nullptr when it cannot be had) arrives, on the main queue.
+void requestDisplayImage(const std::shared_ptr<Photos::PHAsset>& asset, CoreGraphics::CGSize targetSize,
+    Photos::PHImageContentMode contentMode, std::function<void(std::shared_ptr<UIKit::UIImage>)> completion);
 
 // Passes on every result except those marked degraded (PHImageResultIsDegradedKey true).
 AssetImageResultCallback ignoringDegradedResults(AssetImageResultCallback resultCallback);

@@ -1,6 +1,7 @@
 #include "core/Records/Kasel+Metadata.h"
 
 #include "core/Metadata/PHAsset+Metadata.h"
+#include "core/Photos/AssetImageRequest.h"
 #include "core/Records/DefaultDatabase.h"
 #include "core/Records/KaselImage.h"
 #include "platform/foundation/ByteCountFormatter.h"
@@ -31,11 +32,6 @@ using Photos::PHAsset;
 namespace {
 
 const std::string notAvailable = Kasel::notAvailable;
-
-std::shared_ptr<PHAsset> fetchAsset(const std::string& localIdentifier)
-{
-    return PHAsset::fetchAssetsWithLocalIdentifiers({ localIdentifier }, std::nullopt)->firstObject();
-}
 
 bool contains(const std::string& text, std::string_view part)
 {
@@ -479,6 +475,22 @@ void saveMetadataToImages(const std::shared_ptr<Kasel>& kasel, std::function<voi
         });
 }
 
+namespace {
+
+// The split's tile records and the record, in one write; the failure, if any.
+std::optional<Foundation::Error> deleteRecords(const std::shared_ptr<Kasel>& kasel)
+{
+    auto database = kasel->isManaged() ? kasel->database() : openDefaultDatabase();
+    if (!database)
+        return Foundation::Error { "Kasels", 1, "the database cannot be opened" };
+    return database->write([&] {
+        database->deleteObjects(images(kasel->uuid()).sorted("index", false));
+        database->deleteObject(kasel);
+    });
+}
+
+} // namespace
+
 void deleteKasel(const std::shared_ptr<Kasel>& kasel,
     std::function<void(bool success, std::optional<Foundation::Error> error)> completion)
 {
@@ -493,19 +505,21 @@ void deleteKasel(const std::shared_ptr<Kasel>& kasel,
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
         [photos] { Photos::PHAssetChangeRequest::deleteAssets(photos); },
         [kasel, completion](bool success, std::optional<Foundation::Error> error) mutable {
-            Foundation::DispatchQueue::main().async([kasel = std::move(kasel), completion, success, error] {
-                if (success && !kasel->isInvalidated()) {
-                    auto database = kasel->isManaged() ? kasel->database() : openDefaultDatabase();
-                    if (database) {
-                        database->write([&] {
-                            database->deleteObjects(images(kasel->uuid()).sorted("index", false));
-                            database->deleteObject(kasel);
-                        });
+            Foundation::DispatchQueue::main().async(
+                [kasel = std::move(kasel), completion, success, error]() mutable {
+                    // With the photos gone but the records kept, the split is not deleted: the caller
+                    // hears failure, and a retry finds no photos and removes the records.
+                    if (success && !kasel->isInvalidated()) {
+                        if (auto failure = deleteRecords(kasel)) {
+                            Foundation::print(
+                                "deleteKasel: the records could not be deleted: " + failure->description());
+                            success = false;
+                            error = failure;
+                        }
                     }
-                }
-                if (completion)
-                    completion(success, error);
-            });
+                    if (completion)
+                        completion(success, error);
+                });
         });
 }
 

@@ -39,6 +39,14 @@ ObjectStore::Results<KaselImage> images(const std::string& forUuid)
     return database->objects<KaselImage>().filter(KeyPath("uuid") == forUuid);
 }
 
+std::shared_ptr<KaselImage> recordFromLast(const ObjectStore::Results<KaselImage>& records, int position)
+{
+    auto count = records.count();
+    if (position < 0 || std::size_t(position) >= count)
+        return nullptr;
+    return records[count - 1 - std::size_t(position)];
+}
+
 std::shared_ptr<KaselImage> kaselImageWithLocalIdentifier(const std::string& localIdentifier)
 {
     auto database = openDefaultDatabase();

@@ -33,6 +33,10 @@ private:
 // The tiles of the split with this `uuid`, live and in stored order (callers sort by "index"); no
 // results when there are none or the database cannot be opened.
 ObjectStore::Results<KaselImage> images(const std::string& forUuid);
+// The record at `position` of a list that shows `records` from the last to the first (position 0 is
+// the last record), or nullptr outside the list. The screens show tiles sorted by "index" descending
+// this way, so position p is the tile whose index is p.
+std::shared_ptr<KaselImage> recordFromLast(const ObjectStore::Results<KaselImage>& records, int position);
 // The first tile whose photo has this local identifier, or nullptr. Any thread.
 std::shared_ptr<KaselImage> kaselImageWithLocalIdentifier(const std::string& localIdentifier);
 

@@ -9,6 +9,7 @@
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "tests/core/MetadataTestSupport.h"
+#include "tests/support/RefusedSplitWrites.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -295,6 +296,28 @@ TEST_F(KaselDeleteTest, ASplitWhosePhotosAreAllGoneLosesItsRecords)
 {
     for (auto& identifier : split.photos)
         deletePhoto(identifier);
+
+    auto [success, error] = remove();
+
+    EXPECT_EQ(success, true);
+    EXPECT_FALSE(recordsRemain());
+}
+
+// The photos are gone but the records stay: that is no deletion, and saying so lets a retry finish it.
+TEST_F(KaselDeleteTest, ARecordWriteThatFailsAfterThePhotosReportsFailureAndARetryFinishes)
+{
+    std::pair<std::optional<bool>, std::optional<Foundation::Error>> first;
+    {
+        TestSupport::RefusedSplitWrites full(database->filePath());
+        Foundation::ConsoleCapture capture;
+        first = remove();
+        EXPECT_TRUE(capture.contains("deleteKasel: the records could not be deleted: "));
+    }
+    EXPECT_EQ(first.first, false);
+    EXPECT_TRUE(first.second);
+    for (auto& identifier : split.photos)
+        EXPECT_FALSE(fetchPhoto(identifier));
+    EXPECT_TRUE(recordsRemain());
 
     auto [success, error] = remove();
 
