@@ -55,22 +55,20 @@ std::shared_ptr<UITableViewCell> EditViewController::cellForRowAt(
         auto cell = table.dequeueReusableCell<EditExportsTableViewCell>("Exports", indexPath);
         cell->images = tileRecords();
         cell->collectionView->reloadData();
+        std::weak_ptr<EditViewController> weakSelf = self;
+        cell->showKaselImageCallback = [weakSelf](int position) {
+            if (auto screen = weakSelf.lock())
+                screen->presentImageViewController(position);
+        };
         return cell;
     }
     case EditOptionType::textField: {
         auto cell = table.dequeueReusableCell<EditTextFieldTableViewCell>("TextField", indexPath);
-        auto& field = *cell->textField;
-        field.delegate = std::static_pointer_cast<UITextFieldDelegate>(self);
-        field.tag = indexPath.row();
-        field.addTarget(self, &EditViewController::textFieldDidChange, UIControl::Event::editingChanged);
         auto value = currentValues && option.key ? currentValues->find(*option.key) : Values::iterator {};
-        field.setText(currentValues && option.key && value != currentValues->end() ? value->second : "");
-        field.returnKeyType = row + 1 == data.size() ? UIReturnKeyType::done : UIReturnKeyType::next;
-        if (option.label)
-            field.setAttributedPlaceholder(
-                NSAttributedString(*option.label, { .foregroundColor = UIColor::create(1, 0.3) }));
-        else
-            field.setAttributedPlaceholder(std::nullopt);
+        cell->fill(std::static_pointer_cast<EditViewController>(self),
+            &EditViewController::textFieldDidChange, indexPath.row(),
+            currentValues && option.key && value != currentValues->end() ? value->second : "",
+            row + 1 == data.size() ? UIReturnKeyType::done : UIReturnKeyType::next, option.label);
         return cell;
     }
     case EditOptionType::tags: {

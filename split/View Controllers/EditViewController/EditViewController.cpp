@@ -41,15 +41,15 @@ void EditViewController::viewDidLoad()
     tableView->registerNib(UINib::create("EditDetailsTableViewCell"), "Details");
     tableView->registerNib(UINib::create("EditLocationTableViewCell"), "LocationField");
     data = {
-        { .type = EditOptionType::largeImage },
-        { .label = localizedText("exports"), .type = EditOptionType::header },
-        { .type = EditOptionType::exports },
-        { .label = localizedText("details"), .type = EditOptionType::header },
-        { .label = localizedText("add_title"), .type = EditOptionType::textField, .key = "title" },
-        { .label = localizedText("add_description"), .type = EditOptionType::textField, .key = "body" },
-        { .label = localizedText("add_keywords"), .type = EditOptionType::tags, .key = "keywords" },
-        { .label = localizedText("add_location"), .type = EditOptionType::location, .key = "locationString" },
-        { .type = EditOptionType::details },
+        { std::nullopt, EditOptionType::largeImage, std::nullopt },
+        { localizedText("exports"), EditOptionType::header, std::nullopt },
+        { std::nullopt, EditOptionType::exports, std::nullopt },
+        { localizedText("details"), EditOptionType::header, std::nullopt },
+        { localizedText("add_title"), EditOptionType::textField, "title" },
+        { localizedText("add_description"), EditOptionType::textField, "body" },
+        { localizedText("add_keywords"), EditOptionType::tags, "keywords" },
+        { localizedText("add_location"), EditOptionType::location, "locationString" },
+        { std::nullopt, EditOptionType::details, std::nullopt },
     };
     tableView->setBackgroundColor(UIColor::black());
     previousValues = Values {};
@@ -62,15 +62,18 @@ void EditViewController::viewDidLoad()
         (*previousValues)["storeLocation"] = kasel->storeLocation() ? "enabled" : "disabled";
     }
     setupDoneButton();
+    setupExportButton();
 }
 
 void EditViewController::setupDoneButton()
 {
     doneButton->setTitle(localizedText("done"));
-    doneButton->setTitleTextAttributes(
-        { .foregroundColor = Palette::purpleColor() }, UIControl::State::normal);
-    doneButton->setTitleTextAttributes(
-        { .foregroundColor = Palette::purpleFadedColor() }, UIControl::State::disabled);
+    TextAttributes normal;
+    normal.foregroundColor = Palette::purpleColor();
+    doneButton->setTitleTextAttributes(normal, UIControl::State::normal);
+    TextAttributes disabled;
+    disabled.foregroundColor = Palette::purpleFadedColor();
+    doneButton->setTitleTextAttributes(disabled, UIControl::State::disabled);
     doneButton->setEnabled(false);
 }
 
@@ -91,8 +94,10 @@ void EditViewController::viewWillAppear(bool animated)
     toolbar->setBackgroundImage(UIImage::create(), UIBarPosition::any, UIBarMetrics::defaultMetrics);
     toolbar->setShadowImage(UIImage::create(), UIBarPosition::any);
 
-    createdBarItem->setTitleTextAttributes(
-        { .font = UIFont::systemFont(11), .foregroundColor = UIColor::white() }, UIControl::State::normal);
+    TextAttributes small;
+    small.font = UIFont::systemFont(11);
+    small.foregroundColor = UIColor::white();
+    createdBarItem->setTitleTextAttributes(small, UIControl::State::normal);
     auto lastTile = tileRecords().first();
     auto created = lastTile ? lastTile->assetCreationDate()
                             : (kasel ? kasel->assetCreationDate() : Foundation::Date::now());
@@ -110,7 +115,8 @@ void EditViewController::styleBars()
     bar->setTintColor(UIColor::create(1.0, 0.584, 0.0, 1));
     bar->setBarTintColor(nearBlack());
     bar->setBackgroundColor(nearBlack());
-    TextAttributes white { .foregroundColor = UIColor::white() };
+    TextAttributes white;
+    white.foregroundColor = UIColor::white();
     bar->setLargeTitleTextAttributes(white);
     bar->setBarStyle(UIBarStyle::black);
     bar->setTitleTextAttributes(white);

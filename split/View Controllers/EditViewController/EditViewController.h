@@ -61,15 +61,19 @@ public:
 
     // Overridable steps.
     virtual void setupDoneButton();
+    virtual void setupExportButton();
     virtual void keyboardWillShow(const Foundation::Notification&);
     virtual void keyboardWillHide(const Foundation::Notification&);
     virtual void deleteKasel(UIKit::UIBarButtonItem& sender);
     virtual void saveChanges(UIKit::UIBarButtonItem& doneItem);
+    virtual void showInstagramView();
 
     // Actions (EditViewController+Save.cpp).
     void done(UIKit::UIBarButtonItem& sender) { saveChanges(sender); }
     void finishSave(bool success);
     void deleteFinished(bool success, UIKit::UIBarButtonItem& sender);
+    // The slide viewer on the tile at this position of the strip (EditViewController+Export.cpp).
+    void presentImageViewController(int position);
     void restorePreviousValues();
     // The split's tile records, sorted by "index" descending.
     ObjectStore::Results<KaselImage> tileRecords() const;
