@@ -283,11 +283,7 @@ void EditDetailsViewController::showLocationSearch(const std::shared_ptr<EditLoc
             auto self = weakSelf.lock();
             if (!self || !self->currentValues)
                 return;
-            (*self->currentValues)["location"] = locationText(place);
-            if (addressText)
-                (*self->currentValues)["locationString"] = *addressText;
-            else
-                self->currentValues->erase("locationString");
+            storePlace(*self->currentValues, place, addressText);
             self->notifyDetailsChanged();
         });
 }

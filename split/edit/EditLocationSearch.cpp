@@ -52,6 +52,16 @@ void showLocationSearch(UIViewController& host, const std::optional<std::string>
     host.present(navigation, true);
 }
 
+void storePlace(std::map<std::string, std::string>& values, const Location::CLLocation& location,
+    const std::optional<std::string>& addressText)
+{
+    values["location"] = locationText(location);
+    if (addressText)
+        values["locationString"] = *addressText;
+    else
+        values.erase("locationString");
+}
+
 std::string locationText(const Location::CLLocation& location)
 {
     return Foundation::shortestText(location.coordinate.latitude) + ","

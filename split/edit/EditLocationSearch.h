@@ -8,6 +8,7 @@
 #include "split/edit/Cells/EditLocationTableViewCell.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ using LocationAnswer
 // without a storyboard.
 void showLocationSearch(UIKit::UIViewController& host, const std::optional<std::string>& initialLocation,
     const std::shared_ptr<EditLocationTableViewCell>& cell, LocationAnswer answered);
+
+// Keeps a found place among a host's working values: "location" and "locationString" (which goes
+// when there is no address).
+void storePlace(std::map<std::string, std::string>& values, const Location::CLLocation&,
+    const std::optional<std::string>& addressText);
 
 // "latitude,longitude", each the shortest text that reads back as the same number ("45.0" for 45).
 std::string locationText(const Location::CLLocation&);

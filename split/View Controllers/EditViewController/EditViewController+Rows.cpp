@@ -211,13 +211,8 @@ void EditViewController::openLocationView(EditLocationTableViewCell& cell)
             auto screen = weakSelf.lock();
             if (!screen)
                 return;
-            if (screen->currentValues) {
-                (*screen->currentValues)["location"] = locationText(location);
-                if (addressText)
-                    (*screen->currentValues)["locationString"] = *addressText;
-                else
-                    screen->currentValues->erase("locationString");
-            }
+            if (screen->currentValues)
+                storePlace(*screen->currentValues, location, addressText);
             screen->markChanged();
         });
 }
