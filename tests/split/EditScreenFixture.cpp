@@ -5,12 +5,14 @@
 #include "platform/cloud/Analytics.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/imageio/CGImageSource.h"
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHAssetCollectionChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
 #include "split/MainStoryboard.h"
+#include "split/View Controllers/SplitViewController/SplitViewController.h"
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
 #include "tests/support/ImageFixtures.h"
 
@@ -107,6 +109,45 @@ std::shared_ptr<Kasels::Kasel> EditScreenFixture::saveSplit(int tiles, int tileW
     });
     EXPECT_FALSE(error);
     return split;
+}
+
+std::shared_ptr<Kasels::Kasel> EditScreenFixture::splitOnTheSplitScreen()
+{
+    auto fixture = TestSupport::cameraPhoto();
+    fixture.width = 1200;
+    fixture.height = 400;
+    auto bytes = TestSupport::makeJPEG(fixture);
+    std::string source;
+    auto error = PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait([&] {
+        auto request = PHAssetCreationRequest::creationRequestForAsset();
+        request->addResourceWithType(PHAssetResourceType::photo, bytes);
+        request->setLocation(PHLocation { { 48.8584, 2.2945 } });
+        source = request->placeholderForCreatedAsset()->localIdentifier;
+    });
+    EXPECT_FALSE(error);
+    auto split = std::dynamic_pointer_cast<Kasels::SplitViewController>(
+        UIKit::UIStoryboard::storyboardWithName("Main")->instantiateViewController("SplitViewController"));
+    split->image = UIKit::UIImage::create(bytes);
+    split->asset = PHAsset::fetchAssetsWithLocalIdentifiers({ source }, std::nullopt)->firstObject();
+    split->metadata
+        = ImageIO::CGImageSource::createWithData(Foundation::Data(bytes))->copyPropertiesAtIndex(0);
+    auto navigation
+        = std::dynamic_pointer_cast<UIKit::UINavigationController>(driver->keyWindow()->rootViewController());
+    navigation->pushViewController(split, false);
+    driver->runUntilIdle();
+    driver->advance(1);
+    EXPECT_TRUE(driver->tap(split->splitButton));
+    EXPECT_TRUE(driver->waitUntil([&] { return split->exported; }, 120));
+    driver->advance(1);
+    navigation->popToRootViewController(false);
+    driver->runUntilIdle();
+    auto record = Kasels::kaselWithLocalIdentifier(split->kasel->localIdentifier());
+    if (record) {
+        photos = { record->localIdentifier() };
+        for (auto& tile : Kasels::images(record->uuid()).sorted("index").array())
+            photos.push_back(tile->localIdentifier());
+    }
+    return record;
 }
 
 void EditScreenFixture::openEditScreen(const std::shared_ptr<Kasels::Kasel>& record)

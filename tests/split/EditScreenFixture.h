@@ -23,6 +23,9 @@ protected:
     // Saves a split of `tiles` tiles (each `tileWidth` × 120 pixels, the whole picture as wide as all of
     // them) whose tile records were made two days ago; the record has every text filled.
     std::shared_ptr<Kasels::Kasel> saveSplit(int tiles = 3, int tileWidth = 120);
+    // Splits a 1200 × 400 camera photo one row by three on the split screen, as a person would, and
+    // goes back; the record the split road stored (nullptr when it stored none).
+    std::shared_ptr<Kasels::Kasel> splitOnTheSplitScreen();
     // Makes the screen from the storyboard for the record, pushes it and lets it settle.
     void openEditScreen(const std::shared_ptr<Kasels::Kasel>&);
     // The record as the database now holds it, read afresh.

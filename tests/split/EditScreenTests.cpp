@@ -184,6 +184,39 @@ TEST_F(EditScreenFixture, SavingWritesEveryEditIntoTheRecordAndThePhotos)
         R"({"fields_edited":["body","keywords","locationString","storeLocation","title"]})");
 }
 
+// A split as the split road saves it, re-edited and then deleted from its edit screen.
+TEST_F(EditScreenFixture, ReeditsAndDeletesASplitSavedByTheSplitRoad)
+{
+    auto record = splitOnTheSplitScreen();
+    ASSERT_TRUE(record);
+    ASSERT_EQ(photos.size(), 4u);
+    openEditScreen(record);
+    retype(titleRow, "Harbour, re-edited");
+    retype(bodyRow, "Seen from the bridge");
+    screen->doneButton->sendAction();
+    ASSERT_TRUE(driver->waitUntil([&] { return !isShown(); }, 30));
+
+    EXPECT_EQ(storedKasel()->title(), "Harbour, re-edited");
+    EXPECT_EQ(storedKasel()->body(), "Seen from the bridge");
+    for (auto& identifier : photos) {
+        SCOPED_TRACE(identifier);
+        auto file = TestSupport::exiftool(photoFile(identifier));
+        EXPECT_EQ(tag(file, "IPTC:ObjectName"), "Harbour, re-edited");
+        EXPECT_EQ(tag(file, "IPTC:Caption-Abstract"), "Seen from the bridge");
+        // The place is stored: every photo keeps the source's.
+        EXPECT_EQ(file.value("GPS:GPSLatitude", 0.0), 48.8584);
+    }
+
+    openEditScreen(storedKasel());
+    EXPECT_EQ(screen->title(), "Harbour, re-edited");
+    screen->deleteKasel(*screen->deleteButton);
+    ASSERT_TRUE(driver->waitUntil([&] { return !isShown(); }, 30));
+    EXPECT_FALSE(storedKasel());
+    EXPECT_TRUE(images(record->uuid()).isEmpty());
+    for (auto& identifier : photos)
+        EXPECT_TRUE(photoFile(identifier).empty());
+}
+
 TEST_F(EditScreenFixture, DoneWithoutAnEditOnlyGoesBack)
 {
     openEditScreen(saveSplit());
