@@ -4,6 +4,7 @@
 #include "platform/cloud/Analytics.h"
 #include "platform/uikit/Application/UIDevice.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
+#include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
 
 namespace Kasels {
 
@@ -149,7 +150,8 @@ void KSLExportInstagramModalView::setupPostToInstagramButton()
     postToInstagramButton->setClipsToBounds(true);
     postToInstagramButton->addTarget(std::static_pointer_cast<KSLExportInstagramModalView>(sharedView()),
         &KSLExportInstagramModalView::copyToInstagramAction, UIControl::Event::touchUpInside);
-    for (auto& view : { std::static_pointer_cast<UIView>(backing), std::static_pointer_cast<UIView>(postToInstagramButton) }) {
+    for (auto& view : { std::static_pointer_cast<UIView>(backing),
+             std::static_pointer_cast<UIView>(postToInstagramButton) }) {
         modalView->addSubview(view);
         view->layoutRules().make([&](LayoutRuleMaker& rule) {
             rule.centerX().equalToSuperview();
@@ -166,6 +168,36 @@ void KSLExportInstagramModalView::copyToInstagramAction()
     logCopyEvent(true);
     if (copyToInstagramCallback)
         copyToInstagramCallback();
+}
+
+std::shared_ptr<NSLayoutConstraint> KSLExportInstagramModalView::placeBelow(
+    const std::shared_ptr<UIView>& root)
+{
+    root->addSubview(sharedView());
+    layoutRules().make([&](LayoutRuleMaker& rule) {
+        if (UIDevice::current().userInterfaceIdiom() == UIUserInterfaceIdiom::pad) {
+            rule.width().equalTo(padCardWidth);
+            rule.centerX().equalToSuperview();
+        } else {
+            rule.left().right().equalToSuperview().inset(UIEdgeInsets { 0, 10, 0, 10 });
+        }
+        rule.height().equalTo(cardHeight);
+    });
+    auto topConstraint = root->bottomAnchor().constraintEqualTo(topAnchor(), 0);
+    topConstraint->setActive(true);
+    return topConstraint;
+}
+
+void KSLExportInstagramModalView::slide(const std::shared_ptr<UIView>& root,
+    const std::shared_ptr<NSLayoutConstraint>& topConstraint, CGFloat rise, std::function<void()> alongside)
+{
+    topConstraint->setConstant(rise);
+    UIView::animate(0.5, 0, 1.0, 0, 0, [root, alongside] {
+        root->updateConstraintsIfNeeded();
+        root->layoutIfNeeded();
+        if (alongside)
+            alongside();
+    });
 }
 
 } // namespace Kasels

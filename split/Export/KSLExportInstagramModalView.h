@@ -5,6 +5,7 @@
 // only builds itself, logs each tap and calls its owner back; the owner places and moves it (355
 // points high; 414 wide on a pad).
 #include "core/Controls/KSLGradientView.h"
+#include "platform/uikit/AutoLayout/NSLayoutConstraint.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
@@ -19,6 +20,16 @@ class KSLExportInstagramModalView : public UIKit::UIView {
 public:
     // Built in code only, complete.
     static std::shared_ptr<KSLExportInstagramModalView> create();
+
+    // The owners' placement: the card added to `root` just below its bottom edge, 414 points wide and
+    // centred on a pad, 10 points from each side otherwise. Returns the constraint that ties the
+    // card's top to the root's bottom; its constant is how far the card has risen.
+    std::shared_ptr<UIKit::NSLayoutConstraint> placeBelow(const std::shared_ptr<UIKit::UIView>& root);
+    // Moves the card to `rise` (0 out of sight; the card's height plus the root's bottom safe-area
+    // inset to rest on the safe area) with the owners' spring, running `alongside` in the same animation.
+    static void slide(const std::shared_ptr<UIKit::UIView>& root,
+        const std::shared_ptr<UIKit::NSLayoutConstraint>& topConstraint, UIKit::CGFloat rise,
+        std::function<void()> alongside = {});
 
     std::function<void()> closeCallback;
     std::function<void()> copyToInstagramCallback;

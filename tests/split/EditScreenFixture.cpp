@@ -121,7 +121,9 @@ std::shared_ptr<Kasels::Kasel> EditScreenFixture::splitOnTheSplitScreen()
     auto error = PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait([&] {
         auto request = PHAssetCreationRequest::creationRequestForAsset();
         request->addResourceWithType(PHAssetResourceType::photo, bytes);
-        request->setLocation(PHLocation { { 48.8584, 2.2945 } });
+        PHLocation place;
+        place.coordinate = { 48.8584, 2.2945 };
+        request->setLocation(place);
         source = request->placeholderForCreatedAsset()->localIdentifier;
     });
     EXPECT_FALSE(error);

@@ -3,10 +3,8 @@
 #include "core/Palette/Palette.h"
 #include "core/Photos/AssetImageRequest.h"
 #include "core/Strings/LocalizedText.h"
-#include "platform/uikit/Application/UIDevice.h"
 #include "platform/uikit/AutoLayout/LayoutRuleMaker.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
-#include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
 #include "platform/uikit/AutoLayout/UILayoutGuide.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UINavigationItem.h"
@@ -161,19 +159,7 @@ void KSLExportKaselsViewController::buildModal()
         if (auto screen = weakSelf.lock())
             screen->copySelectedThumbnailToInstagram();
     };
-    root->addSubview(exportInstagramModalView);
-    exportInstagramModalView->layoutRules().make([&](LayoutRuleMaker& rule) {
-        if (UIDevice::current().userInterfaceIdiom() == UIUserInterfaceIdiom::pad) {
-            rule.width().equalTo(KSLExportInstagramModalView::padCardWidth);
-            rule.centerX().equalToSuperview();
-        } else {
-            rule.left().right().equalToSuperview().inset(UIEdgeInsets { 0, 10, 0, 10 });
-        }
-        rule.height().equalTo(KSLExportInstagramModalView::cardHeight);
-    });
-    exportInstagramModalBottomConstraint
-        = root->bottomAnchor().constraintEqualTo(exportInstagramModalView->topAnchor(), 0);
-    exportInstagramModalBottomConstraint->setActive(true);
+    exportInstagramModalBottomConstraint = exportInstagramModalView->placeBelow(root);
 }
 
 void KSLExportKaselsViewController::donebuttonAction()
@@ -261,7 +247,8 @@ void KSLExportKaselsViewController::showExportInstagramModal()
     if (!exportedInstagramViewIsHidden)
         return;
     exportedInstagramViewIsHidden = false;
-    slideModal(KSLExportInstagramModalView::cardHeight + view()->safeAreaInsets().bottom);
+    KSLExportInstagramModalView::slide(view(), exportInstagramModalBottomConstraint,
+        KSLExportInstagramModalView::cardHeight + view()->safeAreaInsets().bottom);
 }
 
 void KSLExportKaselsViewController::hideExportInstagramModal()
@@ -274,17 +261,7 @@ void KSLExportKaselsViewController::hideExportInstagramModal()
         thumbnailsCollectionView->deselectItem(selected.front(), true);
         didDeselectItemAt(*thumbnailsCollectionView, selected.front());
     }
-    slideModal(0);
-}
-
-void KSLExportKaselsViewController::slideModal(CGFloat rise)
-{
-    auto root = view();
-    exportInstagramModalBottomConstraint->setConstant(rise);
-    UIView::animate(0.5, 0, 1.0, 0, 0, [root] {
-        root->updateConstraintsIfNeeded();
-        root->layoutIfNeeded();
-    });
+    KSLExportInstagramModalView::slide(view(), exportInstagramModalBottomConstraint, 0);
 }
 
 // The identifier comes from the selected tile's record, so a tile scrolled out of sight is still

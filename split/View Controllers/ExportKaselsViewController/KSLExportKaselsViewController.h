@@ -69,7 +69,6 @@ private:
     void buildModal();
     // Gives the visible tiles the dimming of the current selection.
     void dimVisibleThumbnails();
-    void slideModal(UIKit::CGFloat rise);
 };
 
 } // namespace Kasels

@@ -1,9 +1,7 @@
 // The saved tiles, last tile first, and the Instagram card that slides up while one of them is
 // selected; the card's copy button hands the selected tile to the Instagram app.
 #include "core/Strings/LocalizedText.h"
-#include "platform/uikit/Application/UIDevice.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
-#include "platform/uikit/AutoLayout/NSLayoutAnchor.h"
 #include "split/Export/ExportedImageCollectionViewCell.h"
 #include "split/Export/KSLInstagramExportLogic.h"
 #include "split/View Controllers/SplitViewController/SplitViewController.h"
@@ -15,18 +13,19 @@ using namespace UIKit;
 namespace {
 
 constexpr CGFloat tileHeight = 120;
-constexpr CGFloat modalSideInset = 10;
 
 } // namespace
 
 void SplitViewController::setupExportedTilesList()
 {
     exportedImagesCollectionView->registerClass<ExportedImageCollectionViewCell>("Cell");
-    exportedImagesCollectionView->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(sharedSplitViewController()));
+    exportedImagesCollectionView->setDataSource(
+        std::static_pointer_cast<UICollectionViewDataSource>(sharedSplitViewController()));
     exportedImagesCollectionView->setDelegate(std::static_pointer_cast<UICollectionViewDelegate>(
         std::static_pointer_cast<UICollectionViewDelegateFlowLayout>(sharedSplitViewController())));
     exportedDoneButton->setTitle(localizedText("done"), UIControl::State::normal);
-    exportedDoneButton->addTarget(sharedSplitViewController(), &SplitViewController::done, UIControl::Event::touchUpInside);
+    exportedDoneButton->addTarget(
+        sharedSplitViewController(), &SplitViewController::done, UIControl::Event::touchUpInside);
 }
 
 int SplitViewController::numberOfItemsInSection(UICollectionView&, int)
@@ -52,7 +51,8 @@ std::shared_ptr<UICollectionViewCell> SplitViewController::cellForItemAt(
     return cell;
 }
 
-CGSize SplitViewController::sizeForItemAt(UICollectionView&, UICollectionViewLayout&, const IndexPath& indexPath)
+CGSize SplitViewController::sizeForItemAt(
+    UICollectionView&, UICollectionViewLayout&, const IndexPath& indexPath)
 {
     CGSize square { tileHeight, tileHeight };
     if (!exportedSplitImages)
@@ -67,7 +67,8 @@ CGSize SplitViewController::sizeForItemAt(UICollectionView&, UICollectionViewLay
     return { size.width * tileHeight / size.height, tileHeight };
 }
 
-void SplitViewController::willDisplay(UICollectionView& collectionView, UICollectionViewCell& cell, const IndexPath&)
+void SplitViewController::willDisplay(
+    UICollectionView& collectionView, UICollectionViewCell& cell, const IndexPath&)
 {
     if (auto* tileCell = dynamic_cast<ExportedImageCollectionViewCell*>(&cell)) {
         tileCell->hasSelectedImage = !collectionView.indexPathsForSelectedItems().empty();
@@ -125,20 +126,7 @@ void SplitViewController::setupExportInstagramModal()
         if (auto self = weakSelf.lock())
             self->copySelectedTileToInstagram();
     };
-    auto root = view();
-    root->addSubview(exportInstagramModalView);
-    exportInstagramModalView->layoutRules().make([&](LayoutRuleMaker& rule) {
-        if (UIDevice::current().userInterfaceIdiom() == UIUserInterfaceIdiom::pad) {
-            rule.width().equalTo(KSLExportInstagramModalView::padCardWidth);
-            rule.centerX().equalToSuperview();
-        } else {
-            rule.left().equalToSuperview().offset(modalSideInset);
-            rule.right().equalToSuperview().offset(-modalSideInset);
-        }
-        rule.height().equalTo(KSLExportInstagramModalView::cardHeight);
-    });
-    exportInstagramModalBottomConstraint = root->bottomAnchor().constraintEqualTo(exportInstagramModalView->topAnchor(), 0);
-    exportInstagramModalBottomConstraint->setActive(true);
+    exportInstagramModalBottomConstraint = exportInstagramModalView->placeBelow(view());
 }
 
 void SplitViewController::showExportInstagramModal()
@@ -147,11 +135,8 @@ void SplitViewController::showExportInstagramModal()
         return;
     exportedInstagramViewIsHidden = false;
     auto root = view();
-    exportInstagramModalBottomConstraint->setConstant(root->safeAreaInsets().bottom + KSLExportInstagramModalView::cardHeight);
-    UIView::animate(0.5, 0, 1.0, 0, 0, [root] {
-        root->updateConstraintsIfNeeded();
-        root->layoutIfNeeded();
-    });
+    KSLExportInstagramModalView::slide(root, exportInstagramModalBottomConstraint,
+        root->safeAreaInsets().bottom + KSLExportInstagramModalView::cardHeight);
 }
 
 void SplitViewController::hideExportInstagramModal()
@@ -164,14 +149,9 @@ void SplitViewController::hideExportInstagramModal()
         didDeselectItemAt(*exportedImagesCollectionView, selected.front());
     }
     exportedInstagramViewIsHidden = true;
-    exportInstagramModalBottomConstraint->setConstant(0);
-    auto root = view();
     auto doneButton = exportedDoneButton;
-    UIView::animate(0.5, 0, 1.0, 0, 0, [root, doneButton] {
-        root->updateConstraintsIfNeeded();
-        root->layoutIfNeeded();
-        doneButton->setAlpha(1.0);
-    });
+    KSLExportInstagramModalView::slide(
+        view(), exportInstagramModalBottomConstraint, 0, [doneButton] { doneButton->setAlpha(1.0); });
 }
 
 void SplitViewController::deselectSelectedTile()
