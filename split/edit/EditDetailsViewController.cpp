@@ -195,22 +195,7 @@ void EditDetailsViewController::fillLocationCell(EditLocationTableViewCell& cell
     auto text = valueOrEmpty(currentValues, "locationString");
     auto place = kasel ? kasel->geoLocation() : std::nullopt;
     bool isOn = valueOrEmpty(currentValues, storeLocationKey) == "enabled" && place;
-    if (cell.locationSwitch) {
-        cell.locationSwitch->isOn = isOn;
-        cell.locationSwitch->updateSwitchState();
-    }
-    cell.canToggleLocation = !text.empty();
-    if (cell.hasSetupLocationSwitch && cell.locationSwitch)
-        cell.locationSwitch->setEnabled(cell.canToggleLocation);
-    if (place)
-        cell.updateMapPreview(*place);
-    if (!text.empty())
-        cell.label->setText(text);
-    else
-        cell.label->setText(localizedText(place ? "no_name" : "add_location"));
-    CGFloat alpha = isOn ? 1 : 0.3;
-    cell.label->setAlpha(alpha);
-    cell.mapView->setAlpha(alpha);
+    cell.fillPlace(place, text, isOn);
 }
 
 // A row may grow while the table is still asking for its cell (the location row opens its map as it

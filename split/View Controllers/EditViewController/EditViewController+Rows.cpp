@@ -117,22 +117,7 @@ void EditViewController::configureLocationCell(EditLocationTableViewCell& cell)
     auto place = kasel ? kasel->geoLocation() : std::nullopt;
     auto address = kasel ? kasel->locationString() : std::string();
     bool isOn = kasel && kasel->storeLocation() && place;
-    if (cell.locationSwitch) {
-        cell.locationSwitch->isOn = isOn;
-        cell.locationSwitch->updateSwitchState();
-    }
-    cell.canToggleLocation = !address.empty();
-    if (cell.hasSetupLocationSwitch && cell.locationSwitch)
-        cell.locationSwitch->setEnabled(cell.canToggleLocation);
-    if (place)
-        cell.updateMapPreview(*place);
-    if (!address.empty())
-        cell.label->setText(address);
-    else
-        cell.label->setText(place ? localizedText("no_name") : localizedText("add_location"));
-    CGFloat alpha = isOn ? 1 : 0.3;
-    cell.label->setAlpha(alpha);
-    cell.mapView->setAlpha(alpha);
+    cell.fillPlace(place, address, isOn);
 }
 
 // The whole picture fills the row's width less its margins; without its photo (or a size for it)

@@ -1,5 +1,6 @@
 #include "split/edit/Cells/EditLocationTableViewCell.h"
 
+#include "core/Strings/LocalizedText.h"
 #include "platform/uikit/AutoLayout/LayoutRuleMaker.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/Lists/UINib.h"
@@ -47,23 +48,27 @@ std::vector<std::shared_ptr<UIView>> makeNib()
     cell->chooseButton = chooseButton;
     cell->switchContainerView = switchContainer;
     cell->mapView = map;
-    chooseButton->addTarget(cell, &EditLocationTableViewCell::openLocationView, UIControl::Event::touchUpInside);
+    chooseButton->addTarget(
+        cell, &EditLocationTableViewCell::openLocationView, UIControl::Event::touchUpInside);
     return { cell };
 }
 
 } // namespace
 
-void EditLocationTableViewCell::registerNib() { UINib::registerNib("EditLocationTableViewCell", makeNib); }
+void EditLocationTableViewCell::registerNib()
+{
+    UINib::registerNib("EditLocationTableViewCell", makeNib);
+}
 
-std::shared_ptr<EditLocationTableViewCell> EditLocationTableViewCell::create(const std::string& reuseIdentifier)
+std::shared_ptr<EditLocationTableViewCell> EditLocationTableViewCell::create(
+    const std::string& reuseIdentifier)
 {
     return std::shared_ptr<EditLocationTableViewCell>(new EditLocationTableViewCell(reuseIdentifier));
 }
 
 EditLocationTableViewCell::EditLocationTableViewCell(std::string reuseIdentifier)
     : UITableViewCell(CellStyle::defaultStyle, std::move(reuseIdentifier))
-{
-}
+{ }
 
 void EditLocationTableViewCell::awakeFromNib()
 {
@@ -86,8 +91,27 @@ void EditLocationTableViewCell::setupLocationSwitch()
     locationSwitch->autoresizingMask = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
     switchContainerView->addSubview(locationSwitch);
     auto self = std::static_pointer_cast<EditLocationTableViewCell>(sharedView());
-    locationSwitch->addTarget(self, &EditLocationTableViewCell::toggleLocationSwitch, UIControl::Event::valueChanged);
+    locationSwitch->addTarget(
+        self, &EditLocationTableViewCell::toggleLocationSwitch, UIControl::Event::valueChanged);
     locationSwitch->setEnabled(canToggleLocation);
+}
+
+void EditLocationTableViewCell::fillPlace(
+    const std::optional<Location::CLLocation>& place, const std::string& address, bool isOn)
+{
+    if (locationSwitch) {
+        locationSwitch->isOn = isOn;
+        locationSwitch->updateSwitchState();
+    }
+    canToggleLocation = !address.empty();
+    if (hasSetupLocationSwitch && locationSwitch)
+        locationSwitch->setEnabled(canToggleLocation);
+    if (place)
+        updateMapPreview(*place);
+    label->setText(!address.empty() ? address : localizedText(place ? "no_name" : "add_location"));
+    CGFloat alpha = isOn ? 1 : 0.3;
+    label->setAlpha(alpha);
+    mapView->setAlpha(alpha);
 }
 
 void EditLocationTableViewCell::updateMapPreview(const Location::CLLocation& location)
@@ -114,7 +138,10 @@ void EditLocationTableViewCell::updateLocationSwitch(KaselSwitch& control)
         delegate->locationSwitchChanged(*this, control.isOn);
 }
 
-void EditLocationTableViewCell::toggleLocationSwitch(KaselSwitch& control) { updateLocationSwitch(control); }
+void EditLocationTableViewCell::toggleLocationSwitch(KaselSwitch& control)
+{
+    updateLocationSwitch(control);
+}
 
 void EditLocationTableViewCell::openLocationView(UIControl&)
 {

@@ -28,7 +28,8 @@ public:
 
     // Registers the nib "EditLocationTableViewCell".
     static void registerNib();
-    static std::shared_ptr<EditLocationTableViewCell> create(const std::string& reuseIdentifier = "LocationField");
+    static std::shared_ptr<EditLocationTableViewCell> create(
+        const std::string& reuseIdentifier = "LocationField");
 
     // Outlets.
     std::shared_ptr<UIKit::UILabel> label;
@@ -46,6 +47,10 @@ public:
 
     void awakeFromNib() override;
     void setupLocationSwitch();
+    // Fills the row as its hosts show a place: the switch at `isOn`, usable only with an address;
+    // the pin at the place; the address, else "no_name" for a place without one, else
+    // "add_location"; address and map dimmed while the switch is off. The host is not told.
+    void fillPlace(const std::optional<Location::CLLocation>& place, const std::string& address, bool isOn);
     // One pin at the location, the map opened to it, and the host told to measure the row again.
     void updateMapPreview(const Location::CLLocation&);
     // Dims the address and the map while the switch is off and tells the host the state.
