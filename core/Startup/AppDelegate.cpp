@@ -3,7 +3,6 @@
 #include "core/Photos/SystemAssetManager.h"
 #include "core/Startup/BecomeActive.h"
 #include "core/Startup/DatabaseSetup.h"
-#include "core/Startup/PlaceholderScenes.h"
 #include "platform/cloud/CloudApp.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application/UIScreen.h"
@@ -35,7 +34,6 @@ bool AppDelegate::setUpApplication()
         = std::dynamic_pointer_cast<Services::UNUserNotificationCenterDelegate>(shared_from_this());
     UIKit::UIApplication::shared()->setApplicationIconBadgeNumber(0);
 
-    registerPlaceholderScenes();
     auto storyboard
         = UIKit::UIStoryboard::storyboardWithName(defaults.boolForKey("INTRO") ? "Main" : "Intro");
     auto root = storyboard ? storyboard->instantiateInitialViewController() : nullptr;

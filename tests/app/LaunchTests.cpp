@@ -26,8 +26,9 @@ TEST(Launch, FirstLaunchShowsIntroAndTheDriverWritesItsPicture)
 TEST(Launch, AfterTheOnboardingTheApplicationStartsInMain)
 {
     Foundation::UserDefaults::standard().setBool("INTRO", true);
+    Kasels::registerHomeScenes();
     auto driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
-    EXPECT_TRUE(driver->findView("Main"));
+    EXPECT_TRUE(driver->findView("kasels"));
     EXPECT_FALSE(driver->findView("Intro"));
 }
 
@@ -45,8 +46,9 @@ TEST(Launch, TheFirstFrameAndTheFirstTapDoNotWaitForThePhotoLibrary)
         resumed = true;
     });
 
+    Kasels::registerHomeScenes();
     auto driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
-    EXPECT_TRUE(driver->findView("Main"));
+    EXPECT_TRUE(driver->findView("kasels"));
     ASSERT_TRUE(driver->screen().snapshot());
     int taps = 0;
     auto button = UIKit::UIButton::create();

@@ -52,6 +52,8 @@ TEST(AppDelegate, LaterLaunchesShowMain)
 {
     Foundation::RunLoop::main().useVirtualClock(true);
     Foundation::UserDefaults::standard().setBool("INTRO", true);
+    UIKit::UIStoryboard::registerScene(
+        "Main", "Home", [](UIKit::UIStoryboard&) { return UIKit::UIViewController::create(); }, true);
     auto delegate = AppDelegate::create();
     Foundation::ConsoleCapture capture;
     UIKit::UIApplication::shared()->launch(delegate);

@@ -78,9 +78,10 @@ void SplitScreenFixture::openSplitScreen(const Foundation::Data& bytes)
     screen->asset = asset;
     screen->metadata
         = ImageIO::CGImageSource::createWithData(Foundation::Data(bytes))->copyPropertiesAtIndex(0);
-    auto navigation
-        = std::dynamic_pointer_cast<UIKit::UINavigationController>(driver->keyWindow()->rootViewController());
-    ASSERT_TRUE(navigation);
+    // The drawer pushes the split screen onto the home screen's stack; a plain screen stands in for home.
+    auto navigation = UIKit::UINavigationController::create(UIKit::UIViewController::create());
+    navigation->setNavigationBarHidden(true, false);
+    driver->keyWindow()->setRootViewController(navigation);
     navigation->pushViewController(screen, false);
     driver->runUntilIdle();
     driver->advance(1);

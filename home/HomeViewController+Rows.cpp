@@ -1,0 +1,99 @@
+// The list's rows: three fading placeholders while there is no split, else one row per split with its
+// title and picture, as high as the picture at the list's width; a tap opens the edit screen.
+#include "core/Photos/AssetImageRequest.h"
+#include "home/HomeViewController.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/uikit/Application/UIScreen.h"
+
+namespace Kasels {
+
+using namespace UIKit;
+
+int HomeViewController::numberOfRowsInSection(UITableView&, int)
+{
+    if (!currentKasels || currentKasels->empty())
+        return 3;
+    return static_cast<int>(currentKasels->size());
+}
+
+std::shared_ptr<UITableViewCell> HomeViewController::cellForRowAt(UITableView& tableView, const IndexPath& indexPath)
+{
+    return homeCell(tableView, indexPath);
+}
+
+CGFloat HomeViewController::heightForRowAt(UITableView&, const IndexPath& indexPath)
+{
+    return homeRowHeight(indexPath);
+}
+
+void HomeViewController::didSelectRowAt(UITableView&, const IndexPath& indexPath)
+{
+    openEditScreen(indexPath);
+}
+
+CGFloat HomeViewController::homeRowHeight(const IndexPath& indexPath)
+{
+    if (!currentKasels || currentKasels->empty())
+        return emptyRowHeight;
+    auto& kasel = currentKasels->at(static_cast<std::size_t>(indexPath.row()));
+    auto size = m_photoSizes.find(kasel->localIdentifier());
+    // A photo that reports no size cannot give a proportion.
+    if (size == m_photoSizes.end() || size->second.width <= 0 || size->second.height <= 0)
+        return defaultRowHeight;
+    CGFloat pictureWidth = kaselsTableView->frame().width() - 2 * HomeCollectionViewCell::pictureSideInset;
+    return pictureWidth / size->second.width * size->second.height + HomeCollectionViewCell::fixedVerticalSpace;
+}
+
+std::shared_ptr<UITableViewCell> HomeViewController::homeCell(UITableView& tableView, const IndexPath& indexPath)
+{
+    if (!currentKasels || currentKasels->empty()) {
+        auto cell = tableView.dequeueReusableCell(emptyReuseIdentifier, indexPath);
+        static constexpr CGFloat fading[] = { 1, 0.5, 0.2 };
+        cell->contentView()->setAlpha(indexPath.row() < 3 ? fading[indexPath.row()] : 0.2);
+        return cell;
+    }
+    auto cell = tableView.dequeueReusableCell(HomeCollectionViewCell::reuseIdentifier, indexPath);
+    auto row = std::dynamic_pointer_cast<HomeCollectionViewCell>(cell);
+    if (!row)
+        return cell;
+    auto& kasel = currentKasels->at(static_cast<std::size_t>(indexPath.row()));
+    row->titleLabel->setText(kasel->title());
+    if (row->kasel && row->kasel->isSameObject(*kasel) && (row->kaselImageView->image() || row->currentImageRequestID))
+        return row;
+    row->kasel = kasel;
+    row->kaselImageView->setImage(nullptr);
+    row->currentImageRequestID.reset();
+    requestRowImage(*row, kasel, homeRowHeight(indexPath));
+    return row;
+}
+
+void HomeViewController::requestRowImage(HomeCollectionViewCell& row, const std::shared_ptr<Kasel>& kasel, CGFloat rowHeight)
+{
+    auto photo = Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ kasel->localIdentifier() }, std::nullopt)->firstObject();
+    if (!photo)
+        return;
+    // The picture is asked for at the size the row shows it, in pixels.
+    CGFloat scale = UIScreen::main()->scale();
+    CGSize target { (kaselsTableView->frame().width() - 2 * HomeCollectionViewCell::pictureSideInset) * scale,
+        std::max<CGFloat>(rowHeight - HomeCollectionViewCell::fixedVerticalSpace, 1) * scale };
+    auto requestID = ++m_lastImageRequestID;
+    row.currentImageRequestID = requestID;
+    std::weak_ptr<HomeCollectionViewCell> weakRow = std::static_pointer_cast<HomeCollectionViewCell>(row.sharedView());
+    auto options = imageRequestOptions();
+    auto queue = Foundation::OperationQueue::create();
+    queue->setMaxConcurrentOperationCount(10);
+    queue->addOperation([photo, target, options, weakRow, requestID] {
+        requestAssetImage(options, photo, target, Photos::PHImageContentMode::aspectFill,
+            [weakRow, requestID](std::shared_ptr<UIImage> image, auto) {
+                if (auto row = weakRow.lock())
+                    row->showRequestedImage(requestID, std::move(image));
+            });
+    });
+}
+
+void HomeViewController::openEditScreen(const IndexPath&)
+{
+    // "Main" has no edit screen yet; a tap does what it does for a missing scene: nothing.
+}
+
+} // namespace Kasels

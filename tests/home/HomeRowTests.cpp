@@ -1,0 +1,144 @@
+// A home row: the swipe that uncovers the delete button, the deletion with the system's confirmation,
+// and a reused row that starts over.
+#include "core/Records/KaselImage.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PHAsset.h"
+#include "tests/home/HomeScreenFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace Kasels;
+
+namespace {
+
+Foundation::Date at(double seconds)
+{
+    return Foundation::Date::fromTimeIntervalSinceReferenceDate(seconds);
+}
+
+std::size_t trashedFiles()
+{
+    auto folder = std::filesystem::path(std::getenv("KASELS_TEST_SANDBOX")) / "data" / "Trash" / "files";
+    if (!std::filesystem::exists(folder))
+        return 0;
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+bool photoExists(const std::string& identifier)
+{
+    return Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ identifier }, std::nullopt)->count() == 1;
+}
+
+} // namespace
+
+class HomeRowTest : public HomeScreenFixture {
+protected:
+    void SetUp() override
+    {
+        launch();
+        split = saveSplit("Harbour", at(1000), 3);
+        cell = row(0);
+        ASSERT_TRUE(cell);
+    }
+
+    // A horizontal drag over the row's picture, released at the drag's speed.
+    void drag(UIKit::CGFloat dx, double speed)
+    {
+        auto center = driver->centerOf(*cell->kaselImageView);
+        driver->pan(center, { center.x + dx, center.y }, speed);
+        driver->advance(0.5);
+    }
+
+    SavedSplit split;
+    std::shared_ptr<HomeCollectionViewCell> cell;
+};
+
+// A quick flick left opens a closed row and closes an open one; any release moving right, or a slow
+// one, closes it.
+TEST_F(HomeRowTest, ReleasingTheDragSettlesOpenOrClosed)
+{
+    struct Case {
+        bool startOpen;
+        UIKit::CGFloat dx;
+        double speed;
+        UIKit::CGFloat settled;
+    };
+    for (auto [startOpen, dx, speed, settled] : std::vector<Case> { { false, -120, 600, -80 },
+             { false, -60, 40, 0 }, { false, 60, 600, 0 }, { true, -60, 600, 0 }, { true, 60, 600, 0 },
+             { true, -30, 40, 0 } }) {
+        SCOPED_TRACE(testing::Message() << "open " << startOpen << " dx " << dx << " speed " << speed);
+        if (startOpen != (cell->lastTranslationX != 0))
+            drag(-120, 600);
+        ASSERT_EQ(cell->lastTranslationX != 0, startOpen);
+        drag(dx, speed);
+        EXPECT_EQ(cell->lastTranslationX, settled);
+        EXPECT_EQ(cell->kaselImageView->transform().tx, settled);
+        if (cell->lastTranslationX != 0)
+            drag(60, 600);
+    }
+}
+
+TEST_F(HomeRowTest, DeletingRemovesThePhotosToTheTrashThenTheRecordsAndTheRow)
+{
+    drag(-120, 600);
+    ASSERT_TRUE(driver->tap(cell->deleteKaselRowButton));
+    driver->waitUntil([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
+
+    ASSERT_EQ(photosPolicy->deletionRequests().size(), 1u);
+    EXPECT_EQ(photosPolicy->deletionRequests()[0].size(), 4u);
+    for (auto& photo : split.photos)
+        EXPECT_FALSE(photoExists(photo));
+    EXPECT_EQ(trashedFiles(), 4u);
+    EXPECT_FALSE(kaselWithLocalIdentifier(split.photos[0]));
+    EXPECT_TRUE(images(split.kasel->uuid()).isEmpty());
+    EXPECT_FALSE(Foundation::UserDefaults::standard().hasValueForKey("DELETING"));
+    EXPECT_EQ(rowTitles(), std::vector<std::string>(3, ""));
+}
+
+TEST_F(HomeRowTest, RefusingTheConfirmationKeepsEverythingAndTheRowOpen)
+{
+    photosPolicy->setDeletionAnswer(false);
+    drag(-120, 600);
+    ASSERT_TRUE(driver->tap(cell->deleteKaselRowButton));
+    driver->waitUntil([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
+
+    for (auto& photo : split.photos)
+        EXPECT_TRUE(photoExists(photo));
+    EXPECT_TRUE(kaselWithLocalIdentifier(split.photos[0]));
+    EXPECT_EQ(images(split.kasel->uuid()).count(), 3u);
+    EXPECT_FALSE(Foundation::UserDefaults::standard().hasValueForKey("DELETING"));
+    EXPECT_EQ(cell->lastTranslationX, -80);
+    EXPECT_EQ(rowTitles(), std::vector<std::string> { "Harbour" });
+}
+
+TEST_F(HomeRowTest, ASecondTapWhileTheDeletionIsPendingIsIgnored)
+{
+    cell->deleteKaselAction();
+    cell->deleteKaselAction();
+    EXPECT_TRUE(Foundation::UserDefaults::standard().boolForKey("DELETING"));
+    driver->waitUntil([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
+    EXPECT_EQ(photosPolicy->deletionRequests().size(), 1u);
+    EXPECT_FALSE(kaselWithLocalIdentifier(split.photos[0]));
+}
+
+// A reused row shows nothing of the split it showed before: it is closed, empty, and a late picture
+// for that split is dropped.
+TEST_F(HomeRowTest, AReusedRowStartsClosedAndEmptyAndTakesOnlyItsOwnPicture)
+{
+    ASSERT_TRUE(driver->waitUntil([&] { return cell->kaselImageView->image() != nullptr; }));
+    drag(-120, 600);
+    auto picture = cell->kaselImageView->image();
+    cell->currentImageRequestID = 41;
+    cell->prepareForReuse();
+    EXPECT_EQ(cell->lastTranslationX, 0);
+    EXPECT_TRUE(cell->kaselImageView->transform().isIdentity());
+    EXPECT_FALSE(cell->kaselImageView->image());
+    EXPECT_FALSE(cell->kasel);
+
+    cell->currentImageRequestID = 42;
+    cell->showRequestedImage(41, picture);
+    EXPECT_FALSE(cell->kaselImageView->image());
+    cell->showRequestedImage(42, picture);
+    EXPECT_EQ(cell->kaselImageView->image(), picture);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The home screen as the user meets it: the application launched on the headless screen after the
+// onboarding, over a real photo library folder and database, with the system's answers scripted.
+// Splits are saved as the split road leaves them: the whole picture and its tiles in the album
+// "Kasels", the record and its tile records stored in one write.
+#include "core/Records/Kasel.h"
+#include "home/HomeViewController.h"
+#include "platform/foundation/Date.h"
+#include "platform/photos/PHScriptedSystemPolicy.h"
+#include "platform/shell/TestDriver.h"
+#include "platform/uikit/Application/ScriptedSystemPolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SavedSplit {
+    std::shared_ptr<Kasels::Kasel> kasel;
+    std::vector<std::string> photos; // whole picture first, then the tiles
+};
+
+class HomeScreenFixture : public testing::Test {
+protected:
+    void SetUp() override { }
+
+    // Launches into "Main" with photo access answered `status` (selecting `limitedSelection` under
+    // limited access).
+    void launch(Photos::PHAuthorizationStatus status = Photos::PHAuthorizationStatus::authorized,
+        std::vector<std::string> limitedSelection = {});
+
+    // A photo of the given pixel size, and a split whose tiles were made at `tileDate` (none for a
+    // split stored without tile records).
+    SavedSplit saveSplit(const std::string& title, std::optional<Foundation::Date> tileDate, int tiles = 2,
+        int width = 600, int height = 200);
+    void removeRecords(const SavedSplit&);
+
+    // The titles the list's rows show, top to bottom (empty for placeholder rows).
+    std::vector<std::string> rowTitles();
+    std::shared_ptr<Kasels::HomeCollectionViewCell> row(int index);
+    void writeScreenshot(const std::string& name);
+
+    std::shared_ptr<Photos::PHScriptedSystemPolicy> photosPolicy;
+    std::shared_ptr<UIKit::ScriptedSystemPolicy> systemPolicy;
+    std::unique_ptr<Shell::TestDriver> driver;
+    std::shared_ptr<UIKit::UINavigationController> navigation;
+    std::shared_ptr<Kasels::HomeViewController> home;
+};
