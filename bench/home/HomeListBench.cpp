@@ -163,7 +163,7 @@ public:
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& table, const IndexPath& indexPath) override
     {
         auto row = table.dequeueReusableCell<HomeCollectionViewCell>(HomeCollectionViewCell::reuseIdentifier, indexPath);
-        row->titleLabel->setText("Split " + std::to_string(indexPath.row));
+        row->titleLabel->setText("Split " + std::to_string(indexPath.row()));
         row->kaselImageView->setImage(m_picture);
         return row;
     }
