@@ -60,9 +60,7 @@ std::shared_ptr<UITableViewCell> HomeViewController::homeCell(UITableView& table
     row->titleLabel->setText(kasel->title());
     if (row->kasel && row->kasel->isSameObject(*kasel) && (row->kaselImageView->image() || row->currentImageRequestID))
         return row;
-    row->kasel = kasel;
-    row->kaselImageView->setImage(nullptr);
-    row->currentImageRequestID.reset();
+    row->showKasel(kasel);
     requestRowImage(*row, kasel, homeRowHeight(indexPath));
     return row;
 }

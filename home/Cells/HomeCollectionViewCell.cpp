@@ -1,6 +1,5 @@
 #include "home/Cells/HomeCollectionViewCell.h"
 
-#include "core/Palette/Palette.h"
 #include "core/Records/Kasel+Metadata.h"
 #include "core/Strings/LocalizedText.h"
 #include "platform/foundation/UserDefaults.h"
@@ -85,12 +84,15 @@ void HomeCollectionViewCell::awakeFromNib()
 void HomeCollectionViewCell::prepareForReuse()
 {
     UITableViewCell::prepareForReuse();
-    currentImageRequestID.reset();
-    kasel.reset();
-    kaselImageView->setImage(nullptr);
-    titleLabel->setText("");
     lastTranslationX = 0;
     kaselImageView->setTransform(CGAffineTransform::identity());
+}
+
+void HomeCollectionViewCell::showKasel(const std::shared_ptr<Kasel>& shown)
+{
+    kasel = shown;
+    kaselImageView->setImage(nullptr);
+    currentImageRequestID.reset();
 }
 
 void HomeCollectionViewCell::showRequestedImage(std::int32_t requestID, std::shared_ptr<UIImage> image)

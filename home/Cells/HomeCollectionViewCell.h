@@ -37,8 +37,11 @@ public:
     std::shared_ptr<Kasel> kasel;
 
     void awakeFromNib() override;
-    // Reused rows start empty and closed, waiting for no picture.
+    // A reused row starts closed. It keeps its split and picture, so that a list reloaded with the
+    // same split asks for nothing again.
     void prepareForReuse() override;
+    // The row now shows another split: no picture until that split's arrives, none awaited before.
+    void showKasel(const std::shared_ptr<Kasel>&);
 
     void panGestureAction(UIKit::UIPanGestureRecognizer&);
     bool gestureRecognizerShouldBegin(UIKit::UIGestureRecognizer&) override;

@@ -120,9 +120,10 @@ TEST_F(HomeListTest, RowsAreAsHighAsThePictureAtTheListsWidth)
     launch();
     auto wide = saveSplit("Wide", at(3000), 2, 3000, 1000);
     auto missing = saveSplit("Missing", at(2000));
+    int seen = libraryChangesSeen();
     ASSERT_FALSE(Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait(
         [&] { Photos::PHAssetChangeRequest::deleteAssets(*Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ missing.photos[0] }, std::nullopt)); }));
-    driver->runUntilIdle();
+    waitForLibraryChange(seen);
     ASSERT_EQ(rowTitles(), (std::vector<std::string> { "Wide", "Missing" }));
     home->kaselsTableView->setFrame({ 0, 0, 375, 844 });
 

@@ -122,23 +122,25 @@ TEST_F(HomeRowTest, ASecondTapWhileTheDeletionIsPendingIsIgnored)
     EXPECT_FALSE(kaselWithLocalIdentifier(split.photos[0]));
 }
 
-// A reused row shows nothing of the split it showed before: it is closed, empty, and a late picture
-// for that split is dropped.
-TEST_F(HomeRowTest, AReusedRowStartsClosedAndEmptyAndTakesOnlyItsOwnPicture)
+// A reused row starts closed; shown for another split it has no picture until that split's arrives,
+// and a late picture asked for the split it showed before is dropped.
+TEST_F(HomeRowTest, AReusedRowStartsClosedAndTakesOnlyItsOwnSplitsPicture)
 {
     ASSERT_TRUE(driver->waitUntil([&] { return cell->kaselImageView->image() != nullptr; }));
     drag(-120, 600);
+    ASSERT_EQ(cell->lastTranslationX, -80);
     auto picture = cell->kaselImageView->image();
     cell->currentImageRequestID = 41;
     cell->prepareForReuse();
     EXPECT_EQ(cell->lastTranslationX, 0);
     EXPECT_TRUE(cell->kaselImageView->transform().isIdentity());
-    EXPECT_FALSE(cell->kaselImageView->image());
-    EXPECT_FALSE(cell->kasel);
 
-    cell->currentImageRequestID = 42;
+    cell->showKasel(saveSplit("Lake", at(2000)).kasel);
+    EXPECT_FALSE(cell->kaselImageView->image());
+    EXPECT_FALSE(cell->currentImageRequestID);
     cell->showRequestedImage(41, picture);
     EXPECT_FALSE(cell->kaselImageView->image());
+    cell->currentImageRequestID = 42;
     cell->showRequestedImage(42, picture);
     EXPECT_EQ(cell->kaselImageView->image(), picture);
 }

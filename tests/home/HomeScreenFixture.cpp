@@ -15,6 +15,7 @@
 #include "settings/MainStoryboard.h"
 #include "tests/support/ImageFixtures.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -63,6 +64,25 @@ std::vector<std::string> saveIntoKaselsAlbum(const std::vector<Foundation::Data>
 
 } // namespace
 
+// Registered after the home screen's asset manager, so it hears each change after the manager has
+// handed the change to the main queue.
+class HomeScreenFixture::ChangeCounter : public PHPhotoLibraryChangeObserver {
+public:
+    std::atomic<int> changes { 0 };
+    void photoLibraryDidChange(const PHChange&) override { ++changes; }
+};
+
+int HomeScreenFixture::libraryChangesSeen() const
+{
+    return m_changes->changes;
+}
+
+void HomeScreenFixture::waitForLibraryChange(int seenBefore)
+{
+    driver->waitUntil([&] { return m_changes->changes > seenBefore; });
+    driver->runUntilIdle();
+}
+
 void HomeScreenFixture::launch(PHAuthorizationStatus status, std::vector<std::string> limitedSelection)
 {
     Foundation::RunLoop::main().useVirtualClock(true);
@@ -88,6 +108,8 @@ void HomeScreenFixture::launch(PHAuthorizationStatus status, std::vector<std::st
     ASSERT_TRUE(navigation);
     home = std::dynamic_pointer_cast<Kasels::HomeViewController>(navigation->viewControllers().front());
     ASSERT_TRUE(home);
+    m_changes = std::make_shared<ChangeCounter>();
+    PHPhotoLibrary::sharedPhotoLibrary()->registerChangeObserver(m_changes);
     driver->advance(0.5);
 }
 
@@ -103,6 +125,7 @@ SavedSplit HomeScreenFixture::saveSplit(
     fixture.width = height;
     for (int tile = 0; tile < tiles; ++tile)
         pictures.push_back(TestSupport::makeJPEG(fixture));
+    int changesBefore = m_changes->changes;
     split.photos = saveIntoKaselsAlbum(pictures);
     auto database = Kasels::openDefaultDatabase();
     EXPECT_TRUE(database);
@@ -125,6 +148,7 @@ SavedSplit HomeScreenFixture::saveSplit(
         }
     });
     EXPECT_FALSE(error);
+    waitForLibraryChange(changesBefore);
     return split;
 }
 

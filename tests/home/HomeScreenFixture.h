@@ -42,9 +42,18 @@ protected:
     std::shared_ptr<Kasels::HomeCollectionViewCell> row(int index);
     void writeScreenshot(const std::string& name);
 
+    // Waits until the library has told its observers of a change after the `seenBefore`th and the
+    // home screen has handled it, so that no late reload meets the test's next step.
+    void waitForLibraryChange(int seenBefore);
+    int libraryChangesSeen() const;
+
     std::shared_ptr<Photos::PHScriptedSystemPolicy> photosPolicy;
     std::shared_ptr<UIKit::ScriptedSystemPolicy> systemPolicy;
     std::unique_ptr<Shell::TestDriver> driver;
     std::shared_ptr<UIKit::UINavigationController> navigation;
     std::shared_ptr<Kasels::HomeViewController> home;
+
+private:
+    class ChangeCounter;
+    std::shared_ptr<ChangeCounter> m_changes;
 };
