@@ -3,6 +3,7 @@
 // scrolls, and the empty and no-access views for each photo-access state.
 #include "platform/cloud/Analytics.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
 #include "settings/Rating/KSLRateAppViewController.h"
@@ -10,6 +11,7 @@
 #include "tests/home/HomeScreenFixture.h"
 #include "tests/platform/cloud/support/TestHTTPServer.h"
 
+#include <atomic>
 #include <cstdlib>
 
 using namespace Kasels;
@@ -72,13 +74,18 @@ TEST_P(HomeUpdateAlertTest, ANewerReleaseAsksToUpdate)
     auto [version, forceUpdate, shown] = GetParam();
     JSON fields { { "version", { { "stringValue", version } } }, { "force-update", { { "booleanValue", forceUpdate } } },
         { "datetime", { { "timestampValue", "2026-01-01T00:00:00Z" } } } };
+    std::atomic<bool> asked { false };
     CloudTest::TestHTTPServer server([&](const CloudTest::HTTPRequest&) {
+        asked = true;
         JSON documents = JSON::array({ JSON { { "id", "release" }, { "fields", fields } } });
         return CloudTest::HTTPResponse { 200, { { "Content-Type", "application/json" } }, JSON { { "documents", documents } }.dump() };
     });
     ::setenv("KASELS_DOCUMENT_STORE_ENDPOINT", (server.baseURL() + "/v1").c_str(), 1);
     launch();
-    driver->waitUntil([&] { return navigation->presentedViewController() != nullptr; }, shown ? 10 : 2);
+    // The record comes over a real connection: waits are in real time.
+    auto& runLoop = Foundation::RunLoop::main();
+    ASSERT_TRUE(runLoop.runUntil([&] { return asked.load(); }, 20));
+    runLoop.runUntil([&] { return navigation->presentedViewController() != nullptr; }, shown ? 20 : 1);
     auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(navigation->presentedViewController());
     ::unsetenv("KASELS_DOCUMENT_STORE_ENDPOINT");
     ASSERT_EQ(alert != nullptr, shown);
