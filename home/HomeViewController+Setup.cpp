@@ -1,6 +1,6 @@
-// How the home screen builds itself: the list's heights, the header, the empty state and the
-// no-access cover under limited or denied photo access, photo-library changes, and the header that
-// shrinks as the list scrolls.
+// How the home screen builds itself: the list's heights, the header, the drawer and the split button,
+// the empty state and the no-access cover under limited or denied photo access, photo-library
+// changes, and the header that shrinks as the list scrolls.
 #include "core/Photos/SystemAssetManager.h"
 #include "core/Startup/AppDelegate.h"
 #include "home/HomeViewController.h"
@@ -65,12 +65,25 @@ void HomeViewController::setUpHomeSubviews()
         if (auto screen = weak.lock())
             screen->reloadAfterLibraryChange();
     };
+    addPhotoDrawer();
+    splitButtonContainerView->splitButtonActionCallback = [weak](UIButton&) {
+        auto screen = weak.lock();
+        if (screen && screen->photoDrawerViewController)
+            screen->photoDrawerViewController->attemptSplit();
+    };
+    auto screenView = view();
+    screenView->addSubview(splitButtonContainerView);
+    splitButtonContainerView->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.height().equalTo(splitButtonContainerHeight);
+        rule.left().right().equalToSuperview();
+        rule.top().equalTo(screenView->layoutRules().bottom()).offset(splitButtonContainerHeight);
+    });
     noPhotosSelectedView->showNativePhotoPickerCallback = [] {
         Photos::PHPhotoLibrary::sharedPhotoLibrary()->presentLimitedLibraryPicker();
     };
-    view()->addSubview(noPhotosSelectedView);
+    screenView->addSubview(noPhotosSelectedView);
     noPhotosSelectedView->layoutRules().make([&](LayoutRuleMaker& rule) {
-        rule.height().equalTo(184);
+        rule.height().equalTo(noPhotosSelectedHeight);
         rule.left().right().bottom().equalToSuperview();
     });
     noPhotosSelectedView->setHidden(true);
@@ -79,6 +92,21 @@ void HomeViewController::setUpHomeSubviews()
 void HomeViewController::updateLimitedLibraryState()
 {
     noPhotosSelectedView->setHidden(true);
+    if (!photoDrawerViewController)
+        return;
+    auto& drawer = *photoDrawerViewController;
+    drawer.view()->setHidden(false);
+    splitButtonContainerView->setHidden(false);
+    if (Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
+        != Photos::PHAuthorizationStatus::limited)
+        return;
+    drawer.albumsCollectionView->setHidden(true);
+    drawer.addMorePhotosView->setHidden(false);
+    if (!drawer.currentAssets || !drawer.currentAssets->empty())
+        return;
+    noPhotosSelectedView->setHidden(false);
+    drawer.view()->setHidden(true);
+    splitButtonContainerView->setHidden(true);
 }
 
 void HomeViewController::showNoPhotoAccessViewIfDenied()
@@ -94,6 +122,10 @@ void HomeViewController::showNoPhotoAccessViewIfDenied()
 void HomeViewController::reloadAfterLibraryChange()
 {
     observeKasels();
+    if (photoDrawerViewController) {
+        photoDrawerViewController->loadAlbums();
+        photoDrawerViewController->fetchActiveCollectionInBackground(DrawerAssetFetch::firstPage);
+    }
     updateLimitedLibraryState();
 }
 

@@ -50,7 +50,8 @@ std::shared_ptr<HomeViewController> HomeViewController::create()
 }
 
 HomeViewController::HomeViewController()
-    : noPhotosSelectedView(KSLNoPhotosSelectedView::create())
+    : splitButtonContainerView(KSLSplitButtonContainerView::create())
+    , noPhotosSelectedView(KSLNoPhotosSelectedView::create())
 {
 }
 

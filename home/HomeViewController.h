@@ -1,12 +1,14 @@
 #pragma once
 
 // The home screen, root of the storyboard "Main": the list of saved splits newest first, kept live by
-// an observation of the split query; the header that shrinks as the list scrolls; the empty state and
-// the no-access cover under limited or denied photo access; and, each time it shows, the saved-split
-// signal, the rating prompt, the update alert, and the way to the settings.
+// an observation of the split query; the header that shrinks as the list scrolls; the photo drawer it
+// hosts, with the split button riding on it; the empty state and the no-access cover under limited or
+// denied photo access; and, each time it shows, the saved-split signal, the rating prompt, the update
+// alert, and the way to the settings.
 #include "core/Photos/SystemAssetManagerDelegate.h"
 #include "core/Records/Kasel.h"
 #include "home/Cells/HomeCollectionViewCell.h"
+#include "home/Drawer/PhotoDrawerViewController.h"
 #include "home/Views/KSLNoPhotosSelectedView.h"
 #include "platform/objectstore/Results.h"
 #include "platform/photos/PHImageRequestOptions.h"
@@ -15,6 +17,7 @@
 #include "platform/uikit/Lists/UITableView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIVisualEffectView.h"
+#include "split/Views/KSLSplitButtonContainerView.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +44,10 @@ public:
     static constexpr UIKit::CGFloat emptyRowHeight = 150;
     static constexpr UIKit::CGFloat defaultRowHeight = 160;
     static constexpr long long ratingThreshold = 3;
+    static constexpr UIKit::CGFloat smallScreenDrawerTop = 20;
+    static constexpr UIKit::CGFloat smallScreenHeight = 568;
+    static constexpr UIKit::CGFloat splitButtonContainerHeight = 100;
+    static constexpr UIKit::CGFloat noPhotosSelectedHeight = 184;
 
     UIKit::CGFloat animationDuration { 0.3 };
     UIKit::CGFloat animationDelay { 0 };
@@ -60,6 +67,8 @@ public:
     std::shared_ptr<UIKit::NSLayoutConstraint> updatingViewProgressViewWidthConstraint;
     std::shared_ptr<ObjectStore::NotificationToken> databaseNotificationToken;
     std::optional<std::vector<std::shared_ptr<Kasel>>> currentKasels;
+    std::shared_ptr<PhotoDrawerViewController> photoDrawerViewController;
+    std::shared_ptr<KSLSplitButtonContainerView> splitButtonContainerView;
     std::shared_ptr<KSLNoPhotosSelectedView> noPhotosSelectedView;
 
     // The list (HomeViewController.cpp). Every operation runs on the main queue.
@@ -98,6 +107,14 @@ public:
     void reloadAfterLibraryChange();
     void showNoPhotoAccessViewIfDenied();
     void updateHeaderForScroll(UIKit::UIScrollView&);
+
+    // The drawer's hosting (HomeViewController+Drawer.cpp).
+    void addPhotoDrawer();
+    // The drawer's top in the screen's view at a position, with room for a bottom safe area.
+    UIKit::CGFloat drawerTop(KSLDrawerPosition);
+    void moveDrawer(KSLDrawerPosition);
+    void moveDrawerTop(UIKit::CGFloat top);
+    void updateSplitButtonPosition();
 
     // Appearance, prompts and settings (HomeViewController+Appearance.cpp).
     void viewWillAppear(bool animated) override;

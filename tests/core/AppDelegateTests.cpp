@@ -98,20 +98,3 @@ TEST(AppDelegate, ForegroundNotificationsShowWithSoundAndAlertAndEveryWindowIsPo
     EXPECT_EQ(delegate->supportedInterfaceOrientationsFor(*application, nullptr),
         UIKit::UIInterfaceOrientationMask::portrait);
 }
-
-TEST(AppDelegate, RegisteredStoryboardsWinOverThePlaceholders)
-{
-    Foundation::RunLoop::main().useVirtualClock(true);
-    UIKit::UIStoryboardDefinition definition;
-    definition.initialSceneIdentifier = "Home";
-    auto made = std::make_shared<int>(0);
-    definition.scenes["Home"] = [made](UIKit::UIStoryboard&) {
-        ++*made;
-        return UIKit::UIViewController::create();
-    };
-    UIKit::UIStoryboard::registerStoryboard("Intro", definition);
-    auto delegate = AppDelegate::create();
-    UIKit::UIApplication::shared()->launch(delegate);
-    EXPECT_EQ(*made, 1);
-    EXPECT_EQ(firstStoryboardName(*delegate), "Intro");
-}

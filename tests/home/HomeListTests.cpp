@@ -35,7 +35,10 @@ TEST_F(HomeListTest, ListsSplitsNewestFirstAndFollowsTheStoreLive)
     EXPECT_EQ(rowTitles(), (std::vector<std::string> { "Dunes", "Lake", "Ridge", "Harbour" }));
     removeRecords(lake);
     EXPECT_EQ(rowTitles(), (std::vector<std::string> { "Dunes", "Ridge", "Harbour" }));
-    EXPECT_TRUE(driver->waitUntil([&] {
+    // The drawer, open to its launch position, steps aside for the picture.
+    ASSERT_TRUE(driver->tap(home->photoDrawerViewController->closeDrawerButton));
+    driver->advance(1);
+    EXPECT_TRUE(waitInRealTime([&] {
         for (auto& visible : home->kaselsTableView->visibleCells()) {
             auto split = std::dynamic_pointer_cast<HomeCollectionViewCell>(visible);
             if (split && !split->kaselImageView->image())
@@ -138,7 +141,7 @@ TEST_F(HomeListTest, ARowShowsItsPictureAtTheRowsSize)
     saveSplit("Wide", at(3000), 2, 3000, 1000);
     auto first = row(0);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(driver->waitUntil([&] { return first->kaselImageView->image() != nullptr; }));
+    ASSERT_TRUE(waitInRealTime([&] { return first->kaselImageView->image() != nullptr; }));
     auto image = first->kaselImageView->image();
     auto scale = UIKit::UIScreen::main()->scale();
     auto width = (home->kaselsTableView->frame().width() - 40) * scale;

@@ -83,7 +83,7 @@ TEST_F(HomeRowTest, DeletingRemovesThePhotosToTheTrashThenTheRecordsAndTheRow)
 {
     drag(-120, 600);
     ASSERT_TRUE(driver->tap(cell->deleteKaselRowButton));
-    driver->waitUntil([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
+    waitInRealTime([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
 
     ASSERT_EQ(photosPolicy->deletionRequests().size(), 1u);
     EXPECT_EQ(photosPolicy->deletionRequests()[0].size(), 4u);
@@ -101,7 +101,7 @@ TEST_F(HomeRowTest, RefusingTheConfirmationKeepsEverythingAndTheRowOpen)
     photosPolicy->setDeletionAnswer(false);
     drag(-120, 600);
     ASSERT_TRUE(driver->tap(cell->deleteKaselRowButton));
-    driver->waitUntil([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
+    waitInRealTime([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
 
     for (auto& photo : split.photos)
         EXPECT_TRUE(photoExists(photo));
@@ -117,7 +117,7 @@ TEST_F(HomeRowTest, ASecondTapWhileTheDeletionIsPendingIsIgnored)
     cell->deleteKaselAction();
     cell->deleteKaselAction();
     EXPECT_TRUE(Foundation::UserDefaults::standard().boolForKey("DELETING"));
-    driver->waitUntil([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
+    waitInRealTime([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
     EXPECT_EQ(photosPolicy->deletionRequests().size(), 1u);
     EXPECT_FALSE(kaselWithLocalIdentifier(split.photos[0]));
 }
@@ -126,7 +126,7 @@ TEST_F(HomeRowTest, ASecondTapWhileTheDeletionIsPendingIsIgnored)
 // and a late picture asked for the split it showed before is dropped.
 TEST_F(HomeRowTest, AReusedRowStartsClosedAndTakesOnlyItsOwnSplitsPicture)
 {
-    ASSERT_TRUE(driver->waitUntil([&] { return cell->kaselImageView->image() != nullptr; }));
+    ASSERT_TRUE(waitInRealTime([&] { return cell->kaselImageView->image() != nullptr; }));
     drag(-120, 600);
     ASSERT_EQ(cell->lastTranslationX, -80);
     auto picture = cell->kaselImageView->image();

@@ -16,6 +16,7 @@
 #include "tests/support/ImageFixtures.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -79,8 +80,18 @@ int HomeScreenFixture::libraryChangesSeen() const
 
 void HomeScreenFixture::waitForLibraryChange(int seenBefore)
 {
-    driver->waitUntil([&] { return m_changes->changes > seenBefore; });
+    waitInRealTime([&] { return m_changes->changes > seenBefore; });
     driver->runUntilIdle();
+}
+
+bool HomeScreenFixture::waitInRealTime(const std::function<bool()>& condition, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (driver->waitUntil(condition, 0.1))
+            return true;
+    }
+    return condition();
 }
 
 void HomeScreenFixture::launch(PHAuthorizationStatus status, std::vector<std::string> limitedSelection)

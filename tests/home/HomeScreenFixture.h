@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ protected:
     // home screen has handled it, so that no late reload meets the test's next step.
     void waitForLibraryChange(int seenBefore);
     int libraryChangesSeen() const;
+    // Waits, moving the virtual clock on, until the condition holds or `seconds` of real time passed:
+    // for work on real background queues, which a loaded machine may run late.
+    bool waitInRealTime(const std::function<bool()>& condition, double seconds = 20);
 
     std::shared_ptr<Photos::PHScriptedSystemPolicy> photosPolicy;
     std::shared_ptr<UIKit::ScriptedSystemPolicy> systemPolicy;
