@@ -14,7 +14,8 @@ const ObjectStore::ObjectSchema& Kasel::schema()
 {
     const std::string empty;
     const std::string unavailable = notAvailable;
-    static const ObjectStore::ObjectSchema schema("Kasel",
+    // Never destroyed: a read on a background queue may still use it while the process exits.
+    static const auto* schema = new ObjectStore::ObjectSchema("Kasel",
         {
             { "isDeleted", PropertyType::Bool, false },
             { "uuid", PropertyType::String, empty },
@@ -40,7 +41,7 @@ const ObjectStore::ObjectSchema& Kasel::schema()
         },
         "localIdentifier", { "asset", "copyrightPosition", "isCopyrightEnabled", "copyrightText" },
         [] { return create(); });
-    return schema;
+    return *schema;
 }
 
 std::shared_ptr<Kasel> Kasel::create()

@@ -9,7 +9,8 @@ using ObjectStore::PropertyType;
 
 const ObjectStore::ObjectSchema& KaselImage::schema()
 {
-    static const ObjectStore::ObjectSchema schema("KaselImage",
+    // Never destroyed: a read on a background queue may still use it while the process exits.
+    static const auto* schema = new ObjectStore::ObjectSchema("KaselImage",
         {
             { "isDeleted", PropertyType::Bool, false },
             // Indexed: the home list looks tiles up by it for every split it orders.
@@ -19,7 +20,7 @@ const ObjectStore::ObjectSchema& KaselImage::schema()
             { "assetCreationDate", PropertyType::Date },
         },
         "localIdentifier", { "asset" }, [] { return create(); });
-    return schema;
+    return *schema;
 }
 
 std::shared_ptr<KaselImage> KaselImage::create()

@@ -79,6 +79,18 @@ void PHPhotoLibrary::requestAccess(PHAccessLevel level, std::function<void(PHAut
             return;
     }
     std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
+    // Listing the folder for the system's prompt waits for a library that is still opening: that
+    // wait belongs on the library's queue, never on the caller's thread, which may be the main one.
+    m_queue->addOperation([weakSelf, level] {
+        auto self = weakSelf.lock();
+        if (self)
+            self->promptForAccess(level);
+    });
+}
+
+void PHPhotoLibrary::promptForAccess(PHAccessLevel level)
+{
+    std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
     systemPolicy()->requestAuthorization(
         level, pickableAssets(), [weakSelf, level](PHAuthorizationAnswer answer) {
             auto self = weakSelf.lock();

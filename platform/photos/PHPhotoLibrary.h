@@ -135,6 +135,8 @@ private:
     // Authorization (PHPhotoLibrary+Authorization.cpp).
     PHAuthorizationStatus storedStatus(PHAccessLevel) const;
     void requestAccess(PHAccessLevel, std::function<void(PHAuthorizationStatus)> handler);
+    // Asks the system policy, with the photos its picker may show; on the library's queue.
+    void promptForAccess(PHAccessLevel);
     void setAccess(PHAccessLevel, PHAuthorizationAnswer);
     std::vector<std::shared_ptr<class PHAsset>> pickableAssets();
 
