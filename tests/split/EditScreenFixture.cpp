@@ -58,6 +58,10 @@ void EditScreenFixture::SetUp()
     Foundation::UserDefaults::standard().setBool("INTRO", true);
     Kasels::registerSplitScenes();
     driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
+    // The home screen's stack, with a plain screen standing in for the home screen.
+    auto navigation = UIKit::UINavigationController::create(UIKit::UIViewController::create());
+    navigation->setNavigationBarHidden(true, false);
+    driver->keyWindow()->setRootViewController(navigation);
     bool answered = false;
     PHPhotoLibrary::requestAuthorizationForAccessLevel(
         PHAccessLevel::readWrite, [&](PHAuthorizationStatus) { answered = true; });
