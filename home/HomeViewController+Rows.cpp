@@ -4,6 +4,9 @@
 #include "home/HomeViewController.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/uikit/Application/UIScreen.h"
+#include "platform/uikit/Controllers/UIFeedbackGenerator.h"
+#include "platform/uikit/Controllers/UIStoryboard.h"
+#include "split/View Controllers/EditViewController/EditViewController.h"
 
 namespace Kasels {
 
@@ -89,9 +92,20 @@ void HomeViewController::requestRowImage(HomeCollectionViewCell& row, const std:
     });
 }
 
-void HomeViewController::openEditScreen(const IndexPath&)
+void HomeViewController::openEditScreen(const IndexPath& indexPath)
 {
-    // "Main" has no edit screen yet; a tap does what it does for a missing scene: nothing.
+    if (!currentKasels || currentKasels->empty())
+        return;
+    auto& kasel = currentKasels->at(static_cast<std::size_t>(indexPath.row()));
+    auto editor = storyboard() ? std::dynamic_pointer_cast<EditViewController>(
+                                     storyboard()->instantiateViewController("EditViewController"))
+                               : nullptr;
+    if (!editor)
+        return;
+    editor->kasel = kasel;
+    UIImpactFeedbackGenerator::create(UIImpactFeedbackGenerator::FeedbackStyle::medium)->impactOccurred();
+    if (auto navigation = navigationController())
+        navigation->pushViewController(editor, true);
 }
 
 } // namespace Kasels

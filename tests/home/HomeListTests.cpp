@@ -2,6 +2,7 @@
 // fading placeholder rows without any split; row heights from the photo's proportions.
 #include "core/Records/DefaultDatabase.h"
 #include "core/Records/KaselImage.h"
+#include "split/View Controllers/EditViewController/EditViewController.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHAssetChangeRequest.h"
@@ -147,4 +148,17 @@ TEST_F(HomeListTest, ARowShowsItsPictureAtTheRowsSize)
     auto width = (home->kaselsTableView->frame().width() - 40) * scale;
     EXPECT_NEAR(image->size().width * image->scale(), width, 2);
     EXPECT_EQ(first->titleLabel->text(), "Wide");
+}
+
+TEST_F(HomeListTest, TappingASplitOpensItInTheEditScreen)
+{
+    launch();
+    auto split = saveSplit("Harbour", at(1000));
+    ASSERT_TRUE(driver->tap(home->photoDrawerViewController->closeDrawerButton));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap(row(0)->titleLabel));
+    driver->advance(1);
+    auto editor = std::dynamic_pointer_cast<EditViewController>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->kasel->isSameObject(*split.kasel));
 }

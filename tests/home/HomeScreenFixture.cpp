@@ -13,6 +13,7 @@
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Application/UIApplication.h"
 #include "settings/MainStoryboard.h"
+#include "split/MainStoryboard.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <atomic>
@@ -113,6 +114,7 @@ void HomeScreenFixture::launch(PHAuthorizationStatus status, std::vector<std::st
         ::setenv("KASELS_CLOUD_CONFIG", "/nonexistent/CloudServices.json", 1);
     Foundation::UserDefaults::standard().setBool("INTRO", true);
     Kasels::registerHomeScenes();
+    Kasels::registerSplitScenes();
     Kasels::registerSettingsScenes();
     driver = Shell::TestDriver::launch(Kasels::AppDelegate::create());
     navigation = std::dynamic_pointer_cast<UIKit::UINavigationController>(driver->keyWindow()->rootViewController());
