@@ -24,12 +24,20 @@ ObjectStore::Predicate notDeleted()
     return KeyPath("isDeleted") == false;
 }
 
-// The creation date of each split's highest-index tile, by the split's uuid, read in one query.
+// The creation date of each split's highest-index tile (the first stored among equal indexes), by the
+// split's uuid, read in one unsorted query.
 std::unordered_map<std::string, Foundation::Date> newestTileDates(ObjectStore::Database& database)
 {
+    std::unordered_map<std::string, std::pair<std::int64_t, Foundation::Date>> newest;
+    for (auto& image : database.objects<KaselImage>().array()) {
+        auto [entry, added] = newest.try_emplace(image->uuid(), image->index(), image->assetCreationDate());
+        if (!added && image->index() > entry->second.first)
+            entry->second = { image->index(), image->assetCreationDate() };
+    }
     std::unordered_map<std::string, Foundation::Date> dates;
-    for (auto& image : database.objects<KaselImage>().sorted("index", false).array())
-        dates.try_emplace(image->uuid(), image->assetCreationDate());
+    dates.reserve(newest.size());
+    for (auto& [uuid, tile] : newest)
+        dates.emplace(uuid, tile.second);
     return dates;
 }
 

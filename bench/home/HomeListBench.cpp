@@ -105,8 +105,11 @@ void addSplits()
 void timeFirstDelivery(HomeViewController& home)
 {
     auto& runLoop = Foundation::RunLoop::main();
-    Timing screen, bound;
+    Timing screen, bound, visible;
     for (int run = 0; run < 10; ++run) {
+        auto begin = Clock::now();
+        home.fetchVisibleKasels();
+        visible.frames.push_back(since(begin));
         home.currentKasels.reset();
         auto start = Clock::now();
         home.observeKasels();
@@ -125,6 +128,7 @@ void timeFirstDelivery(HomeViewController& home)
     }
     std::printf("listed %zu splits\n", home.currentKasels->size());
     screen.report("home query and first delivery");
+    visible.report("  of which the visible splits, ordered");
     bound.report("bound: observed query + every tile read");
     std::printf("  ratio %.2f\n", screen.mean() / bound.mean());
 }
