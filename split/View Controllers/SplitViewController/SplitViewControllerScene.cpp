@@ -193,7 +193,7 @@ void buildExportedState(SplitViewController& screen, const std::shared_ptr<UIVie
     screen.exportedImagesSecondView->layoutRules().make([&](LayoutRuleMaker& rule) {
         rule.left().right().equalToSuperview();
         rule.bottom().equalTo(root->safeAreaLayoutGuide()->layoutRules().bottom()).offset(-367);
-        rule.height().equalTo(230);
+        rule.height().equalTo(240);
     });
 
     screen.exportedImageView = UIImageView::create();
@@ -207,6 +207,9 @@ void buildExportedState(SplitViewController& screen, const std::shared_ptr<UIVie
     screen.exportedImagesCollectionView->setBackgroundColor(UIColor::clear());
     screen.exportedDoneButton = textButton(Palette::orangeColor(), UIFont::Weight::semibold);
     screen.cancelDismissButton = textButton(Palette::orangeColor(), UIFont::Weight::semibold);
+    // Titled by the screen but never offered: before the split the top bar's Cancel leaves, after
+    // it only Done does, so a second button would do nothing.
+    screen.cancelDismissButton->setHidden(true);
 
     std::shared_ptr<UIView> stacked[] = { screen.exportedImageView, screen.exportedPhotosInfoLabel,
         screen.newPhotosHaveBeenExportedInfoLabel, screen.tapIndividualPhotosInfoLabel,
@@ -222,11 +225,15 @@ void buildExportedState(SplitViewController& screen, const std::shared_ptr<UIVie
                 rule.top().equalTo(root->safeAreaLayoutGuide()->layoutRules().top()).offset(60);
                 rule.bottom().equalTo(screen.exportedImagesSecondView->layoutRules().top());
             } else if (!previous || previous == screen.exportedImageView) {
-                rule.top().equalToSuperview().offset(12);
+                rule.top().equalToSuperview().offset(10);
             } else {
-                rule.top().equalTo(previous->layoutRules().bottom()).offset(6);
+                rule.top().equalTo(previous->layoutRules().bottom()).offset(4);
             }
-            rule.height().equalTo(view == screen.exportedImagesCollectionView ? 120 : 24).priority(750);
+            // The two sentences take two lines at the phone's width; the heading one.
+            CGFloat height = view == screen.exportedImagesCollectionView ? 120
+                : view == screen.exportedPhotosInfoLabel                 ? 20
+                                                                         : 36;
+            rule.height().equalTo(height).priority(750);
         });
         previous = view;
     }
