@@ -197,7 +197,9 @@ protected:
         EXPECT_EQ(albumFileCount(), 0u);
         EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey("numberOfKaselsCreated"), 0);
         EXPECT_FALSE(Foundation::UserDefaults::standard().boolForKey("EXPORTED"));
-        EXPECT_FALSE(fs::exists(ImageFileCache::cachedImagePath(photoIdentifier)));
+        // The cached copy is removed on a background queue, which a busy machine may run late.
+        EXPECT_TRUE(driver->waitUntil(
+            [&] { return !fs::exists(ImageFileCache::cachedImagePath(photoIdentifier)); }, 30));
     }
 
     std::shared_ptr<UIKit::ScriptedSystemPolicy> urls;
