@@ -116,10 +116,12 @@ void PhotoDrawerViewController::loadAlbums()
     if (!preferred && !albums.empty())
         preferred = albums.front();
 
-    if (activeCollection) {
+    if (activeCollection && !activeCollectionIsProvisional) {
         Foundation::print("album already selected so dont select it again");
     } else {
         activeCollection = preferred;
+        activeCollectionIsProvisional = albums.empty() || !manager->coverAsset(albums.front())->firstObject();
+        remembered.reset();
         updateDrawerTitle();
     }
 
@@ -249,6 +251,7 @@ void PhotoDrawerViewController::didSelectDrawerItem(UICollectionView& list, cons
     if (isSameAlbum(album, activeCollection))
         return;
     activeCollection = album;
+    activeCollectionIsProvisional = false;
     updateDrawerTitle();
     clearPhotoSelection();
     fetchActiveCollectionInBackground(DrawerAssetFetch::firstPage);

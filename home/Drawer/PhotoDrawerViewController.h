@@ -78,6 +78,9 @@ public:
     std::vector<std::shared_ptr<Photos::PHAssetCollection>> collections;
     std::vector<std::shared_ptr<Photos::PHAssetCollection>> userCollections;
     std::shared_ptr<Photos::PHAssetCollection> activeCollection;
+    // The album was chosen for the user while the library showed no photo (it is still being
+    // read), so the next loading of the albums chooses again; a choice of the user's is kept.
+    bool activeCollectionIsProvisional { false };
     std::optional<std::vector<std::shared_ptr<Photos::PHAsset>>> currentAssets;
 
     // The vertical stack of header, photos area and albums area; made on first use.

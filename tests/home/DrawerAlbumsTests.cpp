@@ -45,6 +45,34 @@ TEST_F(DrawerAlbumsTest, OpensOnThePanoramasWhenTheNewestPanoramaIsTheUsers)
     EXPECT_GT(host->albumsLoadedCount, 0);
 }
 
+// The library is read in the background, so the drawer may first load its albums from an empty
+// one; the preference is made again once the photos are there, and a choice of the user's stands.
+TEST_F(DrawerAlbumsTest, AnAlbumChosenBeforeThePhotosAreReadIsChosenAgainOnceTheyAre)
+{
+    launch();
+    showDrawer();
+    ASSERT_TRUE(drawer->activeCollection);
+    EXPECT_EQ(drawer->activeCollection->assetCollectionSubtype, PHAssetCollectionSubtype::smartAlbumUserLibrary);
+
+    addPhotoFile("IMG_photo.jpg", 640, 480, "2024:05:01 10:00:00");
+    addPhotoFile("IMG_pano.jpg", 3000, 1000, "2024:05:02 10:00:00");
+    rescan();
+    drawer->loadAlbums();
+    ASSERT_TRUE(drawer->activeCollection);
+    EXPECT_EQ(drawer->activeCollection->assetCollectionSubtype, PHAssetCollectionSubtype::smartAlbumPanoramas);
+    EXPECT_EQ(drawer->titleLabel->text(), "Select a Panorama");
+    auto selected = drawer->albumsCollectionView->indexPathsForSelectedItems();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front().item(), albumIndex(*drawer->activeCollection->localizedTitle));
+
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap(drawer->albumsCollectionView->cellForItem(IndexPath(0, 0))));
+    addPhotoFile("IMG_pano2.jpg", 3000, 1000, "2024:05:03 10:00:00");
+    rescan();
+    drawer->loadAlbums();
+    EXPECT_EQ(drawer->activeCollection->assetCollectionSubtype, PHAssetCollectionSubtype::smartAlbumUserLibrary);
+}
+
 TEST_F(DrawerAlbumsTest, SavedSplitsAreListedOnlyInTheApplicationsAlbum)
 {
     launch();
