@@ -1,6 +1,5 @@
 #include "split/edit/EditDetailsViewController.h"
 
-#include "core/Records/Kasel+Metadata.h"
 #include "core/Strings/LocalizedText.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/Lists/UINib.h"
@@ -176,12 +175,7 @@ std::shared_ptr<UITableViewCell> EditDetailsViewController::detailsCell(
         auto dequeued = table.dequeueReusableCell("Details", path);
         auto cell = std::dynamic_pointer_cast<EditDetailsTableViewCell>(dequeued);
         if (cell && kasel) {
-            cell->lensLabel->setText(kasel->lens());
-            cell->exposureLabel->setText(kasel->exposure());
-            cell->focalLabel->setText(kasel->focal());
-            cell->isoLabel->setText(kasel->iso());
-            cell->dimensionsLabel->setText(dimensionsText(*kasel));
-            cell->filesizeLabel->setText(kasel->filesize());
+            cell->fill(*kasel);
         }
         return dequeued;
     }

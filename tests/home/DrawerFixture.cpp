@@ -4,12 +4,12 @@
 #include "core/Records/Kasel.h"
 #include "core/Records/KaselImage.h"
 #include "core/Startup/AppDelegate.h"
-#include "platform/cloud/Analytics.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/photos/PHScriptedSystemPolicy.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "split/MainStoryboard.h"
+#include "tests/support/AnalyticsEvents.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <cstdlib>
@@ -165,8 +165,7 @@ void DrawerFixture::showDrawer()
     drawer = host->drawer;
     navigation = UINavigationController::create(host);
     navigation->setNavigationBarHidden(true, false);
-    Cloud::Analytics::flush();
-    m_eventsBefore = Cloud::Analytics::loggedEvents().size();
+    m_eventsBefore = TestSupport::analyticsEventCount();
     console = std::make_unique<Foundation::ConsoleCapture>();
     driver->keyWindow()->setRootViewController(navigation);
     driver->runUntilIdle();
@@ -189,12 +188,7 @@ std::vector<std::string> DrawerFixture::listedFileNames()
 
 std::vector<std::string> DrawerFixture::eventNamesSinceShown()
 {
-    Cloud::Analytics::flush();
-    auto events = Cloud::Analytics::loggedEvents();
-    std::vector<std::string> names;
-    for (auto i = m_eventsBefore; i < events.size(); ++i)
-        names.push_back(events[i].name);
-    return names;
+    return TestSupport::analyticsEventNamesSince(m_eventsBefore);
 }
 
 void DrawerFixture::writeScreenshot(const std::string& name)

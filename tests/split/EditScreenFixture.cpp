@@ -14,6 +14,7 @@
 #include "split/MainStoryboard.h"
 #include "split/View Controllers/SplitViewController/SplitViewController.h"
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
+#include "tests/support/AnalyticsEvents.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <cstdlib>
@@ -159,8 +160,7 @@ std::shared_ptr<Kasels::Kasel> EditScreenFixture::splitOnTheSplitScreen()
 void EditScreenFixture::openEditScreen(const std::shared_ptr<Kasels::Kasel>& record)
 {
     kasel = record;
-    Cloud::Analytics::flush();
-    m_eventsBefore = Cloud::Analytics::loggedEvents().size();
+    m_eventsBefore = TestSupport::analyticsEventCount();
     console = std::make_unique<Foundation::ConsoleCapture>();
     screen = std::dynamic_pointer_cast<Kasels::EditViewController>(
         UIKit::UIStoryboard::storyboardWithName("Main")->instantiateViewController("EditViewController"));
@@ -198,12 +198,7 @@ bool EditScreenFixture::isShown() const
 
 std::vector<std::string> EditScreenFixture::eventNames()
 {
-    Cloud::Analytics::flush();
-    auto events = Cloud::Analytics::loggedEvents();
-    std::vector<std::string> names;
-    for (auto i = m_eventsBefore; i < events.size(); ++i)
-        names.push_back(events[i].name);
-    return names;
+    return TestSupport::analyticsEventNamesSince(m_eventsBefore);
 }
 
 std::string EditScreenFixture::eventParameters(const std::string& name)

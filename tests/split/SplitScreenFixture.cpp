@@ -11,6 +11,7 @@
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
 #include "split/MainStoryboard.h"
+#include "tests/support/AnalyticsEvents.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <cstdlib>
@@ -67,8 +68,7 @@ void SplitScreenFixture::openSplitScreen(const Foundation::Data& bytes)
     auto asset = PHAsset::fetchAssetsWithLocalIdentifiers({ photoIdentifier }, std::nullopt)->firstObject();
     ASSERT_TRUE(asset);
 
-    Cloud::Analytics::flush();
-    m_eventsBefore = Cloud::Analytics::loggedEvents().size();
+    m_eventsBefore = TestSupport::analyticsEventCount();
     console = std::make_unique<Foundation::ConsoleCapture>();
     auto controller
         = UIKit::UIStoryboard::storyboardWithName("Main")->instantiateViewController("SplitViewController");
@@ -89,12 +89,7 @@ void SplitScreenFixture::openSplitScreen(const Foundation::Data& bytes)
 
 std::vector<std::string> SplitScreenFixture::eventNames()
 {
-    Cloud::Analytics::flush();
-    auto events = Cloud::Analytics::loggedEvents();
-    std::vector<std::string> names;
-    for (auto i = m_eventsBefore; i < events.size(); ++i)
-        names.push_back(events[i].name);
-    return names;
+    return TestSupport::analyticsEventNamesSince(m_eventsBefore);
 }
 
 std::string SplitScreenFixture::eventParameters(std::size_t index)

@@ -92,12 +92,7 @@ std::shared_ptr<UITableViewCell> EditViewController::cellForRowAt(
     case EditOptionType::details: {
         auto cell = table.dequeueReusableCell<EditDetailsTableViewCell>("Details", indexPath);
         if (kasel) {
-            cell->lensLabel->setText(kasel->lens());
-            cell->exposureLabel->setText(kasel->exposure());
-            cell->focalLabel->setText(kasel->focal());
-            cell->isoLabel->setText(kasel->iso());
-            cell->dimensionsLabel->setText(dimensionsText(*kasel));
-            cell->filesizeLabel->setText(kasel->filesize());
+            cell->fill(*kasel);
         }
         return cell;
     }

@@ -1,5 +1,6 @@
 #include "split/edit/Cells/EditDetailsTableViewCell.h"
 
+#include "core/Records/Kasel+Metadata.h"
 #include "platform/uikit/AutoLayout/LayoutRuleMaker.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/Lists/UINib.h"
@@ -78,6 +79,16 @@ void EditDetailsTableViewCell::awakeFromNib()
 {
     UITableViewCell::awakeFromNib();
     setBackgroundColor(UIColor::clear());
+}
+
+void EditDetailsTableViewCell::fill(const Kasel& kasel)
+{
+    lensLabel->setText(kasel.lens());
+    exposureLabel->setText(kasel.exposure());
+    focalLabel->setText(kasel.focal());
+    isoLabel->setText(kasel.iso());
+    dimensionsLabel->setText(dimensionsText(kasel));
+    filesizeLabel->setText(kasel.filesize());
 }
 
 } // namespace Kasels

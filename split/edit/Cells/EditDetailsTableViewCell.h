@@ -6,6 +6,8 @@
 
 namespace Kasels {
 
+class Kasel;
+
 class EditDetailsTableViewCell : public UIKit::UITableViewCell {
 public:
     // Registers the nib "EditDetailsTableViewCell".
@@ -20,6 +22,8 @@ public:
     std::shared_ptr<UIKit::UILabel> filesizeLabel;
 
     void awakeFromNib() override;
+    // Shows the split's camera details.
+    void fill(const Kasel&);
 
 protected:
     explicit EditDetailsTableViewCell(std::string reuseIdentifier);
