@@ -99,6 +99,8 @@ TEST_P(HomeUpdateAlertTest, ANewerReleaseAsksToUpdate)
     EXPECT_EQ(titles, expected);
     EXPECT_EQ(alert->preferredAction(), alert->actions().front());
 
+    // The alert is tapped once it has finished coming in.
+    driver->advance(1);
     ASSERT_TRUE(driver->tap("Update"));
     driver->advance(1);
     EXPECT_FALSE(navigation->presentedViewController());
