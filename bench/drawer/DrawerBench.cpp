@@ -11,6 +11,7 @@
 // library's index.
 //
 // Run: build/bench/drawer/drawer_bench [--cache folder]
+#include "bench/support/BenchRun.h"
 #include "bench/support/PanoramaPhoto.h"
 #include "core/Photos/SystemAssetManager.h"
 #include "core/Startup/AppDelegate.h"
@@ -25,7 +26,6 @@
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "split/MainStoryboard.h"
 
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -43,35 +43,14 @@ using namespace Kasels;
 using namespace Photos;
 using Clock = std::chrono::steady_clock;
 
+using BenchSupport::processorSeconds;
+using BenchSupport::secondsSince;
+using BenchSupport::statusMegabytes;
+
 namespace {
 
 constexpr int libraryCount = 2000;
 constexpr int firstPageCount = 150;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double processorSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A memory figure of /proc/self/status ("VmHWM:" the peak, "VmRSS:" the current) in megabytes.
-double statusMegabytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024;
-    }
-    return 0;
-}
 
 // ---- The library ------------------------------------------------------------------------------
 
@@ -253,7 +232,7 @@ int main(int argc, char** argv)
     auto count = PHAsset::fetchAssetsWithOptions(std::nullopt)->count();
     std::printf("library: %zu photos, %u cores, screen scale %.0f\n", count, std::thread::hardware_concurrency(),
         UIKit::UIScreen::main()->scale());
-    auto memoryBefore = statusMegabytes("VmRSS:");
+    auto memoryBefore = statusMegabytes("VmRSS");
 
     // The drawer appears: albums, the first page, the cells on screen and their pictures.
     auto host = std::make_shared<BenchHost>();
@@ -286,8 +265,8 @@ int main(int argc, char** argv)
     auto wholePage = secondsSince(pageStart) + firstScreenful;
     auto pageCores = (processorSeconds() - pageProcessor) / secondsSince(pageStart);
     auto drawerProcessor = processorSeconds() - processorStart;
-    auto drawerPeak = statusMegabytes("VmHWM:");
-    auto drawerResident = statusMegabytes("VmRSS:");
+    auto drawerPeak = statusMegabytes("VmHWM");
+    auto drawerResident = statusMegabytes("VmRSS");
 
     // The bound: the newest 150 fetched, and the same pictures decoded at the same reduced scale.
     auto scale = UIKit::UIScreen::main()->scale();

@@ -5,6 +5,7 @@
 // best round of each is the figure least disturbed by other work on the machine.
 //
 // Run: build-x/bench/imageio/imageio_bench [width height]
+#include "bench/support/BenchRun.h"
 #include "bench/support/PanoramaPhoto.h"
 #include "bench/support/TurboJPEGSplitBound.h"
 #include "platform/coregraphics/CGContext.h"
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <exiv2/exiv2.hpp>
 #include <fmt/format.h>
 #include <thread>
@@ -25,23 +25,12 @@
 using namespace ImageIO;
 using Clock = std::chrono::steady_clock;
 
+using BenchSupport::processorSeconds;
+using BenchSupport::secondsSince;
+
 namespace {
 
 constexpr int tiles = 5;
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Processor time of the whole process (all threads): the work done, which other programs running
-// on the machine disturb far less than the elapsed time.
-double processorSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 struct Timing {
     double decode { 0 };
@@ -65,7 +54,7 @@ Timing splitWithImageIO(const std::shared_ptr<const Foundation::Data>& photo)
         std::fprintf(stderr, "the panorama could not be read\n");
         std::exit(1);
     }
-    timing.decode = seconds(start);
+    timing.decode = secondsSince(start);
 
     start = Clock::now();
     std::vector<std::shared_ptr<const CoreGraphics::CGImage>> images { picture };
@@ -101,7 +90,7 @@ Timing splitWithImageIO(const std::shared_ptr<const Foundation::Data>& photo)
     }
     for (auto& thread : threads)
         thread.join();
-    timing.write = seconds(start);
+    timing.write = secondsSince(start);
     timing.processor = processorSeconds() - processorStart;
     for (auto& file : files) {
         if (file.empty()) {
@@ -123,7 +112,7 @@ Timing splitWithTurboJPEG(const Foundation::Data& photo)
     std::vector<std::size_t> sizes(tiles + 1);
     timing.decode = BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles,
         [&](std::size_t index, const unsigned char*, std::size_t size) { sizes[index] = size; });
-    timing.write = seconds(start) - timing.decode;
+    timing.write = secondsSince(start) - timing.decode;
     timing.processor = processorSeconds() - processorStart;
     for (auto size : sizes)
         timing.bytes += size;
@@ -142,7 +131,7 @@ double render(const CoreGraphics::CGImage& picture)
     auto image = context->makeImage();
     if (!image || image->pixel(picture.width() / 2, picture.height() / 2).alpha != 255)
         return -1;
-    return seconds(start);
+    return secondsSince(start);
 }
 
 template <typename T> T median(std::vector<T> values)

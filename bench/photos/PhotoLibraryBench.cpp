@@ -12,6 +12,7 @@
 // runs in a child process.
 //
 // Run: build-x/bench/photos/photos_library_bench [--cache folder] [size ...]
+#include "bench/support/BenchRun.h"
 #include "platform/coregraphics/CGImage.h"
 #include "platform/coregraphics/PixelBuffer.h"
 #include "platform/foundation/RunLoop.h"
@@ -50,21 +51,10 @@ using namespace Photos;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using BenchSupport::processorSeconds;
+using BenchSupport::secondsSince;
+
 namespace {
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// User and system time of the whole process, every thread.
-double processorSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto toSeconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
-    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
-}
 
 double peakMegabytes()
 {
@@ -233,7 +223,7 @@ void generatePool(const fs::path& cache, int count)
         bytes += data.size();
     });
     std::ofstream(marker).put('\n');
-    std::printf("generated %d photos (%.2f GB new) in %.0f s\n", count, bytes / 1e9, seconds(start));
+    std::printf("generated %d photos (%.2f GB new) in %.0f s\n", count, bytes / 1e9, secondsSince(start));
 }
 
 // A library of the first `count` photos of the pool, as hard links.
@@ -283,8 +273,8 @@ double millisecondsPerCall(const std::function<void()>& call)
     do {
         call();
         ++rounds;
-    } while (seconds(start) < 0.1);
-    return seconds(start) * 1000 / rounds;
+    } while (secondsSince(start) < 0.1);
+    return secondsSince(start) * 1000 / rounds;
 }
 
 // The first bytes of every file, read on every core: what reading the folder's metadata cannot avoid.
@@ -299,17 +289,17 @@ double readHeadsSeconds(const fs::path& library, int count)
         [[maybe_unused]] auto read = ::read(descriptor, buffer, sizeof buffer);
         ::close(descriptor);
     });
-    return seconds(start);
+    return secondsSince(start);
 }
 
 int measureFirstIndex(const fs::path& library, int count)
 {
     auto start = Clock::now();
     auto shared = PHPhotoLibrary::sharedPhotoLibrary();
-    auto returned = seconds(start);
+    auto returned = secondsSince(start);
     auto processor = processorSeconds();
     grantAccess();
-    auto indexed = seconds(start);
+    auto indexed = secondsSince(start);
     processor = processorSeconds() - processor;
     auto found = PHAsset::fetchAssetsWithOptions(std::nullopt)->count();
     auto bound = readHeadsSeconds(library, count);
@@ -399,11 +389,11 @@ void measureAddedFile(const fs::path& library, const std::shared_ptr<PHAssetColl
     std::atomic<bool> inserted { false };
     auto start = Clock::now();
     observer->onChange = [&](const PHChange& change) {
-        notifiedAt = seconds(start);
+        notifiedAt = secondsSince(start);
         processorAt = processorSeconds();
         auto detailsStart = Clock::now();
         auto details = change.changeDetailsForFetchResult(held);
-        detailsMilliseconds = seconds(detailsStart) * 1000;
+        detailsMilliseconds = secondsSince(detailsStart) * 1000;
         inserted = details && details->insertedObjects.size() == 1;
     };
     PHPhotoLibrary::sharedPhotoLibrary()->registerChangeObserver(observer);
@@ -432,7 +422,7 @@ void measureRescan(const fs::path& library, int count)
     auto start = Clock::now();
     auto processor = processorSeconds();
     PHPhotoLibrary::sharedPhotoLibrary()->rescanLibraryFolder();
-    std::printf("  rescan after 100 changed files: %.3f s, %.0f ms of processor time\n", seconds(start),
+    std::printf("  rescan after 100 changed files: %.3f s, %.0f ms of processor time\n", secondsSince(start),
         (processorSeconds() - processor) * 1000);
     // Let the watcher's own look at the same changes pass.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -461,7 +451,7 @@ void measureThumbnails(const fs::path& library, const std::shared_ptr<PHAssetCol
         }
     }
     Foundation::RunLoop::main().runUntil([&] { return done == rounds * newest->count(); }, 600);
-    auto perSecond = done / seconds(start);
+    auto perSecond = done / secondsSince(start);
 
     // The bound: the same files decoded at the same size straight from the codec, on every core.
     std::vector<fs::path> files;
@@ -482,7 +472,7 @@ void measureThumbnails(const fs::path& library, const std::shared_ptr<PHAssetCol
         if (source)
             source->createThumbnailAtIndex(0, thumbnail);
     });
-    auto bound = files.size() * rounds / seconds(boundStart);
+    auto bound = files.size() * rounds / secondsSince(boundStart);
     std::printf("  thumbnails %.0f x %.0f px: %.0f per second (%zu failed); the codec alone on %u cores: %.0f "
                 "per second (x%.2f)\n",
         pixels, pixels, perSecond, failed.load(), cores(), bound, perSecond / bound);
@@ -492,9 +482,9 @@ int measureRestart(const fs::path& library, int count)
 {
     auto start = Clock::now();
     auto shared = PHPhotoLibrary::sharedPhotoLibrary();
-    auto returned = seconds(start);
+    auto returned = secondsSince(start);
     shared->waitUntilOpen(600);
-    auto opened = seconds(start);
+    auto opened = secondsSince(start);
     auto found = PHAsset::fetchAssetsWithOptions(std::nullopt)->count();
     std::printf("  restart: the library returned in %.2f ms, open with %zu photos in %.3f s\n", returned * 1000,
         found, opened);

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
@@ -17,25 +16,6 @@ namespace BenchSupport {
 
 namespace {
 
-double processorSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// kB of a line of /proc/self/status ("VmRSS", "VmHWM").
-double statusKB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + std::strlen(key) + 1);
-    }
-    return 0;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -44,18 +24,41 @@ double median(std::vector<double> values)
 
 } // namespace
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double statusMegabytes(std::string_view key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == ':')
+            return std::atof(line.c_str() + key.size() + 1) / 1024;
+    }
+    return 0;
+}
+
 Run measure(const std::function<void()>& work)
 {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    auto before = statusKB("VmRSS");
+    auto before = statusMegabytes("VmRSS");
     auto processorStart = processorSeconds();
     auto start = std::chrono::steady_clock::now();
     work();
     Run run;
-    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.wall = secondsSince(start);
     run.processor = processorSeconds() - processorStart;
-    run.peakMB = (statusKB("VmHWM") - before) / 1024;
+    run.peakMB = statusMegabytes("VmHWM") - before;
     return run;
 }
 

@@ -2,8 +2,10 @@
 
 // Measuring one run of a benchmark: wall time, processor time of all threads, and peak memory above
 // what the process held before (the kernel's high-water mark, reset first); and the median of runs.
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace BenchSupport {
@@ -13,6 +15,14 @@ struct Run {
     double processor { 0 };
     double peakMB { 0 };
 };
+
+// Wall seconds since `start`.
+double secondsSince(std::chrono::steady_clock::time_point start);
+// Processor seconds the whole process has used, every thread together: the work done, which other
+// programs on the machine disturb far less than the elapsed time.
+double processorSeconds();
+// A memory figure of /proc/self/status in megabytes: "VmHWM" the peak, "VmRSS" the current.
+double statusMegabytes(std::string_view key);
 
 // Gives memory back first, so each run starts from the same floor.
 Run measure(const std::function<void()>& work);
