@@ -4,12 +4,15 @@
 
 namespace Kasels {
 
-std::shared_ptr<ObjectStore::Database> openDefaultDatabase()
+std::shared_ptr<ObjectStore::Database> openDefaultDatabase(Foundation::Error* error)
 {
-    Foundation::Error error;
-    auto database = ObjectStore::Database::open(&error);
-    if (!database)
-        Foundation::print("The database cannot be opened: " + error.localizedDescription);
+    Foundation::Error failure;
+    auto database = ObjectStore::Database::open(&failure);
+    if (!database) {
+        Foundation::print("The database cannot be opened: " + failure.localizedDescription);
+        if (error)
+            *error = std::move(failure);
+    }
     return database;
 }
 

@@ -8,7 +8,7 @@
 namespace Kasels {
 
 // nullptr when the file cannot be opened (damaged, written by a newer version, no space, no access);
-// one console line then says why, and the file is left as it is.
-std::shared_ptr<ObjectStore::Database> openDefaultDatabase();
+// one console line then says why (also in `error`, when given), and the file is left as it is.
+std::shared_ptr<ObjectStore::Database> openDefaultDatabase(Foundation::Error* error = nullptr);
 
 } // namespace Kasels

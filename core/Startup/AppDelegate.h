@@ -2,10 +2,13 @@
 
 // The application's entry and its delegate: starts the cloud services, prepares the database,
 // chooses the first storyboard ("Main" once the onboarding is finished, "Intro" before), shows it in
-// the window, and answers becoming active, the allowed orientations and foreground notifications.
+// the window (telling the user once when a damaged database was set aside), and answers becoming
+// active, the allowed orientations and foreground notifications.
 #include "platform/services/UNUserNotificationCenter.h"
 #include "platform/uikit/Application/UIApplication.h"
 #include "platform/uikit/Application/UIWindow.h"
+
+#include <filesystem>
 
 namespace Kasels {
 
@@ -30,6 +33,10 @@ public:
 
 protected:
     AppDelegate() = default;
+
+private:
+    // The one alert saying that the split records could not be read and where the file was kept.
+    void tellOfDamagedDatabase(const std::filesystem::path& keptAs);
 };
 
 } // namespace Kasels

@@ -5,6 +5,8 @@
 #include "platform/objectstore/Configuration.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 
 namespace ObjectStore {
 class Migration;
@@ -24,9 +26,11 @@ ObjectStore::Configuration databaseConfiguration();
 void migrateDatabase(ObjectStore::Migration& migration, std::uint64_t oldSchemaVersion);
 
 // Installs the configuration, opens the database (migrating an older file), prints the file's
-// location and deletes every split whose app version is "1.3". When the file cannot be opened, one
-// line says why and start-up goes on without it. Returns false only when start-up must stop: this
-// build's own short version is "1.3", under which every split saved would be deleted at next launch.
-bool setUpDatabase();
+// location and deletes every split whose app version is "1.3". A damaged file is moved aside under a
+// new name beside it, never deleted, and a new one takes its place; `damagedFileKeptAs`, when given,
+// then names where the damaged file was kept. When the file cannot be opened otherwise, one line says
+// why and start-up goes on without it. Returns false only when start-up must stop: this build's own
+// short version is "1.3", under which every split saved would be deleted at next launch.
+bool setUpDatabase(std::optional<std::filesystem::path>* damagedFileKeptAs = nullptr);
 
 } // namespace Kasels

@@ -2,7 +2,11 @@
 
 #include "core/Metadata/PHAsset+Metadata.h"
 #include "core/Strings/LocalizedText.h"
+#include "platform/coregraphics/PixelBuffer.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/photos/CloudSimulator.h"
+#include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
 #include "platform/uikit/Controllers/UIFeedbackGenerator.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
@@ -146,11 +150,7 @@ void PhotoDrawerViewController::showSplitScreen(std::optional<ImageIO::PropertyD
 {
     hidePhotoCellProgress(*cell);
     if (!image || !metadata) {
-        auto alert = UIAlertController::create(LocalizedText::error_downloading_photo(),
-            LocalizedText::there_was_a_problem_downloading_your_photo_from_icloud(),
-            UIAlertController::Style::alert);
-        alert->addAction(UIAlertAction::create(LocalizedText::ok(), UIAlertAction::Style::defaultStyle));
-        present(alert, true);
+        showUnopenedPhotoAlert(*asset);
         endSplitAttempt();
         return;
     }
@@ -166,6 +166,29 @@ void PhotoDrawerViewController::showSplitScreen(std::optional<ImageIO::PropertyD
     endSplitAttempt();
     if (toggleSplitButtonAlphaCallback && currentDrawerPosition)
         toggleSplitButtonAlphaCallback(*currentDrawerPosition, splitButtonInactiveAlpha);
+}
+
+// A photo kept on this machine that gives no picture is too large for the pixel limit or damaged; only
+// a photo kept in the cloud can have failed to download.
+void PhotoDrawerViewController::showUnopenedPhotoAlert(const Photos::PHAsset& asset)
+{
+    auto library = Photos::PHPhotoLibrary::sharedPhotoLibrary();
+    auto limit = CoreGraphics::PixelBuffer::maximumPixelCount();
+    bool tooLarge = asset.pixelWidth > 0 && asset.pixelHeight > 0
+        && std::uint64_t(asset.pixelWidth) > limit / std::uint64_t(asset.pixelHeight);
+    auto title = LocalizedText::error_downloading_photo();
+    auto message = LocalizedText::there_was_a_problem_downloading_your_photo_from_icloud();
+    if (tooLarge) {
+        title = localizedText("photo_too_large");
+        message = localizedText("photo_too_large_message");
+    } else if (!library->cloud().isInCloud(asset.localIdentifier)) {
+        title = localizedText("photo_cant_be_opened");
+        message = localizedText("photo_cant_be_opened_message");
+    }
+    Foundation::print("The chosen photo gave no picture: " + title);
+    auto alert = UIAlertController::create(title, message, UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::create(LocalizedText::ok(), UIAlertAction::Style::defaultStyle));
+    present(alert, true);
 }
 
 void PhotoDrawerViewController::endSplitAttempt()

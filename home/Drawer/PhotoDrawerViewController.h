@@ -174,6 +174,8 @@ private:
     void requestCellImage(const std::shared_ptr<Cell>& cell, const std::shared_ptr<Photos::PHAsset>& asset,
         UIKit::CGSize pointSize);
     void endSplitAttempt();
+    // The one alert for a chosen photo that gave no picture: too large, damaged, or not downloaded.
+    void showUnopenedPhotoAlert(const Photos::PHAsset&);
 
     std::shared_ptr<UIKit::UIStackView> m_containerView;
     std::shared_ptr<UIKit::UIPanGestureRecognizer> m_drawerPanGestureRecognizer;

@@ -3,6 +3,7 @@
 #include "platform/foundation/BlockOperation.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHAssetCollectionChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
@@ -89,6 +90,25 @@ void SplitAlbumSaver::saveSlideImages(
         queue->addOperation(operation);
     }
     Foundation::OperationQueue::main()->addOperation(finalOperation);
+}
+
+void SplitAlbumSaver::removeSavedImages(const SavedIdentifiers& saved)
+{
+    if (saved.empty())
+        return;
+    std::vector<std::string> identifiers;
+    for (auto& [position, identifier] : saved)
+        identifiers.push_back(identifier);
+    PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
+        [identifiers] {
+            PHAssetChangeRequest::deleteAssets(
+                *PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt));
+        },
+        [](bool success, std::optional<Foundation::Error> error) {
+            if (!success)
+                Foundation::print(
+                    "removeSavedImages: " + (error ? error->localizedDescription : std::string("failed")));
+        });
 }
 
 std::optional<std::string> SplitAlbumSaver::saveSlideImage(

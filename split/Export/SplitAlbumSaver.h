@@ -38,6 +38,10 @@ public:
     static void saveSlideImages(std::vector<ExportImageEntry> images, std::string uuid, Completion completion,
         Progress progress);
 
+    // Takes back the photos a split saved when the split cannot be kept (the library asks the user
+    // first, as for any deletion); one library change, nothing for an empty list.
+    static void removeSavedImages(const SavedIdentifiers& saved);
+
     static constexpr const char* albumTitle = "Kasels";
 
 private:

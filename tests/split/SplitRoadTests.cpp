@@ -15,11 +15,7 @@
 #include "split/Export/SplitAlbumSaver.h"
 #include "tests/split/SplitScreenFixture.h"
 #include "tests/support/ImageFixtures.h"
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "tests/support/UnwritableFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,38 +53,6 @@ struct SavedPhoto {
             }
         return count;
     }
-};
-
-// Makes a folder unwritable even for the superuser, until the guard goes.
-class ImmutableFolder {
-public:
-    explicit ImmutableFolder(const fs::path& folder)
-        : m_folder(folder)
-    {
-        m_set = setFlag(true);
-    }
-    ~ImmutableFolder()
-    {
-        if (m_set)
-            setFlag(false);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    bool setFlag(bool on)
-    {
-        int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-    fs::path m_folder;
-    bool m_set { false };
 };
 
 class SplitRoad : public SplitScreenFixture {
@@ -416,9 +380,9 @@ TEST_F(SplitRoad, AFailedSaveRecordsNothing)
     bool made = false;
     SplitAlbumSaver::createAppAlbum([&](bool success, auto) { made = success; });
     ASSERT_TRUE(driver->waitUntil([&] { return made; }));
-    ImmutableFolder album(libraryFolder() / "Kasels");
+    TestSupport::UnwritableFolder album(libraryFolder() / "Kasels");
     if (!album.isSet())
-        GTEST_SKIP() << "this file system cannot make a folder unwritable";
+        GTEST_SKIP() << TestSupport::UnwritableFolder::unavailableReason();
 
     ASSERT_TRUE(driver->tap(screen->splitButton));
     ASSERT_TRUE(driver->waitUntil(
@@ -434,9 +398,9 @@ TEST_F(SplitRoad, AFailedAlbumCreationEndsTheRun)
 {
     openSplitScreen(bandsPhoto());
     ASSERT_FALSE(HasFatalFailure());
-    ImmutableFolder library(libraryFolder());
+    TestSupport::UnwritableFolder library(libraryFolder());
     if (!library.isSet())
-        GTEST_SKIP() << "this file system cannot make a folder unwritable";
+        GTEST_SKIP() << TestSupport::UnwritableFolder::unavailableReason();
 
     ASSERT_TRUE(driver->tap(screen->splitButton));
     ASSERT_TRUE(driver->waitUntil([&] { return console->contains("createAppAlbum: "); }, 120));
@@ -461,7 +425,13 @@ TEST_F(SplitRoad, AFailedFetchStopsTheExportAndAStaleCacheIsNotUsed)
 
     ASSERT_TRUE(driver->tap(screen->splitButton));
     auto navigation = screen->navigationController();
-    ASSERT_TRUE(driver->waitUntil([&] { return navigation->topViewController() != screen; }, 120));
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->presentedViewController() != nullptr; }, 120));
+    driver->advance(1);
+    auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Split Not Saved");
+    ASSERT_TRUE(driver->tap("OK"));
+    ASSERT_TRUE(driver->waitUntil([&] { return navigation->topViewController() != screen; }, 10));
     driver->advance(2);
     expectNothingLeft();
 }

@@ -14,7 +14,7 @@ RefusedSplitWrites::RefusedSplitWrites(std::filesystem::path databaseFile)
     EXPECT_TRUE(connection) << error.description();
     if (!connection)
         return;
-    for (std::string change : { "UPDATE", "DELETE" }) {
+    for (std::string change : { "INSERT", "UPDATE", "DELETE" }) {
         auto failure = connection->execute("CREATE TRIGGER refuse_" + change + " BEFORE " + change
             + " ON \"Kasel\" BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
         EXPECT_FALSE(failure) << failure->description();
@@ -25,6 +25,7 @@ RefusedSplitWrites::~RefusedSplitWrites()
 {
     Foundation::Error error;
     if (auto connection = ObjectStore::Connection::open(m_file, error)) {
+        connection->execute("DROP TRIGGER IF EXISTS refuse_INSERT");
         connection->execute("DROP TRIGGER IF EXISTS refuse_UPDATE");
         connection->execute("DROP TRIGGER IF EXISTS refuse_DELETE");
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A full disk for the split records: while the object lives, every change or removal of a `Kasel`
-// row of the database file fails (other records and reads are untouched).
+// A full disk for the split records: while the object lives, every addition, change or removal of a
+// `Kasel` row of the database file fails (other records and reads are untouched).
 #include <filesystem>
 
 namespace TestSupport {

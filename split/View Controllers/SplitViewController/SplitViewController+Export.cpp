@@ -12,6 +12,7 @@
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Controllers/UIAlertController.h"
 #include "platform/uikit/Controllers/UIFeedbackGenerator.h"
 #include "split/Export/ExportPictureRendering.h"
 #include "split/View Controllers/SplitViewController/SplitViewController.h"
@@ -169,7 +170,7 @@ void SplitViewController::exportRun(std::shared_ptr<UIImage> picture)
     if (!source) {
         Foundation::DispatchQueue::main().async([weakSelf] {
             if (auto self = weakSelf.lock())
-                self->popSplitScreen();
+                self->endUnsavedExport();
         });
         return;
     }
@@ -180,8 +181,7 @@ void SplitViewController::exportRun(std::shared_ptr<UIImage> picture)
         // A copy left in the cache by an earlier run is never used in place of this photo's data.
         if (!fetched) {
             Foundation::print("startExport: the photo's data could not be fetched");
-            ImageFileCache::removeCachedImage(*source);
-            self->popSplitScreen();
+            self->endUnsavedExport();
             return;
         }
         self->setExportProgress(0.3);
@@ -199,9 +199,10 @@ void SplitViewController::exportSourceData(
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     auto sourceData = ImageFileCache::loadCachedImageData(*asset);
     if (!sourceData) {
+        Foundation::print("startExport: the photo's copy could not be read");
         Foundation::DispatchQueue::main().async([weakSelf] {
             if (auto self = weakSelf.lock())
-                self->popSplitScreen();
+                self->endUnsavedExport();
         });
         return;
     }
@@ -209,18 +210,23 @@ void SplitViewController::exportSourceData(
         writeExportMetadata(std::move(images), std::move(*sourceData));
         return;
     }
-    // The run stops with the exporting panel shown; the cached copy goes.
+    auto endUnsaved = [weakSelf] {
+        Foundation::DispatchQueue::main().async([weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->endUnsavedExport();
+        });
+    };
     if (m_albumCreationTried) {
         Foundation::print("startExport: the album \"Kasels\" cannot be found after it was made");
-        ImageFileCache::removeCachedImage(*asset);
+        endUnsaved();
         return;
     }
     m_albumCreationTried = true;
     SplitAlbumSaver::createAppAlbum(
-        [weakSelf, source = asset, picture](bool success, std::optional<Foundation::Error> error) {
+        [weakSelf, endUnsaved, picture](bool success, std::optional<Foundation::Error> error) {
             if (!success) {
                 Foundation::print("createAppAlbum: " + (error ? error->localizedDescription : std::string("failed")));
-                ImageFileCache::removeCachedImage(*source);
+                endUnsaved();
                 return;
             }
             if (auto self = weakSelf.lock())
@@ -249,8 +255,11 @@ void SplitViewController::writeExportMetadata(std::vector<std::shared_ptr<UIImag
 void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entries, std::string uuid)
 {
     kasel->setUuid(uuid);
-    if (entries.empty())
+    if (entries.empty()) {
+        Foundation::print("saveExportedImages: no image could be written");
+        endUnsavedExport();
         return;
+    }
     if (asset)
         ImageFileCache::removeCachedImage(*asset);
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
@@ -288,13 +297,20 @@ void SplitViewController::updateExportCount(int increment, int total)
     setExportProgress(0.5);
 }
 
-// Only a split whose whole picture is in the library is recorded: the record is keyed by that photo.
+// Only a whole split is recorded, keyed by its whole picture: a split that lacks a photo is of no use
+// for a post, so what of it was saved is taken back.
 void SplitViewController::storeSplitRecord(
     SplitAlbumSaver::SavedIdentifiers saved, std::vector<std::shared_ptr<KaselImage>> tileRecords)
 {
     auto wholePicture = saved.find(0);
     if (wholePicture == saved.end()) {
         Foundation::print("storeSplitRecord: the whole picture was not saved, so the split is not recorded");
+        endUnsavedExport(saved);
+        return;
+    }
+    if (saved.size() != (exportedSplitImages ? exportedSplitImages->size() : 0) + 1) {
+        Foundation::print("storeSplitRecord: a tile was not saved, so the split is not recorded");
+        endUnsavedExport(saved);
         return;
     }
     kasel->setLocalIdentifier(wholePicture->second);
@@ -302,16 +318,22 @@ void SplitViewController::storeSplitRecord(
     Foundation::print("kasel right before save: " + kasel->description());
     if (auto version = KSLAppVersion::versionString(); !version.empty())
         kasel->setAppVersion(version);
+    std::optional<Foundation::Error> failure;
     if (database) {
-        auto failure = database->write([&] {
+        failure = database->write([&] {
             database->add(kasel);
             database->add(tileRecords);
-            auto& defaults = Foundation::UserDefaults::standard();
-            defaults.setInteger("numberOfKaselsCreated", defaults.integerForKey("numberOfKaselsCreated") + 1);
         });
+    }
+    if (!database || failure) {
         if (failure)
             Foundation::print("storeSplitRecord: " + failure->localizedDescription);
+        endUnsavedExport(saved);
+        return;
     }
+    // Counted only once the record is stored: the defaults are no part of the database's transaction.
+    auto& defaults = Foundation::UserDefaults::standard();
+    defaults.setInteger("numberOfKaselsCreated", defaults.integerForKey("numberOfKaselsCreated") + 1);
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     Foundation::DispatchQueue::main().async([weakSelf, saved = std::move(saved)] {
         if (auto self = weakSelf.lock())
@@ -412,6 +434,22 @@ void SplitViewController::selectFirstExportedImage()
     IndexPath first { 0, 0 };
     exportedImagesCollectionView->selectItem(first, true, UICollectionViewScrollPosition::centeredVertically);
     didSelectItemAt(*exportedImagesCollectionView, first);
+}
+
+void SplitViewController::endUnsavedExport(const SplitAlbumSaver::SavedIdentifiers& saved)
+{
+    if (asset)
+        ImageFileCache::removeCachedImage(*asset);
+    SplitAlbumSaver::removeSavedImages(saved);
+    auto alert = UIAlertController::create(
+        localizedText("split_not_saved"), localizedText("split_not_saved_message"), UIAlertController::Style::alert);
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    alert->addAction(
+        UIAlertAction::create(localizedText("ok"), UIAlertAction::Style::defaultStyle, [weakSelf](UIAlertAction&) {
+            if (auto self = weakSelf.lock())
+                self->popSplitScreen();
+        }));
+    present(alert, true);
 }
 
 void SplitViewController::popSplitScreen()

@@ -249,6 +249,9 @@ private:
     void writeExportMetadata(std::vector<std::shared_ptr<UIKit::UIImage>> images, Foundation::Data sourceData);
     void saveExportedImages(std::vector<ExportImageEntry> entries, std::string uuid);
     void popSplitScreen();
+    // A run that saved no usable split ends here: the photos it saved are removed again, the cached
+    // copy goes, one alert says so and its OK returns to the photo drawer.
+    void endUnsavedExport(const SplitAlbumSaver::SavedIdentifiers& saved = {});
     void setupExportedTilesList();
     bool hasEdits() const;
 

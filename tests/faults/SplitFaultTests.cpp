@@ -1,0 +1,193 @@
+// A split that cannot be saved: the library folder or the album folder cannot be written, the disk
+// fills up before the photo's copy is made or once it is, or the split's record cannot be written.
+// Each ends in one alert and back on the home screen, with nothing left behind: no photo in the
+// album, no record, the counters and the exported flag as they were, no temporary file, and the
+// source photo untouched.
+#include "core/Metadata/ImageFileCache.h"
+#include "core/Records/DefaultDatabase.h"
+#include "core/Records/KaselImage.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "split/Export/SplitAlbumSaver.h"
+#include "tests/faults/FaultsFixture.h"
+#include "tests/support/ImageFixtures.h"
+#include "tests/support/RefusedSplitWrites.h"
+#include "tests/support/UnwritableFolder.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file the process writes may grow to `bytes` and no further, the way a disk fills up: a
+// longer write is cut short and fails (with the signal that would end the process ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { bytes, m_previous.rlim_max };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) { nullptr };
+};
+
+constexpr rlim_t fullDisk = 4096;
+
+// A camera photo of 300 narrow bands of changing colour, saved at low quality: small on disk, much
+// larger once written again at full quality.
+Foundation::Data detailedPhoto()
+{
+    auto fixture = TestSupport::cameraPhoto();
+    fixture.width = 1200;
+    fixture.height = 400;
+    fixture.quality = 30;
+    for (int band = 0; band < 300; ++band)
+        fixture.bands.push_back({ std::uint8_t(band * 37), std::uint8_t(band * 91), std::uint8_t(band * 53) });
+    return TestSupport::makeJPEG(fixture);
+}
+
+class SplitFault : public FaultsFixture {
+public:
+    // For the table's faults.
+    using FaultsFixture::libraryFolder;
+    using FaultsFixture::tapSplit;
+
+protected:
+    void SetUp() override
+    {
+        placePhoto("IMG_source.jpg", detailedPhoto());
+        launchWithDrawer();
+        ASSERT_FALSE(HasFatalFailure());
+        pickInDrawer("IMG_source.jpg");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(splitScreen());
+        source = splitScreen()->asset->localIdentifier;
+    }
+
+public:
+    void makeAlbum()
+    {
+        bool made = false;
+        Kasels::SplitAlbumSaver::createAppAlbum([&](bool success, auto) { made = success; });
+        ASSERT_TRUE(waitInRealTime([&] { return made; }));
+    }
+
+    // Room for the photo's copy and little more: the split's whole picture, written at full quality
+    // from the sharply detailed photo, does not fit.
+    rlim_t roomForTheCopyOnly() { return rlim_t(fs::file_size(libraryFolder() / "IMG_source.jpg") * 2); }
+
+protected:
+    // Nothing recorded, counted or left in the library, the documents or the temporary folder.
+    void expectNothingLeft(const FolderContents& libraryBefore)
+    {
+        EXPECT_EQ(splitRecordCount(), 0u);
+        auto database = Kasels::openDefaultDatabase();
+        EXPECT_EQ(database ? database->objects<Kasels::KaselImage>().count() : 0u, 0u);
+        auto& defaults = Foundation::UserDefaults::standard();
+        EXPECT_EQ(defaults.integerForKey("numberOfKaselsCreated"), 0);
+        EXPECT_FALSE(defaults.boolForKey("EXPORTED"));
+        EXPECT_EQ(folderContents(libraryFolder()), libraryBefore);
+        EXPECT_TRUE(
+            waitInRealTime([&] { return !fs::exists(Kasels::ImageFileCache::cachedImagePath(source)); }));
+        for (auto& [name, bytes] : folderContents(Foundation::Sandbox::documents()))
+            EXPECT_NE(fs::path(name).extension(), ".png") << name;
+        for (auto& [name, bytes] : folderContents(Foundation::Sandbox::temporary()))
+            ADD_FAILURE() << "left in the temporary folder: " << name;
+    }
+
+    std::string source;
+};
+
+struct Fault {
+    std::string name;
+    // Sets the fault up and taps Split; what it returns keeps the fault in place (nothing when this
+    // machine cannot make the fault).
+    std::function<std::shared_ptr<void>(SplitFault&)> split;
+};
+
+void PrintTo(const Fault& fault, std::ostream* stream)
+{
+    *stream << fault.name;
+}
+
+class SplitFaults : public SplitFault, public testing::WithParamInterface<Fault> { };
+
+} // namespace
+
+TEST_P(SplitFaults, OneAlertAndNothingLeftBehind)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    auto libraryBefore = folderContents(libraryFolder());
+    auto fault = GetParam().split(*this);
+    if (!fault)
+        GTEST_SKIP() << TestSupport::UnwritableFolder::unavailableReason();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitInRealTime([&] { return shownAlert() != nullptr; }, 120)) << "no alert";
+    driver->advance(1);
+    expectOneAlertThenDismiss("Split Not Saved", "faults-split-" + GetParam().name);
+    fault.reset();
+    EXPECT_FALSE(splitScreen()) << "still on the split screen";
+    EXPECT_TRUE(driver->findView("kasels"));
+    expectNothingLeft(libraryBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SplitFaults,
+    testing::Values(Fault { "read-only-library",
+                        [](SplitFault& test) -> std::shared_ptr<void> {
+                            auto folder
+                                = std::make_shared<TestSupport::UnwritableFolder>(test.libraryFolder());
+                            if (!folder->isSet())
+                                return nullptr;
+                            test.tapSplit();
+                            return folder;
+                        } },
+        Fault { "read-only-album",
+            [](SplitFault& test) -> std::shared_ptr<void> {
+                test.makeAlbum();
+                auto folder
+                    = std::make_shared<TestSupport::UnwritableFolder>(test.libraryFolder() / "Kasels");
+                if (!folder->isSet())
+                    return nullptr;
+                test.tapSplit();
+                return folder;
+            } },
+        Fault { "disk-full-before-the-copy",
+            [](SplitFault& test) -> std::shared_ptr<void> {
+                auto full = std::make_shared<FileSizeLimit>(fullDisk);
+                test.tapSplit();
+                return full;
+            } },
+        Fault { "disk-full-after-the-copy",
+            [](SplitFault& test) -> std::shared_ptr<void> {
+                auto full = std::make_shared<FileSizeLimit>(test.roomForTheCopyOnly());
+                test.tapSplit();
+                return full;
+            } },
+        Fault { "record-not-written",
+            [](SplitFault& test) -> std::shared_ptr<void> {
+                auto database = Kasels::openDefaultDatabase();
+                auto refused = std::make_shared<TestSupport::RefusedSplitWrites>(database->filePath());
+                test.tapSplit();
+                return refused;
+            } }),
+    [](const testing::TestParamInfo<Fault>& info) {
+        auto name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
