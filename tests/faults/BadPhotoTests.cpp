@@ -16,8 +16,8 @@ class BadPhoto : public FaultsFixture {
 protected:
     void SetUp() override
     {
-        // A million pixels: the good photo fits, the huge one does not.
-        ::setenv("KASELS_MAX_IMAGE_PIXELS", "1000000", 1);
+        // Four million pixels: the good photo and the screen's own picture fit, the huge one does not.
+        ::setenv("KASELS_MAX_IMAGE_PIXELS", "4000000", 1);
     }
 };
 
@@ -42,15 +42,18 @@ Foundation::Data garbage()
 
 TEST_F(BadPhoto, EachGivesOneAlertAndWritesNothing)
 {
+    // Panoramas all, as the drawer first shows the panoramas. A file that is no picture at all is
+    // left out of the library, so it is never offered.
     struct Case {
         std::string fileName;
         Foundation::Data bytes;
+        bool listed;
         std::string title;
     };
     std::vector<Case> cases {
-        { "IMG_cut_short.jpg", cutShort(cameraPhoto(900, 600)), "Photo Can't Be Opened" },
-        { "IMG_garbage.jpg", garbage(), "Photo Can't Be Opened" },
-        { "IMG_huge.jpg", cameraPhoto(2000, 1000), "Photo Too Large" },
+        { "IMG_cut_short.jpg", cutShort(cameraPhoto(1800, 600)), true, "Photo Can't Be Opened" },
+        { "IMG_garbage.jpg", garbage(), false, "" },
+        { "IMG_huge.jpg", cameraPhoto(4000, 1500), true, "Photo Too Large" },
     };
     placePhoto("IMG_good.jpg", cameraPhoto(600, 300));
     for (auto& one : cases)
@@ -64,8 +67,10 @@ TEST_F(BadPhoto, EachGivesOneAlertAndWritesNothing)
     auto before = folderContents(libraryFolder());
     for (auto& one : cases) {
         SCOPED_TRACE(one.fileName);
-        if (std::find(names.begin(), names.end(), one.fileName) == names.end())
-            continue; // left out of the drawer: nothing to pick
+        bool listed = std::find(names.begin(), names.end(), one.fileName) != names.end();
+        EXPECT_EQ(listed, one.listed);
+        if (!listed)
+            continue;
         pickInDrawer(one.fileName);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_FALSE(splitScreen());

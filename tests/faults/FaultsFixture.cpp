@@ -94,7 +94,8 @@ void FaultsFixture::tapSplit()
     auto screen = splitScreen();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(driver->tap(screen->splitButton));
-    ASSERT_TRUE(waitInRealTime(
+    // The tiles come in through animations on the virtual clock.
+    ASSERT_TRUE(driver->waitUntil(
         [&] { return (screen->exported && !screen->exportedInstagramViewIsHidden) || shownAlert(); }, 120));
     driver->advance(1);
 }

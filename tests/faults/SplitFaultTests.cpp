@@ -6,6 +6,7 @@
 #include "core/Metadata/ImageFileCache.h"
 #include "core/Records/DefaultDatabase.h"
 #include "core/Records/KaselImage.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "split/Export/SplitAlbumSaver.h"
@@ -58,7 +59,8 @@ Foundation::Data detailedPhoto()
     fixture.height = 400;
     fixture.quality = 30;
     for (int band = 0; band < 300; ++band)
-        fixture.bands.push_back({ std::uint8_t(band * 37), std::uint8_t(band * 91), std::uint8_t(band * 53) });
+        fixture.bands.push_back(
+            { std::uint8_t(band * 37), std::uint8_t(band * 91), std::uint8_t(band * 53) });
     return TestSupport::makeJPEG(fixture);
 }
 
@@ -116,6 +118,8 @@ protected:
 
 struct Fault {
     std::string name;
+    // The console line that shows where the run stopped.
+    std::string stoppedAt;
     // Sets the fault up and taps Split; what it returns keeps the fault in place (nothing when this
     // machine cannot make the fault).
     std::function<std::shared_ptr<void>(SplitFault&)> split;
@@ -134,21 +138,23 @@ TEST_P(SplitFaults, OneAlertAndNothingLeftBehind)
 {
     ASSERT_FALSE(HasFatalFailure());
     auto libraryBefore = folderContents(libraryFolder());
+    Foundation::ConsoleCapture console;
     auto fault = GetParam().split(*this);
     if (!fault)
         GTEST_SKIP() << TestSupport::UnwritableFolder::unavailableReason();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitInRealTime([&] { return shownAlert() != nullptr; }, 120)) << "no alert";
     driver->advance(1);
-    expectOneAlertThenDismiss("Split Not Saved", "faults-split-" + GetParam().name);
     fault.reset();
+    expectOneAlertThenDismiss("Split Not Saved", "faults-split-" + GetParam().name);
+    EXPECT_TRUE(console.contains(GetParam().stoppedAt));
     EXPECT_FALSE(splitScreen()) << "still on the split screen";
     EXPECT_TRUE(driver->findView("kasels"));
     expectNothingLeft(libraryBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SplitFaults,
-    testing::Values(Fault { "read-only-library",
+    testing::Values(Fault { "read-only-library", "createAppAlbum: cannot make the album folder",
                         [](SplitFault& test) -> std::shared_ptr<void> {
                             auto folder
                                 = std::make_shared<TestSupport::UnwritableFolder>(test.libraryFolder());
@@ -157,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SplitFaults,
                             test.tapSplit();
                             return folder;
                         } },
-        Fault { "read-only-album",
+        Fault { "read-only-album", "storeSplitRecord: the whole picture was not saved",
             [](SplitFault& test) -> std::shared_ptr<void> {
                 test.makeAlbum();
                 auto folder
@@ -167,19 +173,19 @@ INSTANTIATE_TEST_SUITE_P(Faults, SplitFaults,
                 test.tapSplit();
                 return folder;
             } },
-        Fault { "disk-full-before-the-copy",
+        Fault { "disk-full-before-the-copy", "startExport: the photo's copy could not be read",
             [](SplitFault& test) -> std::shared_ptr<void> {
                 auto full = std::make_shared<FileSizeLimit>(fullDisk);
                 test.tapSplit();
                 return full;
             } },
-        Fault { "disk-full-after-the-copy",
+        Fault { "disk-full-after-the-copy", "storeSplitRecord: the whole picture was not saved",
             [](SplitFault& test) -> std::shared_ptr<void> {
                 auto full = std::make_shared<FileSizeLimit>(test.roomForTheCopyOnly());
                 test.tapSplit();
                 return full;
             } },
-        Fault { "record-not-written",
+        Fault { "record-not-written", "storeSplitRecord: running a statement: database or disk is full",
             [](SplitFault& test) -> std::shared_ptr<void> {
                 auto database = Kasels::openDefaultDatabase();
                 auto refused = std::make_shared<TestSupport::RefusedSplitWrites>(database->filePath());
