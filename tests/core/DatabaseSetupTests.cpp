@@ -1,6 +1,7 @@
 #include "DatabaseSetupFixtures.h"
 
 #include "core/Records/Kasel.h"
+#include "core/Records/DefaultDatabase.h"
 #include "core/Records/KaselImage.h"
 #include "core/Services/KSLAppVersion.h"
 #include "core/Startup/DatabaseSetup.h"
@@ -127,32 +128,41 @@ TEST(DatabaseSetup, SplitMarked13IsDeletedAtLaunchHoweverItWasMade)
     EXPECT_EQ(images("U-marked").count(), 1u);
 }
 
-TEST(DatabaseSetup, DatabaseThatCannotBeOpenedIsLeftAloneAndStartUpGoesOn)
+TEST(DatabaseSetup, DamagedDatabaseIsKeptAsideAndANewOneTakesItsPlace)
 {
-    struct Case {
-        const char* what;
-        std::function<void()> write;
+    auto aside = defaultFile().parent_path() / "default (damaged).sqlite";
+    // One set aside earlier keeps its name too.
+    Foundation::FileManager::defaultManager().writeAtomically(aside, std::string_view("an earlier one"));
+    Foundation::FileManager::defaultManager().writeAtomically(defaultFile(), std::string_view("garbage, not a store"));
+    std::optional<std::filesystem::path> keptAs;
+    Foundation::ConsoleCapture capture;
+    EXPECT_TRUE(setUpDatabase(&keptAs));
+    EXPECT_TRUE(capture.contains("The database cannot be opened"));
+    auto second = defaultFile().parent_path() / "default (damaged 2).sqlite";
+    EXPECT_EQ(keptAs, second);
+    auto contents = [](const std::filesystem::path& file) {
+        auto bytes = Foundation::FileManager::defaultManager().contents(file).value_or(Foundation::Data {});
+        return std::string(bytes.begin(), bytes.end());
     };
-    std::vector<Case> cases {
-        { "damaged",
-            [] {
-                Foundation::FileManager::defaultManager().writeAtomically(
-                    defaultFile(), std::string_view("garbage, not a store"));
-            } },
-        { "newer schema", [] { execute(metadata(26)); } },
-    };
-    for (auto& testCase : cases) {
-        std::filesystem::remove(defaultFile());
-        testCase.write();
-        auto before = Foundation::FileManager::defaultManager().contents(defaultFile());
-        Foundation::ConsoleCapture capture;
-        EXPECT_TRUE(setUpDatabase()) << testCase.what;
-        EXPECT_EQ(capture.lines().size(), 1u) << testCase.what;
-        EXPECT_TRUE(capture.contains("The database cannot be opened")) << testCase.what;
-        EXPECT_TRUE(Foundation::FileManager::defaultManager().contents(defaultFile()) == before)
-            << testCase.what;
-        EXPECT_FALSE(kaselWithLocalIdentifier("anything")) << testCase.what;
-    }
+    EXPECT_EQ(contents(second), "garbage, not a store");
+    EXPECT_EQ(contents(aside), "an earlier one");
+    auto database = openDefaultDatabase();
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->objects<Kasel>().count(), 0u);
+}
+
+TEST(DatabaseSetup, DatabaseOfANewerVersionIsLeftAloneAndStartUpGoesOn)
+{
+    execute(metadata(26));
+    auto before = Foundation::FileManager::defaultManager().contents(defaultFile());
+    Foundation::ConsoleCapture capture;
+    std::optional<std::filesystem::path> keptAs;
+    EXPECT_TRUE(setUpDatabase(&keptAs));
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains("The database cannot be opened"));
+    EXPECT_FALSE(keptAs);
+    EXPECT_TRUE(Foundation::FileManager::defaultManager().contents(defaultFile()) == before);
+    EXPECT_FALSE(kaselWithLocalIdentifier("anything"));
 }
 
 TEST(DatabaseSetup, ShippedShortVersionIsNot13)
