@@ -36,8 +36,10 @@ void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const st
     picture.reset();
     bool done = false;
     auto count = images.size();
+    // Handed over as the split's export hands over its cached bytes: the decoder lets them go
+    // once the last row is out.
     ExportImageWriter::saveImagesWithMetadata(
-        source, std::move(images), kasel, [](int, int) {},
+        std::move(source), std::move(images), kasel, [](int, int) {},
         [&](std::vector<ExportImageEntry> entries, std::string) {
             if (entries.size() != count) {
                 std::fprintf(stderr, "only %zu of %zu files were written\n", entries.size(), count);

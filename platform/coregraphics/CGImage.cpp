@@ -54,6 +54,21 @@ std::shared_ptr<CGImage> CGImage::cropping(const CGRect& rect) const
     return std::shared_ptr<CGImage>(new CGImage(m_pixels, m_x + x, m_y + y, width, height, m_alphaInfo));
 }
 
+std::size_t CGImage::addPassingReader() const
+{
+    return m_pixels->addPassingReader(m_y, m_height);
+}
+
+void CGImage::readerPassed(std::size_t reader, std::size_t rows, bool soleHolder) const
+{
+    m_pixels->readerPassed(reader, m_y + std::min(rows, m_height), soleHolder, m_pixels.use_count());
+}
+
+void CGImage::endPassingReader(std::size_t reader) const
+{
+    m_pixels->endPassingReader(reader);
+}
+
 const std::uint8_t* CGImage::bytes() const
 {
     if (!m_pixels->isFilled())

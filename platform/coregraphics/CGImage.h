@@ -66,6 +66,12 @@ public:
     // The row of the shared buffer this image starts at: banded readers of several images over one
     // buffer take their work in this order.
     std::size_t bufferRow() const { return m_y; }
+    // A reader going down this image once lets the rows behind it go (see
+    // PixelBuffer::addPassingReader): `soleHolder` says the caller holds the only reference to
+    // this image. Rows are this image's own.
+    std::size_t addPassingReader() const;
+    void readerPassed(std::size_t reader, std::size_t rows, bool soleHolder) const;
+    void endPassingReader(std::size_t reader) const;
     CGPixel pixel(std::size_t x, std::size_t y) const;
     bool sharesPixels(const CGImage& other) const { return m_pixels == other.m_pixels; }
 

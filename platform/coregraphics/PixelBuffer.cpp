@@ -117,4 +117,59 @@ bool PixelBuffer::waitForRows(std::size_t rows) const
     }
 }
 
+std::size_t PixelBuffer::addPassingReader(std::size_t top, std::size_t height) const
+{
+    std::lock_guard lock(m_readersMutex);
+    top = std::min(top, m_height);
+    m_readers.push_back({ top, std::min(m_height, top + height), false, false });
+    return m_readers.size() - 1;
+}
+
+void PixelBuffer::readerPassed(std::size_t reader, std::size_t rows, bool soleHolder, long holders) const
+{
+    std::lock_guard lock(m_readersMutex);
+    if (reader >= m_readers.size())
+        return;
+    auto& state = m_readers[reader];
+    state.passed = std::max(state.passed, std::min(state.end, rows));
+    state.soleHolder = soleHolder;
+    releasePassedRowsLocked(holders);
+}
+
+void PixelBuffer::endPassingReader(std::size_t reader) const
+{
+    std::lock_guard lock(m_readersMutex);
+    if (reader < m_readers.size())
+        m_readers[reader].ended = true;
+}
+
+void PixelBuffer::releasePassedRowsLocked(long holders) const
+{
+    if (!m_mapped)
+        return;
+    long readers = 0;
+    auto needed = m_height;
+    for (auto& reader : m_readers) {
+        if (reader.ended)
+            continue;
+        if (!reader.soleHolder)
+            return;
+        ++readers;
+        if (reader.passed < reader.end)
+            needed = std::min(needed, reader.passed);
+    }
+    auto filling = m_filling.load(std::memory_order_acquire);
+    bool producing = filling != m_height && !(filling & failedBit);
+    // Anyone else holding the buffer may still read any row.
+    if (holders != readers + (producing ? 1 : 0))
+        return;
+    needed = std::min(needed, filling & ~failedBit);
+    // Whole huge pages only, so the pages still in use are not split.
+    auto end = needed * m_bytesPerRow / Foundation::LargeMemory::hugePageSize * Foundation::LargeMemory::hugePageSize;
+    if (end > m_releasedBytes) {
+        Foundation::LargeMemory::discard(m_bytes + m_releasedBytes, end - m_releasedBytes);
+        m_releasedBytes = end;
+    }
+}
+
 } // namespace CoreGraphics

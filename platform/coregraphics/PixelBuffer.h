@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace CoreGraphics {
 
@@ -45,6 +47,17 @@ public:
     // Waits until the top `rows` rows are filled; false when filling failed before reaching them.
     bool waitForRows(std::size_t rows) const;
     bool isFilled() const { return m_filling.load(std::memory_order_acquire) == m_height; }
+
+    // Readers that go down the buffer once (an encoder) let the rows behind them go, so a large
+    // picture read by several of them at once is not held whole until the last one ends. A reader
+    // of rows [top, top + height) registers, reports the rows it is done with as it goes, and ends.
+    // Rows every registered reader is done with are given back to the kernel, but only while the
+    // readers' images are the buffer's only holders: `holders` is the buffer's reference count, and
+    // each reader says whether its image is held by it alone. The producer of a buffer being filled
+    // is counted as one holder. Only buffers of their own mapping give memory back.
+    std::size_t addPassingReader(std::size_t top, std::size_t height) const;
+    void readerPassed(std::size_t reader, std::size_t rows, bool soleHolder, long holders) const;
+    void endPassingReader(std::size_t reader) const;
 
     ~PixelBuffer();
     PixelBuffer(const PixelBuffer&) = delete;
@@ -85,6 +98,14 @@ private:
 
     static constexpr std::size_t failedBit = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
 
+    struct PassingReader {
+        std::size_t passed { 0 };
+        std::size_t end { 0 };
+        bool soleHolder { false };
+        bool ended { false };
+    };
+    void releasePassedRowsLocked(long holders) const;
+
     std::uint8_t* m_bytes { nullptr };
     bool m_mapped { false };
     // Rows filled, with `failedBit` set once filling has failed.
@@ -92,6 +113,10 @@ private:
     std::size_t m_width { 0 };
     std::size_t m_height { 0 };
     std::size_t m_bytesPerRow { 0 };
+    mutable std::mutex m_readersMutex;
+    mutable std::vector<PassingReader> m_readers;
+    // Bytes from the start already given back.
+    mutable std::size_t m_releasedBytes { 0 };
 };
 
 } // namespace CoreGraphics

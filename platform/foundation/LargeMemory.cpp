@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace Foundation::LargeMemory {
 
@@ -47,6 +48,15 @@ void adviseHugePages(const void* memory, std::size_t size)
     auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / hugePageSize * hugePageSize;
     if (end > start)
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+void discard(void* memory, std::size_t size)
+{
+    static const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    auto start = roundUp(reinterpret_cast<std::uintptr_t>(memory), pageSize);
+    auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / pageSize * pageSize;
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
 } // namespace Foundation::LargeMemory

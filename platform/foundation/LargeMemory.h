@@ -18,5 +18,8 @@ void release(void* memory, std::size_t size);
 // Asks for huge pages for the whole 2 MiB blocks inside memory allocated elsewhere (a reserved
 // vector), before it is first written. Does nothing where the kernel does not offer them.
 void adviseHugePages(const void* memory, std::size_t size);
+// Gives the whole small pages inside [memory, memory + size) back to the kernel: a buffer's unused
+// tail stops counting against the process, and reads as zeros if touched again.
+void discard(void* memory, std::size_t size);
 
 } // namespace Foundation::LargeMemory

@@ -207,6 +207,7 @@ std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(
         file.reserve(width * height * 3 + (1u << 20));
         Foundation::LargeMemory::adviseHugePages(file.data(), file.capacity());
     } catch (...) { }
+    encoder->m_reader = encoder->m_image->addPassingReader();
     auto firstRow = encoder->m_image->bufferRow();
     for (std::size_t index = 0; index < encoder->m_stripCount; ++index) {
         auto needed = firstRow + std::min(height, (index + 1) * encoder->m_stripRows);
@@ -245,7 +246,11 @@ JPEGStripEncoder::JPEGStripEncoder(
     m_restartInterval = blocksPerRow * blockRows;
 }
 
-JPEGStripEncoder::~JPEGStripEncoder() = default;
+JPEGStripEncoder::~JPEGStripEncoder()
+{
+    if (m_started)
+        m_image->endPassingReader(m_reader);
+}
 
 void JPEGStripEncoder::encodeStrip(std::size_t index)
 {
@@ -277,6 +282,7 @@ void JPEGStripEncoder::commit(std::size_t index, Strip strip, const std::string&
 {
     auto& workers = StripWorkers::shared();
     bool finished = false;
+    std::size_t passedRows = 0;
     {
         std::lock_guard lock(m_mutex);
         if (!failure.empty() && !m_failure)
@@ -293,10 +299,19 @@ void JPEGStripEncoder::commit(std::size_t index, Strip strip, const std::string&
             next.blocks.clear();
             ++m_committed;
         }
+        passedRows = m_committed * m_stripRows;
         finished = m_committed == m_stripCount;
-        if (finished)
+        if (finished) {
+            // The room reserved for the worst case was touched in huge pages: the part of the last
+            // one past the file's end goes back, so a finished file waiting for the others costs
+            // only its own size.
+            Foundation::LargeMemory::discard(m_file.data() + m_file.size(), m_file.capacity() - m_file.size());
             m_joined.notify_all();
+        }
     }
+    // The rows of the strips joined are read no more: when only encoders hold the picture, they
+    // need not stay in memory until the last strip of every file is done.
+    m_image->readerPassed(m_reader, passedRows, m_image.use_count() == 1);
     if (finished)
         workers.endEncode();
 }

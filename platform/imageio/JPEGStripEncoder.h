@@ -64,6 +64,7 @@ private:
     std::size_t m_restartInterval { 0 };
     std::optional<std::string> m_refusal;
     bool m_started { false };
+    std::size_t m_reader { 0 };
 
     std::mutex m_mutex;
     std::condition_variable m_joined;

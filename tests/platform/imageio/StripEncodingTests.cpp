@@ -176,3 +176,47 @@ TEST_F(StripEncoding, ADecodeThatFindsTheDataCutShortFailsTheEncodeWithAnError)
     EXPECT_FALSE(JPEGStripEncoder::start(picture, 1.0, {})->wait(&error));
     EXPECT_EQ(error.localizedDescription, "the JPEG file cannot be written: the picture could not be read to its end");
 }
+
+// Encoders that alone hold a large picture let its rows go as they pass them; a picture someone
+// else still holds keeps every row.
+TEST_F(StripEncoding, RowsLeftBehindByTheEncodersAreDroppedOnlyWhenNoOneElseHoldsThePicture)
+{
+    // Large enough for a mapping of its own, which is what gives memory back.
+    auto original = noisyPicture(1200, 1000);
+    auto handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    tjCompress2(handle, original->bytes(), 1200, int(original->bytesPerRow()), 1000, TJPF_BGRA, &buffer, &size,
+        TJSAMP_420, 90, 0);
+    Foundation::Data jpeg(buffer, buffer + size);
+    tjFree(buffer);
+    tjDestroy(handle);
+    auto reference = CGImageSource::createWithData(jpeg)->createImageAtIndex(0);
+    ASSERT_TRUE(reference);
+    std::vector<CoreGraphics::CGRect> parts { { 0, 0, 1200, 1000 }, { 0, 0, 400, 1000 }, { 400, 0, 400, 1000 },
+        { 800, 0, 400, 1000 } };
+
+    for (bool heldElsewhere : { false, true }) {
+        SCOPED_TRACE(heldElsewhere ? "held elsewhere" : "held by the encoders alone");
+        auto picture = CGImageSource::createWithData(jpeg)->createImageAtIndexIncrementally(0);
+        ASSERT_TRUE(picture);
+        std::vector<std::shared_ptr<JPEGStripEncoder>> encoders;
+        for (auto& part : parts)
+            encoders.push_back(JPEGStripEncoder::start(picture->cropping(part), 1.0, {}));
+        auto kept = heldElsewhere ? picture : nullptr;
+        picture.reset();
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            auto file = encoders[k]->wait(nullptr);
+            ASSERT_TRUE(file);
+            int width = 0, height = 0;
+            EXPECT_TRUE(TestSupport::decodedRGB(file->data(), file->size(), width, height)
+                == plainlyEncodedThenDecoded(*reference->cropping(parts[k]), 100, TJSAMP_444))
+                << "part " << k;
+        }
+        if (kept) {
+            for (std::size_t y : { 0u, 1u, 500u, 999u })
+                for (std::size_t x : { 0u, 611u, 1199u })
+                    EXPECT_EQ(kept->pixel(x, y), reference->pixel(x, y)) << x << ", " << y;
+        }
+    }
+}
