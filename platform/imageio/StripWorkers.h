@@ -20,7 +20,8 @@ public:
     // Never destroyed: the threads are detached and outlive every caller.
     static StripWorkers& shared();
 
-    static constexpr std::size_t blockSize = 512u << 10;
+    // Small against a strip's output, so the part of its last block a strip leaves unused is small too.
+    static constexpr std::size_t blockSize = 128u << 10;
 
     // Runs `work` on a worker; lower `order` first, ties first come first served.
     void submit(std::uint64_t order, std::function<void()> work);
