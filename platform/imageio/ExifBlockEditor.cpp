@@ -157,6 +157,64 @@ bool ExifBlockEditor::isReferencedElsewhere(const Range& range, const Entry& exc
     return false;
 }
 
+std::optional<ExifBlockEditor::Value> ExifBlockEditor::find(Directory directory, std::uint16_t tag) const
+{
+    auto offset = m_directories[index(directory)];
+    auto entries = offset ? readDirectory(offset) : std::nullopt;
+    if (!entries)
+        return std::nullopt;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        auto& entry = (*entries)[i];
+        if (entry.tag != tag)
+            continue;
+        auto size = static_cast<std::uint64_t>(typeSize(entry.type)) * entry.count;
+        if (size <= 4)
+            return Value { entry.type, entry.count, m_bytes.data() + offset + 2 + i * entrySize + 8,
+                static_cast<std::size_t>(size) };
+        auto range = outOfLine(entry);
+        if (!range)
+            return std::nullopt;
+        return Value { entry.type, entry.count, m_bytes.data() + range->start, range->end - range->start };
+    }
+    return std::nullopt;
+}
+
+std::uint32_t ExifBlockEditor::numberAt(const Value& value, std::size_t index) const
+{
+    auto at = static_cast<std::size_t>(value.bytes - m_bytes.data());
+    switch (typeSize(value.type)) {
+    case 1:
+        return value.bytes[index];
+    case 2:
+        return read16(at + 2 * index);
+    default:
+        return read32(at + 4 * index);
+    }
+}
+
+bool ExifBlockEditor::isWellFormed() const
+{
+    constexpr std::size_t mostEntries = 256;
+    for (auto offset : m_directories) {
+        auto entries = offset ? readDirectory(offset) : std::nullopt;
+        if (!offset)
+            continue;
+        if (!entries || entries->size() > mostEntries)
+            return false;
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            auto& entry = (*entries)[i];
+            auto size = static_cast<std::uint64_t>(typeSize(entry.type)) * entry.count;
+            if (size == 0 || (size > 4 && !outOfLine(entry)))
+                return false;
+            for (std::size_t j = 0; j < i; ++j) {
+                if ((*entries)[j].tag == entry.tag)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 void ExifBlockEditor::release(const Range& range)
 {
     if (range.start >= range.end || range.end > m_bytes.size())

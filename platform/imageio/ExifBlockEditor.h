@@ -23,6 +23,22 @@ public:
     bool isLittleEndian() const { return m_littleEndian; }
     bool hasDirectory(Directory directory) const { return m_directories[index(directory)] != 0; }
 
+    // A tag's value as the block holds it, in the block's byte order.
+    struct Value {
+        std::uint16_t type { 0 };
+        std::uint32_t count { 0 };
+        const std::uint8_t* bytes { nullptr };
+        std::size_t size { 0 };
+    };
+    // None when the directory lacks the tag or its value does not lie inside the block.
+    std::optional<Value> find(Directory, std::uint16_t tag) const;
+    // The index-th number of a BYTE, SHORT, LONG or RATIONAL value (a rational counts as two:
+    // numerator, then denominator). The index must lie within the value.
+    std::uint32_t numberAt(const Value&, std::size_t index) const;
+    // True when every directory found holds each tag once, no more entries than readers accept,
+    // only known types, and values that lie inside the block.
+    bool isWellFormed() const;
+
     // `value` holds `count` values of the TIFF `type` in the block's byte order. A missing exif,
     // gps or interoperability directory is created. False when the value cannot be placed.
     bool set(Directory, std::uint16_t tag, std::uint16_t type, std::uint32_t count,

@@ -1,12 +1,12 @@
 // The property groups the platform shows of a file's tags.
 #include "platform/imageio/ImageMetadata.h"
 
+#include "platform/imageio/GPSValues.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/MetadataKeys.h"
 #include "platform/imageio/MetadataText.h"
 
 #include <cmath>
-#include <fmt/format.h>
 #include <utility>
 
 namespace ImageIO {
@@ -35,15 +35,7 @@ std::optional<double> rationalAt(const Exiv2::Value& value, long index)
     return static_cast<double>(value.toFloat(index));
 }
 
-__int128 greatestDivisor(__int128 a, __int128 b)
-{
-    while (b != 0)
-        a = std::exchange(b, a % b);
-    return a;
-}
-
-// Degrees, minutes and seconds summed as one exact fraction and divided once, so the result is
-// the double nearest to what the file states (0.3713, not 0.37129999999999996).
+// Degrees, minutes and seconds; an unsigned fraction each in the usual case.
 std::optional<double> sexagesimalDegrees(const Exiv2::Value& value)
 {
     auto* rationals = dynamic_cast<const Exiv2::URationalValue*>(&value);
@@ -53,36 +45,15 @@ std::optional<double> sexagesimalDegrees(const Exiv2::Value& value)
             degrees += static_cast<double>(value.toFloat(i)) / std::pow(60.0, static_cast<double>(i));
         return std::isfinite(degrees) ? std::optional(degrees) : std::nullopt;
     }
-    static constexpr __int128 units[] = { 1, 60, 3600 };
-    __int128 numerator = 0, denominator = 1;
-    for (std::size_t i = 0; i < std::min<std::size_t>(3, rationals->value_.size()); ++i) {
-        auto [partNumerator, partDenominator] = rationals->value_[i];
-        if (partDenominator == 0)
-            return std::nullopt;
-        __int128 partScale = static_cast<__int128>(partDenominator) * units[i];
-        numerator = numerator * partScale + static_cast<__int128>(partNumerator) * denominator;
-        denominator *= partScale;
-        auto divisor = greatestDivisor(numerator, denominator);
-        numerator /= divisor, denominator /= divisor;
-    }
-    constexpr __int128 exactInDouble = __int128(1) << 53;
-    if (numerator < exactInDouble && denominator < exactInDouble)
-        return static_cast<double>(numerator) / static_cast<double>(denominator);
-    return static_cast<double>(static_cast<long double>(numerator) / static_cast<long double>(denominator));
+    return GPSValues::sexagesimalDegrees(rationals->value_);
 }
 
-// Hours, minutes and seconds of a GPS time stamp; none when a part is negative or huge, so no
-// value out of an integer's range is ever converted to one.
 std::optional<PropertyValue> gpsTimeStamp(const Exiv2::Value& value)
 {
     if (value.count() < 3)
         return std::nullopt;
-    auto hours = rationalAt(value, 0), minutes = rationalAt(value, 1), seconds = rationalAt(value, 2);
-    auto within = [](std::optional<double> part) { return part && *part >= 0 && *part < 1e6; };
-    if (!within(hours) || !within(minutes) || !within(seconds))
-        return std::nullopt;
-    return PropertyValue(fmt::format(
-        "{:02}:{:02}:{:05.2f}", static_cast<int>(*hours), static_cast<int>(*minutes), *seconds));
+    auto text = GPSValues::timeStampText(rationalAt(value, 0), rationalAt(value, 1), rationalAt(value, 2));
+    return text ? std::optional(PropertyValue(std::move(*text))) : std::nullopt;
 }
 
 bool isCoordinate(const std::string& name)

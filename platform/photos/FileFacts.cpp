@@ -4,16 +4,18 @@
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/JPEGLayout.h"
+#include "platform/photos/PictureTags.h"
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Photos {
 
 namespace fs = std::filesystem;
-using ImageIO::PropertyDictionary;
 
 namespace {
 
@@ -41,43 +43,42 @@ std::string videoType(const fs::path& path)
     return "public.mpeg-4";
 }
 
-std::optional<double> number(const PropertyDictionary& group, std::string_view key)
+std::optional<PHLocation> locationFrom(const PictureTags& tags)
 {
-    auto value = group.find(key);
-    return value ? value->numberValue() : std::nullopt;
-}
-
-const std::string* text(const PropertyDictionary& group, std::string_view key)
-{
-    auto value = group.find(key);
-    return value ? value->string() : nullptr;
-}
-
-std::optional<PHLocation> locationFrom(const PropertyDictionary& gps)
-{
-    auto latitude = number(gps, ImageIO::kCGImagePropertyGPSLatitude);
-    auto longitude = number(gps, ImageIO::kCGImagePropertyGPSLongitude);
-    if (!latitude || !longitude)
+    if (!tags.latitude || !tags.longitude)
         return std::nullopt;
     PHLocation location;
-    auto latitudeRef = text(gps, ImageIO::kCGImagePropertyGPSLatitudeRef);
-    auto longitudeRef = text(gps, ImageIO::kCGImagePropertyGPSLongitudeRef);
-    location.coordinate.latitude = (latitudeRef && *latitudeRef == "S") ? -*latitude : *latitude;
-    location.coordinate.longitude = (longitudeRef && *longitudeRef == "W") ? -*longitude : *longitude;
-    if (auto altitude = number(gps, ImageIO::kCGImagePropertyGPSAltitude)) {
-        auto below = gps.find(ImageIO::kCGImagePropertyGPSAltitudeRef);
-        bool belowSeaLevel = below && below->integerValue() == 1;
-        location.altitude = belowSeaLevel ? -*altitude : *altitude;
-    }
-    auto day = text(gps, ImageIO::kCGImagePropertyGPSDateStamp);
-    auto time = text(gps, ImageIO::kCGImagePropertyGPSTimeStamp);
-    if (day && time) {
+    location.coordinate.latitude = tags.latitudeRef == "S" ? -*tags.latitude : *tags.latitude;
+    location.coordinate.longitude = tags.longitudeRef == "W" ? -*tags.longitude : *tags.longitude;
+    if (tags.altitude)
+        location.altitude = tags.altitudeRef == 1 ? -*tags.altitude : *tags.altitude;
+    if (tags.dateStamp && tags.timeStamp) {
         static const std::string utc = "+00:00";
-        location.timestamp = parseExifDate(*day + " " + time->substr(0, 8), &utc);
+        location.timestamp = parseExifDate(*tags.dateStamp + " " + tags.timeStamp->substr(0, 8), &utc);
     }
     if (!location.isValid())
         return std::nullopt;
     return location;
+}
+
+FileFacts factsFrom(const PictureTags& tags, std::string type, std::int64_t width, std::int64_t height)
+{
+    FileFacts facts;
+    facts.uniformTypeIdentifier = std::move(type);
+    auto orientation = tags.orientation.value_or(1);
+    facts.orientation = orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 1;
+    if (ImageIO::ImageOrientation::swapsSides(facts.orientation))
+        std::swap(width, height);
+    facts.pixelWidth = width;
+    facts.pixelHeight = height;
+    facts.mediaSubtypes = subtypesForSize(width, height);
+    auto taken = tags.dateTimeOriginal ? tags.dateTimeOriginal : tags.dateTimeDigitized;
+    if (taken)
+        facts.dateTaken = parseExifDate(*taken, tags.offsetTimeOriginal ? &*tags.offsetTimeOriginal : nullptr);
+    if (!facts.dateTaken && tags.dateTime)
+        facts.dateTaken = parseExifDate(*tags.dateTime, nullptr);
+    facts.location = locationFrom(tags);
+    return facts;
 }
 
 std::optional<FileFacts> factsFrom(const ImageIO::CGImageSource& source, std::string* reason)
@@ -89,50 +90,42 @@ std::optional<FileFacts> factsFrom(const ImageIO::CGImageSource& source, std::st
                 = source.getStatus() ? source.getStatus()->localizedDescription : "not a readable picture";
         return std::nullopt;
     }
-    FileFacts facts;
-    facts.uniformTypeIdentifier = source.getType();
-    if (auto orientation = properties->find(ImageIO::kCGImagePropertyOrientation)) {
-        auto value = orientation->integerValue().value_or(1);
-        facts.orientation = value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
-    }
-    auto width = static_cast<std::int64_t>(source.pixelWidth());
-    auto height = static_cast<std::int64_t>(source.pixelHeight());
-    if (ImageIO::ImageOrientation::swapsSides(facts.orientation))
-        std::swap(width, height);
-    facts.pixelWidth = width;
-    facts.pixelHeight = height;
-    facts.mediaSubtypes = subtypesForSize(width, height);
-    if (auto exif = properties->dictionary(ImageIO::kCGImagePropertyExifDictionary)) {
-        auto taken = text(*exif, ImageIO::kCGImagePropertyExifDateTimeOriginal);
-        if (!taken)
-            taken = text(*exif, ImageIO::kCGImagePropertyExifDateTimeDigitized);
-        if (taken)
-            facts.dateTaken
-                = parseExifDate(*taken, text(*exif, ImageIO::kCGImagePropertyExifOffsetTimeOriginal));
-    }
-    if (!facts.dateTaken) {
-        if (auto tiff = properties->dictionary(ImageIO::kCGImagePropertyTIFFDictionary)) {
-            if (auto stamp = text(*tiff, ImageIO::kCGImagePropertyTIFFDateTime))
-                facts.dateTaken = parseExifDate(*stamp, nullptr);
-        }
-    }
-    if (auto gps = properties->dictionary(ImageIO::kCGImagePropertyGPSDictionary))
-        facts.location = locationFrom(*gps);
-    return facts;
+    return factsFrom(pictureTags(*properties), source.getType(), static_cast<std::int64_t>(source.pixelWidth()),
+        static_cast<std::int64_t>(source.pixelHeight()));
+}
+
+// The facts of a JPEG from its own tags; none when the full metadata reader must decide.
+std::optional<FileFacts> jpegFacts(const Foundation::Data& bytes)
+{
+    auto layout = ImageIO::JPEGLayout::parse(bytes.data(), bytes.size());
+    if (!layout || bytes.size() < 3 || bytes[2] != 0xFF)
+        return std::nullopt;
+    auto tags = readPictureTags(*layout);
+    if (!tags)
+        return std::nullopt;
+    return factsFrom(*tags, std::string(ImageIO::kUTTypeJPEG), static_cast<std::int64_t>(layout->width()),
+        static_cast<std::int64_t>(layout->height()));
 }
 
 // The bytes of a JPEG up to its first scan, which hold all it says of itself; none when the head
 // alone does not parse (the whole file is read then).
-std::optional<Foundation::Data> jpegHead(std::ifstream& file)
+std::optional<Foundation::Data> jpegHead(int descriptor)
 {
     Foundation::Data head;
     // A camera's metadata with its thumbnail fits the first 16 KB mostly; larger heads are read on.
     for (std::size_t length : { std::size_t(16 * 1024), std::size_t(128 * 1024), std::size_t(1024 * 1024) }) {
+        auto had = head.size();
         head.resize(length);
-        file.clear();
-        file.seekg(0);
-        file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(length));
-        head.resize(static_cast<std::size_t>(file.gcount()));
+        std::size_t filled = had;
+        while (filled < length) {
+            auto got = ::pread(descriptor, head.data() + filled, length - filled, static_cast<off_t>(filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        head.resize(filled);
         if (head.size() < 3 || head[0] != 0xFF || head[1] != 0xD8)
             return std::nullopt;
         if (ImageIO::JPEGLayout::parse(head.data(), head.size()))
@@ -169,13 +162,17 @@ std::optional<FileFacts> readFileFacts(const fs::path& path, std::string* reason
         facts.uniformTypeIdentifier = videoType(path);
         return facts;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
         if (reason)
             *reason = "the file cannot be opened";
         return std::nullopt;
     }
-    if (auto head = jpegHead(file)) {
+    auto head = jpegHead(descriptor);
+    ::close(descriptor);
+    if (head) {
+        if (auto facts = jpegFacts(*head))
+            return facts;
         auto source = ImageIO::CGImageSource::createWithData(std::move(*head));
         return factsFrom(*source, reason);
     }
@@ -191,6 +188,8 @@ std::optional<FileFacts> readFileFacts(const fs::path& path, std::string* reason
 
 std::optional<FileFacts> readFileFacts(const Foundation::Data& bytes, std::string* reason)
 {
+    if (auto facts = jpegFacts(bytes))
+        return facts;
     auto source = ImageIO::CGImageSource::createWithData(bytes);
     return factsFrom(*source, reason);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The forms the platform shows GPS coordinates and time stamps in, whoever read the tags.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace ImageIO::GPSValues {
+
+// Degrees, minutes and seconds (at most three unsigned fractions) as degrees: the double nearest
+// to what the file states. None when a denominator is zero.
+std::optional<double> sexagesimalDegrees(std::span<const std::pair<std::uint32_t, std::uint32_t>> parts);
+
+// "HH:MM:SS.ss"; none when a part is missing, negative or huge, so no value out of an integer's
+// range is ever converted to one.
+std::optional<std::string> timeStampText(
+    std::optional<double> hours, std::optional<double> minutes, std::optional<double> seconds);
+
+} // namespace ImageIO::GPSValues
