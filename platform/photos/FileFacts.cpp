@@ -19,9 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lowerExtension(const fs::path& path)
+// The extension of a file name or path, lower-cased, with its dot; empty for a hidden file's name.
+std::string lowerExtension(std::string_view path)
 {
-    auto extension = path.extension().string();
+    auto name = path.substr(path.rfind('/') + 1);
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name == "..")
+        return {};
+    std::string extension(name.substr(dot));
     std::transform(extension.begin(), extension.end(), extension.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
@@ -29,7 +34,7 @@ std::string lowerExtension(const fs::path& path)
 
 std::string videoType(const fs::path& path)
 {
-    auto extension = lowerExtension(path);
+    auto extension = lowerExtension(path.native());
     if (extension == ".mov")
         return "com.apple.quicktime-movie";
     if (extension == ".m4v")
@@ -138,7 +143,7 @@ std::optional<Foundation::Data> jpegHead(int descriptor)
 
 } // namespace
 
-LibraryFileKind libraryFileKind(const fs::path& path)
+LibraryFileKind libraryFileKind(std::string_view path)
 {
     auto extension = lowerExtension(path);
     static const char* images[] = { ".jpg", ".jpeg", ".jpe", ".png", ".heic", ".heif", ".hif" };
@@ -156,7 +161,7 @@ LibraryFileKind libraryFileKind(const fs::path& path)
 
 std::optional<FileFacts> readFileFacts(const fs::path& path, std::string* reason)
 {
-    if (libraryFileKind(path) == LibraryFileKind::video) {
+    if (libraryFileKind(path.native()) == LibraryFileKind::video) {
         FileFacts facts;
         facts.mediaType = PHAssetMediaType::video;
         facts.uniformTypeIdentifier = videoType(path);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Photos {
 
@@ -30,8 +31,9 @@ struct FileFacts {
     std::optional<PHLocation> location;
 };
 
-// Decided by the file's name: the picture formats the library can show, and common video formats.
-LibraryFileKind libraryFileKind(const std::filesystem::path&);
+// Decided by the file's name (or path): the picture formats the library can show, and common video
+// formats.
+LibraryFileKind libraryFileKind(std::string_view name);
 
 // Reads only what it needs (the head of a JPEG). None, with the reason, for a file that is not a
 // readable picture.

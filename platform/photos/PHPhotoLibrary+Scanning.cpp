@@ -13,7 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,14 +46,6 @@ struct FolderScan {
     std::vector<std::string> unreadableFolders;
 };
 
-std::optional<struct stat> statusOf(const fs::path& path)
-{
-    struct stat status { };
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return status;
-}
-
 FileStamp stampOf(const struct stat& status)
 {
     return { static_cast<std::uint64_t>(status.st_size),
@@ -62,41 +58,57 @@ std::string joined(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
+// Listed through the folder's own descriptor, so each entry is looked at without resolving its
+// whole path again.
 void scanFolder(const fs::path& root, const std::string& relative, FolderScan& scan)
 {
-    std::error_code error;
-    fs::directory_iterator entries(relative.empty() ? root : root / relative, error);
-    if (error) {
+    auto folder = relative.empty() ? root : root / relative;
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+    if (!listing) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         if (relative.empty())
             scan.rootReadable = false;
         else
             scan.unreadableFolders.push_back(relative);
         return;
     }
-    for (fs::directory_iterator end; entries != end; entries.increment(error)) {
-        if (error) {
-            scan.unreadableFolders.push_back(relative);
-            return;
+    while (true) {
+        errno = 0;
+        auto* entry = ::readdir(listing);
+        if (!entry) {
+            if (errno != 0)
+                scan.unreadableFolders.push_back(relative);
+            break;
         }
-        auto name = entries->path().filename().string();
+        std::string_view name = entry->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        std::error_code statusError;
-        bool isLink = entries->is_symlink(statusError);
-        auto status = statusOf(entries->path());
-        if (!status)
+        // Files of other kinds are passed over without a look at them.
+        if (entry->d_type == DT_REG && libraryFileKind(name) == LibraryFileKind::none)
             continue;
-        auto path = joined(relative, name);
-        if (S_ISDIR(status->st_mode)) {
+        bool isLink = entry->d_type == DT_LNK;
+        struct stat status { };
+        if (entry->d_type == DT_UNKNOWN) {
+            if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            isLink = S_ISLNK(status.st_mode);
+        }
+        if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) != 0)
+            continue;
+        auto path = joined(relative, std::string(name));
+        if (S_ISDIR(status.st_mode)) {
             // Linked folders are not followed: they may lead out of the library or round in a circle.
             if (isLink)
                 continue;
-            scan.folders.push_back({ path, static_cast<std::uint64_t>(status->st_ino) });
+            scan.folders.push_back({ path, static_cast<std::uint64_t>(status.st_ino) });
             scanFolder(root, path, scan);
-        } else if (S_ISREG(status->st_mode) && libraryFileKind(name) != LibraryFileKind::none) {
-            scan.files.push_back({ path, relative, stampOf(*status) });
+        } else if (S_ISREG(status.st_mode) && libraryFileKind(name) != LibraryFileKind::none) {
+            scan.files.push_back({ std::move(path), relative, stampOf(status) });
         }
     }
+    ::closedir(listing);
 }
 
 bool isBelow(const std::string& path, const std::string& folder)
