@@ -388,18 +388,26 @@ std::optional<LibraryIndex::Contents> LibraryIndex::load(Foundation::Error& erro
 
 bool LibraryIndex::save(const SnapshotEdit& edit)
 {
+    return beginEdit(edit) && finishEdit(edit.assetEdits().size());
+}
+
+bool LibraryIndex::beginEdit(const SnapshotEdit& edit)
+{
     bool written = begin();
     for (auto& [identifier, album] : edit.albumEdits())
         written = written && (album ? saveAlbum(*album) : removeAlbum(identifier));
     for (auto& [identifier, asset] : edit.assetEdits())
         written = written && (asset ? saveAsset(*asset) : removeAsset(identifier));
-    if (!written) {
+    if (!written)
         rollback();
-        return false;
-    }
+    return written;
+}
+
+bool LibraryIndex::finishEdit(std::size_t assetsWritten)
+{
     if (!commit())
         return false;
-    if (edit.assetEdits().size() >= largeWrite)
+    if (assetsWritten >= largeWrite)
         checkpoint();
     return true;
 }

@@ -57,6 +57,11 @@ public:
     bool saveLimitedSelection(const std::set<std::string>&);
     // Every record the edit changed, in one transaction.
     bool save(const SnapshotEdit&);
+    // The same for an edit still being made: what it holds so far, then each record as it is added
+    // (saveAsset, removeAsset), then finishEdit, all in one transaction. On a failure the
+    // transaction is rolled back and nothing is written.
+    bool beginEdit(const SnapshotEdit&);
+    bool finishEdit(std::size_t assetsWritten);
     bool saveRefusedFiles(const std::vector<std::string>& forgotten,
         const std::vector<std::pair<std::string, FileStamp>>& refused);
 

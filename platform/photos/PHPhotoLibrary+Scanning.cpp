@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/photos/ChangeTransaction.h"
+#include "platform/photos/FactReading.h"
 #include "platform/photos/FileFacts.h"
 #include "platform/photos/FolderWatcher.h"
 #include "platform/photos/LibraryIndex.h"
@@ -12,13 +13,11 @@
 #include "platform/photos/SnapshotEdit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -173,31 +172,6 @@ Foundation::Date dateOfStamp(const FileStamp& stamp)
 {
     return Foundation::Date::fromTimeIntervalSince1970(
         static_cast<double>(stamp.modificationNanoseconds) / 1e9);
-}
-
-struct ReadJob {
-    fs::path file;
-    std::optional<FileFacts> facts;
-    std::string reason;
-};
-
-void readAll(std::vector<ReadJob>& jobs)
-{
-    if (jobs.empty())
-        return;
-    std::atomic<std::size_t> next { 0 };
-    auto work = [&] {
-        for (std::size_t index; (index = next++) < jobs.size();)
-            jobs[index].facts = readFileFacts(jobs[index].file, &jobs[index].reason);
-    };
-    auto threads = std::min<std::size_t>(
-        { std::max(1u, std::thread::hardware_concurrency()), 8, jobs.size() / 4 + 1 });
-    std::vector<std::thread> workers;
-    for (std::size_t index = 1; index < threads; ++index)
-        workers.emplace_back(work);
-    work();
-    for (auto& worker : workers)
-        worker.join();
 }
 
 void applyFacts(AssetRecord& record, const FileFacts& facts, const FileStamp& stamp)
@@ -392,12 +366,36 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
 
     std::sort(
         newFiles.begin(), newFiles.end(), [](auto a, auto b) { return a->relativePath < b->relativePath; });
-    std::vector<ReadJob> jobs;
+    std::vector<fs::path> files;
+    files.reserve(changedFiles.size() + newFiles.size());
     for (auto& [asset, file] : changedFiles)
-        jobs.push_back({ m_folder / file->relativePath, std::nullopt, {} });
+        files.push_back(m_folder / file->relativePath);
     for (auto file : newFiles)
-        jobs.push_back({ m_folder / file->relativePath, std::nullopt, {} });
-    readAll(jobs);
+        files.push_back(m_folder / file->relativePath);
+    FactReading reading(std::move(files));
+
+    // The index is written while the files are read: what the edit holds so far at once, then
+    // each record as soon as its file is read; one transaction all the same.
+    bool indexing = m_index && !(edit.isEmpty() && changedFiles.empty() && newFiles.empty());
+    bool indexFailed = indexing && !m_index->beginEdit(edit);
+    indexing = indexing && !indexFailed;
+    auto written = [&](bool done) {
+        if (done)
+            return;
+        m_index->rollback();
+        indexing = false;
+        indexFailed = true;
+    };
+    auto saveRecord = [&](AssetRecord record) {
+        auto saved = edit.save(std::move(record));
+        if (indexing)
+            written(m_index->saveAsset(*saved));
+    };
+    auto removeRecord = [&](const std::string& identifier) {
+        edit.removeAsset(identifier);
+        if (indexing)
+            written(m_index->removeAsset(identifier));
+    };
 
     std::vector<std::pair<std::string, FileStamp>> refusedNow;
     auto refuse = [&](const ScannedFile& file, const std::string& reason) {
@@ -406,9 +404,9 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
     };
     std::size_t job = 0;
     for (auto& [asset, file] : changedFiles) {
-        auto& read = jobs[job++];
+        auto& read = reading.result(job++);
         if (!read.facts) {
-            edit.removeAsset(asset->localIdentifier);
+            removeRecord(asset->localIdentifier);
             refuse(*file, read.reason);
             continue;
         }
@@ -420,10 +418,10 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
         }
         ++record.revision;
         ++record.contentRevision;
-        edit.save(std::move(record));
+        saveRecord(std::move(record));
     }
     for (auto file : newFiles) {
-        auto& read = jobs[job++];
+        auto& read = reading.result(job++);
         if (!read.facts) {
             refuse(*file, read.reason);
             continue;
@@ -439,8 +437,12 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
         record.location = read.facts->location;
         record.revision = 1;
         record.contentRevision = 1;
-        edit.save(std::move(record));
+        saveRecord(std::move(record));
     }
+    if (indexing && !m_index->finishEdit(edit.assetEdits().size()))
+        indexFailed = true;
+    if (indexFailed)
+        reportIndexFailure();
     if (firstRead)
         m_pickerIdentifiers.clear();
     // Refused files that are gone, or changed (and were read again just now), are forgotten.
@@ -460,8 +462,6 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
 
     if (edit.isEmpty())
         return;
-    if (m_index && !m_index->save(edit))
-        reportIndexFailure();
     std::vector<std::string> removedAssets;
     for (auto& [identifier, asset] : edit.assetEdits()) {
         if (!asset)

@@ -115,6 +115,11 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
     next->assetsById = RecordIndex<AssetRecord>::merged(base.assetsById, dropped, std::move(byId));
     next->assetsByPath = RecordIndex<AssetRecord>::merged(base.assetsByPath, droppedPaths, std::move(byPath));
     next->membersByFolder = base.membersByFolder;
+    std::unordered_map<std::string_view, std::vector<AssetPointer>> editedByFolder;
+    for (auto& [identifier, asset] : m_assets) {
+        if (asset)
+            editedByFolder[asset->folder].push_back(asset);
+    }
     for (auto& folder : touchedFolders) {
         std::vector<AssetPointer> members;
         auto known = base.membersByFolder.find(folder);
@@ -124,10 +129,8 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
                     members.push_back(asset);
             }
         }
-        for (auto& [identifier, asset] : m_assets) {
-            if (asset && asset->folder == folder)
-                members.push_back(asset);
-        }
+        if (auto edited = editedByFolder.find(folder); edited != editedByFolder.end())
+            members.insert(members.end(), edited->second.begin(), edited->second.end());
         std::sort(members.begin(), members.end(), byOrder);
         if (members.empty())
             next->membersByFolder.erase(folder);
