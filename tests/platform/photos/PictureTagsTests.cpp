@@ -10,6 +10,7 @@
 #include "tests/support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Photos;
 using namespace PhotosTest;
@@ -64,6 +65,31 @@ std::vector<TaggedFile> taggedFiles()
 
 } // namespace
 
+namespace Photos {
+
+void PrintTo(const PictureTags& tags, std::ostream* out)
+{
+    auto show = [&](const char* name, const auto& value) {
+        if (value)
+            *out << name << "=" << *value << " ";
+    };
+    show("orientation", tags.orientation);
+    show("original", tags.dateTimeOriginal);
+    show("digitized", tags.dateTimeDigitized);
+    show("offset", tags.offsetTimeOriginal);
+    show("dateTime", tags.dateTime);
+    show("latitude", tags.latitude);
+    show("latitudeRef", tags.latitudeRef);
+    show("longitude", tags.longitude);
+    show("longitudeRef", tags.longitudeRef);
+    show("altitude", tags.altitude);
+    show("altitudeRef", tags.altitudeRef);
+    show("dateStamp", tags.dateStamp);
+    show("timeStamp", tags.timeStamp);
+}
+
+} // namespace Photos
+
 TEST(PictureTags, AreReadFromTheExifBlockAsTheFullReaderShowsThem)
 {
     for (auto& file : taggedFiles()) {
@@ -79,18 +105,6 @@ TEST(PictureTags, AreReadFromTheExifBlockAsTheFullReaderShowsThem)
             continue;
         }
         ASSERT_TRUE(quick);
-        EXPECT_EQ(quick->orientation, full.orientation);
-        EXPECT_EQ(quick->dateTimeOriginal, full.dateTimeOriginal);
-        EXPECT_EQ(quick->dateTimeDigitized, full.dateTimeDigitized);
-        EXPECT_EQ(quick->offsetTimeOriginal, full.offsetTimeOriginal);
-        EXPECT_EQ(quick->dateTime, full.dateTime);
-        EXPECT_EQ(quick->latitude, full.latitude);
-        EXPECT_EQ(quick->latitudeRef, full.latitudeRef);
-        EXPECT_EQ(quick->longitude, full.longitude);
-        EXPECT_EQ(quick->longitudeRef, full.longitudeRef);
-        EXPECT_EQ(quick->altitude, full.altitude);
-        EXPECT_EQ(quick->altitudeRef, full.altitudeRef);
-        EXPECT_EQ(quick->dateStamp, full.dateStamp);
-        EXPECT_EQ(quick->timeStamp, full.timeStamp);
+        EXPECT_EQ(*quick, full);
     }
 }
