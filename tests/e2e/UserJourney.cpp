@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
+#include "platform/uikit/Gestures/UIPanGestureRecognizer.h"
 #include "platform/uikit/Text/UIKeyboard.h"
 #include "platform/uikit/Text/UITextField.h"
 #include "settings/MainStoryboard.h"
@@ -18,6 +19,7 @@
 #include "split/edit/EditLocationTableViewController.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace Journey {
 
@@ -73,6 +75,7 @@ SystemAnswers scriptSystemAnswers()
     SystemAnswers answers { Photos::PHScriptedSystemPolicy::create(), ScriptedSystemPolicy::create() };
     answers.photos->setAuthorizationAnswer({ Photos::PHAuthorizationStatus::authorized, {} });
     answers.photos->setDeletionAnswer(true);
+    answers.photos->setModificationAnswer(true);
     Photos::PHPhotoLibrary::setSystemPolicy(answers.photos);
     answers.system->setOpenAnswer(true);
     answers.system->setHandledSchemes({ "instagram" });
@@ -143,16 +146,24 @@ bool UserJourney::tapAndSettle(const std::shared_ptr<UIView>& view, double secon
 
 void UserJourney::dragAndHold(CGPoint from, CGPoint to)
 {
+    // The finger first moves just far enough for the drag to be picked up, then by the whole way.
+    CGFloat length = std::hypot(to.x - from.x, to.y - from.y);
+    if (length == 0)
+        return;
+    CGFloat pickUp = UIPanGestureRecognizer::hysteresis + 1;
+    CGPoint start { from.x + (to.x - from.x) / length * pickUp, from.y + (to.y - from.y) / length * pickUp };
     constexpr int steps = 20;
     auto& screen = m_driver.screen();
     screen.touchDown(from);
+    m_driver.advance(1.0 / 60);
+    screen.touchMove(start);
     for (int step = 1; step <= steps; ++step) {
         m_driver.advance(1.0 / 60);
         double t = double(step) / steps;
-        screen.touchMove({ from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+        screen.touchMove({ start.x + (to.x - from.x) * t, start.y + (to.y - from.y) * t });
     }
     m_driver.advance(0.5);
-    screen.touchUp(to);
+    screen.touchUp({ start.x + to.x - from.x, start.y + to.y - from.y });
     m_driver.runUntilIdle();
 }
 
@@ -207,12 +218,11 @@ bool UserJourney::revealDrawer()
     auto screen = home();
     if (!screen)
         return false;
+    // A tap on the drawer's header brings it up to show the photos and the albums.
     auto drawer = screen->photoDrawerViewController;
-    auto header = drawer->headerContainerView;
-    if (!m_driver.pan(header, CGPoint { 0, -250 }, 600))
+    if (!tapAndSettle(m_driver.findView("DrawerHeader")))
         return false;
-    m_driver.advance(1);
-    return drawer->currentDrawerPosition == KSLDrawerPosition::open;
+    return drawer->currentDrawerPosition == KSLDrawerPosition::moreRevealed;
 }
 
 bool UserJourney::pickPhoto(const std::string& fileName)

@@ -27,8 +27,8 @@ class SplitViewController;
 
 namespace Journey {
 
-// The system's side of the journey: photo access granted when asked, deletions confirmed, links
-// opened and Instagram installed.
+// The system's side of the journey: photo access granted when asked, changes and deletions of photos
+// confirmed, links opened and Instagram installed.
 struct SystemAnswers {
     std::shared_ptr<Photos::PHScriptedSystemPolicy> photos;
     std::shared_ptr<UIKit::ScriptedSystemPolicy> system;

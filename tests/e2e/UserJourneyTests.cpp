@@ -211,6 +211,7 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     EXPECT_FALSE(defaults.hasValueForKey("INTRO")) << "a first launch";
     launch();
     ASSERT_TRUE(journey->intro());
+    EXPECT_TRUE(defaults.boolForKey("LAUNCH"));
 
     // Onboarding: the pages, then photo access through the system's prompt, then Done.
     ASSERT_TRUE(journey->swipeThroughOnboarding());
@@ -227,13 +228,13 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     EXPECT_FALSE(defaults.hasValueForKey("LAUNCH")) << "the drawer came up for the first launch";
     auto home = journey->home();
     ASSERT_TRUE(home);
+    EXPECT_TRUE(splitRecords().empty());
+    EXPECT_EQ(newEvents(), (std::vector<std::string> { "kasels_total_count", "photo_drawer_reveal_folders" }));
     snapshot("03-home");
-    for (auto& event : newEvents())
-        std::printf("event: %s\n", event.c_str());
 
-    // The drawer, opened all the way, and the panorama picked from it.
+    // The drawer brought up by its header, and the panorama picked from it.
     ASSERT_TRUE(journey->revealDrawer());
-    snapshot("04-drawer-open");
+    snapshot("04-drawer-revealed");
     ASSERT_TRUE(journey->pickPhoto(panorama));
     EXPECT_EQ(home->splitButtonContainerView->buttonAlpha, 1);
     ASSERT_TRUE(journey->tapSplitButton());
@@ -241,21 +242,23 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->image->size(), (UIKit::CGSize { 3000, 1000 }));
     EXPECT_EQ(screen->kasel->title(), "Harbour at dusk") << "the record starts from the photo's own metadata";
+    // The photo's place is named once the offline geocoder has answered.
+    EXPECT_TRUE(journey->waitFor([&] { return screen->kasel->locationString() == "Lisbon, Portugal"; }));
+    EXPECT_EQ(newEvents(), (std::vector<std::string> { "photo_drawer_opened", "photo_drawer_reveal_folders" }));
     snapshot("05-split-screen");
-    for (auto& event : newEvents())
-        std::printf("event: %s\n", event.c_str());
 
-    // The photo zoomed and moved under the grid, then turned.
+    // The photo zoomed and moved under the grid, then turned on the ruler.
     ASSERT_TRUE(journey->zoomAndPanPhoto(1.5, { -40, 0 }));
     auto photoView = screen->kaselPhotoView();
     EXPECT_NEAR(photoView->scrollView()->zoomScale(), 1.5, 0.05);
+    EXPECT_TRUE(photoView->manualZoomed);
     snapshot("06-cropped");
     ASSERT_TRUE(journey->rotatePhoto(5));
     EXPECT_NEAR(photoView->angle * 180 / std::numbers::pi, 5, 1e-6);
     EXPECT_EQ(screen->rotateButtonChangedView->alpha(), 1);
     snapshot("07-rotated");
 
-    // Title, keywords and a place found by name.
+    // Title, keywords as chips, and a place found by name in the offline place data.
     ASSERT_TRUE(journey->openMetadataPanel());
     ASSERT_TRUE(journey->typeTitle("Harbour lights"));
     ASSERT_TRUE(journey->addKeywords({ "night", "lights" }));
@@ -264,20 +267,24 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     ASSERT_TRUE(journey->closePanel());
     EXPECT_EQ(screen->kasel->title(), "Harbour lights");
     EXPECT_EQ(screen->kasel->keywords(), "harbour,boats,dusk,night,lights");
-    EXPECT_EQ(screen->kasel->locationString().substr(0, 7), "Paris, ");
+    EXPECT_EQ(screen->kasel->locationString(), "Paris, Île-de-France, France");
     ASSERT_TRUE(screen->kasel->geoLocation());
-    EXPECT_NEAR(screen->kasel->geoLocation()->coordinate.latitude, 48.853, 0.01);
+    EXPECT_NEAR(screen->kasel->geoLocation()->coordinate.latitude, 48.8534, 1e-3);
+    EXPECT_NEAR(screen->kasel->geoLocation()->coordinate.longitude, 2.3488, 1e-3);
     EXPECT_TRUE(screen->kasel->storeLocation());
+    EXPECT_EQ(screen->detailsButtonChangedView->alpha(), 1);
 
     ASSERT_TRUE(journey->addWatermark("Ada Lens", "© 2026", Journey::Corner::bottomRight));
     EXPECT_EQ(screen->kasel->copyrightName(), "Ada Lens");
     EXPECT_EQ(screen->kasel->copyrightNotice(), "© 2026");
     EXPECT_EQ(screen->kasel->_copyrightPosition(), "bottomRight");
+    EXPECT_EQ(photoView->bottomRightCopyrightLabel->text(), "Ada Lens\n© 2026");
     snapshot("09-watermark");
-    for (auto& event : newEvents())
-        std::printf("event: %s\n", event.c_str());
+    // Every opening and closing of a panel logs the grid.
+    EXPECT_EQ(newEvents(), std::vector<std::string>(6, "split_grid_gridname"));
+    EXPECT_TRUE(splitRecords().empty()) << "nothing is stored before the split";
 
-    // Split one row by three.
+    // Split one row by three: the whole picture and three tiles in the album, with the record's texts.
     ASSERT_TRUE(journey->chooseGrid(1, 3));
     ASSERT_TRUE(journey->split());
     snapshot("10-split-1x3");
@@ -285,6 +292,10 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     ASSERT_EQ(records.size(), 1u);
     auto first = records.front();
     EXPECT_EQ(first->title(), "Harbour lights");
+    EXPECT_EQ(first->keywords(), "harbour,boats,dusk,night,lights");
+    EXPECT_EQ(first->location(), "48.85341,2.3488");
+    EXPECT_EQ(first->copyrightName(), "Ada Lens");
+    EXPECT_EQ(images(first->uuid()).count(), 3u);
     auto photos = splitPhotos(*first);
     ASSERT_EQ(photos.size(), 4u);
     EXPECT_EQ(albumFiles().size(), 4u);
@@ -292,19 +303,43 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
         SCOPED_TRACE("image " + std::to_string(k));
         EXPECT_EQ(photos[k].file.parent_path(), libraryFolder() / "Kasels");
         EXPECT_EQ(photos[k].tag("IPTC:ObjectName"), "Harbour lights");
+        EXPECT_EQ(photos[k].tag("IPTC:Caption-Abstract"), "Boats in the old harbour");
         EXPECT_EQ(TestSupport::exiftoolList(photos[k].tags, "IPTC:Keywords"),
             (std::vector<std::string> { "harbour", "boats", "dusk", "night", "lights" }));
         EXPECT_EQ(photos[k].tag("ExifIFD:UserComment"), ExportImageWriter::markerComment(int(k), first->uuid()));
-        std::printf("gps %s %s\n", photos[k].tag("GPS:GPSLatitude").c_str(), photos[k].tag("GPS:GPSLongitude").c_str());
+        EXPECT_EQ(photos[k].tag("IFD0:Model"), "iPhone 12 Pro");
+        // The split's files carry the source photo's GPS group as it was.
+        EXPECT_NEAR(std::stod(photos[k].tag("GPS:GPSLatitude")), 38.7071, 1e-4);
+        EXPECT_EQ(photos[k].tag("GPS:GPSLongitudeRef"), "W");
     }
     auto& whole = photos[0];
-    std::printf("whole %d x %d\n", whole.width, whole.height);
-    for (std::size_t k = 1; k < 4; ++k)
-        std::printf("tile %zu: %d x %d\n", k, photos[k].width, photos[k].height);
+    EXPECT_EQ(whole.width, 3000);
+    EXPECT_EQ(whole.height, 1000);
+    const Color bands[] = { red, green, blue };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("tile " + std::to_string(k + 1));
+        auto& tile = photos[std::size_t(k) + 1];
+        ASSERT_EQ(tile.width, 1000);
+        ASSERT_EQ(tile.height, 1000);
+        EXPECT_TRUE(tile.looks(500, 500, bands[k]));
+        // The watermark lies in the bottom-right corner of the last tile only.
+        EXPECT_EQ(tile.lightPixels(700, 900, 1000, 1000) > 0, k == 2);
+    }
+    EXPECT_GT(whole.lightPixels(2700, 900, 3000, 1000), 0);
+    // The turn: the edge between the red and the green band leans.
+    auto edge = [&](int y) {
+        int x = 0;
+        while (x < whole.width && whole.looks(x, y, red))
+            ++x;
+        return x;
+    };
+    EXPECT_GT(std::abs(edge(50) - edge(950)), 40);
     EXPECT_EQ(defaults.integerForKey("numberOfKaselsCreated"), 1);
     EXPECT_TRUE(defaults.boolForKey("EXPORTED"));
-    for (auto& event : newEvents())
-        std::printf("event: %s\n", event.c_str());
+    auto splitEvents = newEvents();
+    splitEvents.erase(std::remove(splitEvents.begin(), splitEvents.end(), "split_grid_gridname"), splitEvents.end());
+    EXPECT_EQ(splitEvents, (std::vector<std::string> { "split_meta_fields", "split_watermark_position",
+                               "split_watermark_fields", "split_aligned", "split_photo_time" }));
 
     // The last tile (listed first) handed to Instagram.
     ASSERT_TRUE(journey->handTileToInstagram(0));
@@ -312,9 +347,12 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
         (std::vector<std::string> { "instagram://library?LocalIdentifier=" + photos[3].identifier }));
     snapshot("11-instagram");
     ASSERT_TRUE(journey->finishSplit());
+    EXPECT_FALSE(defaults.hasValueForKey("SPLIT")) << "the drawer went down for the split";
+    EXPECT_FALSE(defaults.hasValueForKey("EXPORTED")) << "the home screen took the signal";
+    EXPECT_EQ(home->photoDrawerViewController->currentDrawerPosition, KSLDrawerPosition::collapsed);
     snapshot("12-home-after-split");
 
-    // The same photo again, three by three.
+    // The same photo again, three by three, without other edits.
     ASSERT_TRUE(journey->revealDrawer());
     ASSERT_TRUE(journey->pickPhoto(panorama));
     ASSERT_TRUE(journey->tapSplitButton());
@@ -322,22 +360,75 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     ASSERT_TRUE(journey->split());
     snapshot("13-split-3x3");
     ASSERT_TRUE(journey->finishSplit());
-    ASSERT_EQ(splitRecords().size(), 2u);
+    records = splitRecords();
+    ASSERT_EQ(records.size(), 2u);
+    auto second = records[0] == first ? records[1] : records[0];
+    auto grid = splitPhotos(*second);
+    ASSERT_EQ(grid.size(), 10u);
+    EXPECT_EQ(albumFiles().size(), 14u);
+    EXPECT_EQ(grid[0].width, grid[0].height);
+    for (std::size_t k = 1; k < grid.size(); ++k) {
+        SCOPED_TRACE("tile " + std::to_string(k));
+        EXPECT_EQ(grid[k].width * 3, grid[0].width);
+        EXPECT_EQ(grid[k].height * 3, grid[0].height);
+        EXPECT_EQ(grid[k].tag("IPTC:ObjectName"), "Harbour at dusk");
+        EXPECT_EQ(grid[k].tag("ExifIFD:UserComment"), ExportImageWriter::markerComment(int(k), second->uuid()));
+        // The square comes from the middle of the panorama: all green.
+        EXPECT_TRUE(grid[k].looks(grid[k].width / 2, grid[k].height / 2, green));
+    }
+    EXPECT_EQ(defaults.integerForKey("numberOfKaselsCreated"), 2);
     snapshot("14-home-two-splits");
 
-    // Re-edited from the home list.
+    // The home list: newest first.
+    home->kaselsTableView->layoutIfNeeded();
+    auto row = [&](int index) {
+        return std::dynamic_pointer_cast<HomeCollectionViewCell>(home->kaselsTableView->cellForRow({ index, 0 }));
+    };
+    ASSERT_EQ(home->kaselsTableView->numberOfRows(0), 2);
+    EXPECT_EQ(row(0)->titleLabel->text(), "Harbour at dusk");
+    EXPECT_EQ(row(1)->titleLabel->text(), "Harbour lights");
+    newEvents();
+
+    // Re-edited from the home list: the record and every photo of the split take the new title, and
+    // the photos now carry the place that was picked.
     ASSERT_TRUE(journey->openSplitFromHomeList(1));
+    ASSERT_TRUE(journey->editScreen());
+    EXPECT_TRUE(journey->editScreen()->kasel->isSameObject(*first));
     snapshot("15-edit-screen");
     ASSERT_TRUE(journey->retitleSplit("Harbour lights, re-edited"));
     ASSERT_TRUE(journey->saveEdits());
     EXPECT_EQ(recordOf(first->uuid())->title(), "Harbour lights, re-edited");
+    ASSERT_EQ(answers.photos->modificationRequests().size(), 1u);
+    EXPECT_EQ(answers.photos->modificationRequests()[0].size(), 4u);
+    for (auto& photo : splitPhotos(*first)) {
+        SCOPED_TRACE(photo.identifier);
+        EXPECT_EQ(photo.tag("IPTC:ObjectName"), "Harbour lights, re-edited");
+        EXPECT_EQ(TestSupport::exiftoolList(photo.tags, "IPTC:Keywords"),
+            (std::vector<std::string> { "harbour", "boats", "dusk", "night", "lights" }));
+        EXPECT_NEAR(std::stod(photo.tag("GPS:GPSLatitude")), 48.8534, 1e-3);
+        EXPECT_EQ(photo.tag("GPS:GPSLongitudeRef"), "E");
+    }
+    EXPECT_EQ(newEvents(), (std::vector<std::string> { "export_edit_fields", "kasels_total_count" }));
+    EXPECT_EQ(row(1)->titleLabel->text(), "Harbour lights, re-edited");
+    snapshot("16-home-after-reedit");
 
-    // Deleted from the home list.
+    // Deleted from the home list by a swipe and the system's confirmation: its ten photos go to the
+    // desktop's trash, its records go, the other split stays.
     ASSERT_TRUE(journey->deleteSplitFromHomeList(0));
-    snapshot("16-home-after-delete");
-    EXPECT_EQ(splitRecords().size(), 1u);
-    std::printf("trash %zu\n", trashedFiles());
+    snapshot("17-home-after-delete");
+    ASSERT_EQ(answers.photos->deletionRequests().size(), 1u);
+    EXPECT_EQ(answers.photos->deletionRequests()[0].size(), 10u);
+    EXPECT_EQ(trashedFiles(), 10u);
+    EXPECT_EQ(albumFiles().size(), 4u);
+    records = splitRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records.front()->isSameObject(*first));
+    EXPECT_TRUE(images(second->uuid()).isEmpty());
+    EXPECT_EQ(images(first->uuid()).count(), 3u);
+    EXPECT_FALSE(defaults.hasValueForKey("DELETING"));
+    EXPECT_EQ(home->kaselsTableView->numberOfRows(0), 1);
 
+    // The photos the user took are exactly as they were.
     for (auto& [name, bytes] : sources)
         EXPECT_EQ(contents(libraryFolder() / name), bytes) << name << " changed";
 }
