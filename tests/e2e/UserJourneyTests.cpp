@@ -15,6 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHPhotoLibrary.h"
+#include "split/View Controllers/EditViewController/Cells/EditImageTableViewCell.h"
 #include "split/View Controllers/EditViewController/EditViewController.h"
 #include "split/View Controllers/SplitViewController/SplitViewController.h"
 #include "tests/e2e/UserJourney.h"
@@ -393,7 +394,12 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     // the photos now carry the place that was picked.
     ASSERT_TRUE(journey->openSplitFromHomeList(1));
     ASSERT_TRUE(journey->editScreen());
-    EXPECT_TRUE(journey->editScreen()->kasel->isSameObject(*first));
+    auto editor = journey->editScreen();
+    EXPECT_TRUE(editor->kasel->isSameObject(*first));
+    EXPECT_TRUE(journey->waitFor([&] {
+        auto picture = std::dynamic_pointer_cast<EditImageTableViewCell>(editor->tableView->cellForRow({ 0, 0 }));
+        return picture && picture->largeImageView->image();
+    })) << "the edit screen shows the split's picture";
     snapshot("15-edit-screen");
     ASSERT_TRUE(journey->retitleSplit("Harbour lights, re-edited"));
     ASSERT_TRUE(journey->saveEdits());
