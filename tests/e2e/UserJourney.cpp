@@ -207,8 +207,7 @@ bool UserJourney::finishOnboarding()
     auto screen = intro();
     if (!screen || !m_driver.tap(screen->doneButton))
         return false;
-    bool shown = waitFor([&] { return home() && navigation()->topViewController() == home(); });
-    m_driver.advance(1);
+    bool shown = waitForHome();
     // The drawer lists the library's photos once it has read them.
     return shown && waitFor([&] { return home()->photoDrawerViewController->currentAssets.has_value(); });
 }
@@ -435,23 +434,34 @@ bool UserJourney::handTileToInstagram(int item)
     return tapAndSettle(screen->exportInstagramModalView->postToInstagramButton);
 }
 
+bool UserJourney::waitForHome()
+{
+    bool back = waitFor([&] { return home() && navigation()->topViewController() == home(); });
+    m_driver.advance(1);
+    return back;
+}
+
+std::shared_ptr<HomeCollectionViewCell> UserJourney::homeRow(int row) const
+{
+    auto screen = home();
+    if (!screen)
+        return nullptr;
+    m_driver.runUntilIdle();
+    m_driver.keyWindow()->layoutIfNeeded();
+    return std::dynamic_pointer_cast<HomeCollectionViewCell>(screen->kaselsTableView->cellForRow(IndexPath(row, 0)));
+}
+
 bool UserJourney::finishSplit()
 {
     auto screen = splitScreen();
     if (!screen || !m_driver.tap(screen->exportedDoneButton))
         return false;
-    bool back = waitFor([&] { return navigation()->topViewController() == home(); });
-    m_driver.advance(1);
-    return back;
+    return waitForHome();
 }
 
 bool UserJourney::openSplitFromHomeList(int row)
 {
-    auto screen = home();
-    if (!screen)
-        return false;
-    m_driver.keyWindow()->layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<HomeCollectionViewCell>(screen->kaselsTableView->cellForRow(IndexPath(row, 0)));
+    auto cell = homeRow(row);
     if (!cell || !m_driver.tap(cell->titleLabel))
         return false;
     bool shown = waitFor([&] { return editScreen() != nullptr; });
@@ -477,18 +487,12 @@ bool UserJourney::saveEdits()
     auto screen = editScreen();
     if (!screen || !m_driver.tap("Done"))
         return false;
-    bool back = waitFor([&] { return navigation()->topViewController() == home(); });
-    m_driver.advance(1);
-    return back;
+    return waitForHome();
 }
 
 bool UserJourney::deleteSplitFromHomeList(int row)
 {
-    auto screen = home();
-    if (!screen)
-        return false;
-    m_driver.keyWindow()->layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<HomeCollectionViewCell>(screen->kaselsTableView->cellForRow(IndexPath(row, 0)));
+    auto cell = homeRow(row);
     if (!cell)
         return false;
     // A quick swipe left uncovers the delete button.

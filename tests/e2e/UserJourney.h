@@ -20,6 +20,7 @@
 
 namespace Kasels {
 class EditViewController;
+class HomeCollectionViewCell;
 class HomeViewController;
 class IntroViewController;
 class SplitViewController;
@@ -85,6 +86,8 @@ public:
     std::shared_ptr<Kasels::HomeViewController> home() const;
     std::shared_ptr<Kasels::SplitViewController> splitScreen() const;
     std::shared_ptr<Kasels::EditViewController> editScreen() const;
+    // The home list's row, laid out.
+    std::shared_ptr<Kasels::HomeCollectionViewCell> homeRow(int row) const;
 
     // Moves the clock on until the condition holds or `seconds` of real time passed: the photo
     // library, the exports and the place index work on real background threads.
@@ -92,6 +95,8 @@ public:
 
 private:
     std::shared_ptr<UIKit::UINavigationController> navigation() const;
+    // Waits until the home screen is in front again and has settled.
+    bool waitForHome();
     // A drag that holds still for a moment before the finger lifts, so nothing glides on after it.
     void dragAndHold(UIKit::CGPoint from, UIKit::CGPoint to);
     bool tapAndSettle(const std::shared_ptr<UIKit::UIView>&, double seconds = 1);

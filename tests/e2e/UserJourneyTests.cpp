@@ -335,6 +335,11 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
         return x;
     };
     EXPECT_GT(std::abs(edge(50) - edge(950)), 40);
+    // The zoom: the green band, a third of the photo, spans clearly more than a third of the picture.
+    int greenFrom = edge(500), greenTo = greenFrom + 8;
+    while (greenTo < whole.width && whole.looks(greenTo, 500, green))
+        ++greenTo;
+    EXPECT_GT(greenTo - greenFrom, 1150) << "green from " << greenFrom;
     EXPECT_EQ(defaults.integerForKey("numberOfKaselsCreated"), 1);
     EXPECT_TRUE(defaults.boolForKey("EXPORTED"));
     auto splitEvents = newEvents();
@@ -381,10 +386,7 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     snapshot("14-home-two-splits");
 
     // The home list: newest first.
-    home->kaselsTableView->layoutIfNeeded();
-    auto row = [&](int index) {
-        return std::dynamic_pointer_cast<HomeCollectionViewCell>(home->kaselsTableView->cellForRow({ index, 0 }));
-    };
+    auto row = [&](int index) { return journey->homeRow(index); };
     ASSERT_EQ(home->kaselsTableView->numberOfRows(0), 2);
     EXPECT_EQ(row(0)->titleLabel->text(), "Harbour at dusk");
     EXPECT_EQ(row(1)->titleLabel->text(), "Harbour lights");
