@@ -3,6 +3,7 @@
 #include "home/HomeViewController.h"
 #include "home/Intro/IntroViewController.h"
 #include "home/MainStoryboard.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
@@ -92,10 +93,13 @@ void registerScenes()
 
 bool UserJourney::waitFor(const std::function<bool()>& condition, double seconds)
 {
+    // Frame by frame, giving the background threads a moment of real time in each.
+    auto& runLoop = Foundation::RunLoop::main();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (m_driver.waitUntil(condition, 0.1))
+        if (runLoop.runUntil(condition, 0.005))
             return true;
+        runLoop.advance(1.0 / 60);
     }
     return condition();
 }
