@@ -11,7 +11,7 @@
 
 namespace Shell {
 
-int UIApplicationMain(
+std::unique_ptr<SDLScreen> launchInWindow(
     int argc, char** argv, const std::function<std::shared_ptr<UIKit::UIApplicationDelegate>()>& makeDelegate)
 {
     std::string reason;
@@ -21,7 +21,7 @@ int UIApplicationMain(
             + ". It shows a window on a desktop; run it in a desktop session (or under a virtual display "
               "such "
               "as Xvfb with DISPLAY set).");
-        return 1;
+        return nullptr;
     }
     UIKit::UIApplicationLaunchOptions options;
     std::vector<std::string> arguments(argv, argv + argc);
@@ -35,9 +35,16 @@ int UIApplicationMain(
     application->launch(makeDelegate ? makeDelegate() : nullptr, options);
     if (application->windows().empty()) {
         Foundation::print("Kasels stopped during start-up: it has nothing to show.");
-        return 1;
+        return nullptr;
     }
-    return screen->run();
+    return screen;
+}
+
+int UIApplicationMain(
+    int argc, char** argv, const std::function<std::shared_ptr<UIKit::UIApplicationDelegate>()>& makeDelegate)
+{
+    auto screen = launchInWindow(argc, argv, makeDelegate);
+    return screen ? screen->run() : 1;
 }
 
 } // namespace Shell
