@@ -11,13 +11,13 @@ namespace StartupBench {
 
 namespace {
 
-// A user scrolling the drawer's photos: a wheel step every 1/30 s, ten down then ten up so the
-// photos stay in reach, and a tap every half second; the main queue is asked as often.
+// A user scrolling the drawer's albums: a wheel step every 1/30 s, ten down then ten up so the
+// albums stay in reach, and a tap on an album every half second; the main queue is asked as often.
 constexpr auto feedInterval = std::chrono::microseconds(33333);
 constexpr int stepsPerTap = 15;
 constexpr auto tapHold = std::chrono::milliseconds(50);
-// Window pixels (the window is shown at scale 1): the photo grid of the drawer as it rests, and one
-// photo in it.
+// Window pixels (the window is shown at scale 1): the album grid of the drawer as it rests, and the
+// first album in it.
 constexpr int wheelX = 195, wheelY = 640;
 constexpr int tapX = 60, tapY = 600;
 

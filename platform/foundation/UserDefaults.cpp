@@ -107,6 +107,11 @@ void UserDefaults::removeObject(const std::string& key)
 void UserDefaults::store(const std::string& key, JSON value)
 {
     std::lock_guard lock(m_mutex);
+    // Writing is a synced file replacement on the caller's thread, often the main one at start-up,
+    // where most values set are the ones already kept.
+    auto known = m_values.find(key);
+    if (known != m_values.end() && *known == value)
+        return;
     m_values[key] = std::move(value);
     save();
 }

@@ -74,6 +74,12 @@ bool SDLScreen::create(std::string& error)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Every frame is drawn by cairo in memory, so the renderer only copies it to the window: the
+    // software one, on the window's own surface, does that as fast and starts without loading an
+    // OpenGL driver, which took most of the time to the first frame. SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("the display could not be opened: ") + SDL_GetError();
         return false;
