@@ -20,6 +20,7 @@
 // (/dev/shm when there is one), so a disk's flush time does not blur the comparison.
 //
 // Run: build/bench/split/split_bench [--rounds N] [--megapixels M]
+#include "bench/support/BenchLibrary.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/ExportWriterPath.h"
 #include "bench/support/PanoramaPhoto.h"
@@ -33,12 +34,10 @@
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
-#include "platform/photos/PHScriptedSystemPolicy.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
 #include "split/MainStoryboard.h"
 #include "split/View Controllers/SplitViewController/SplitViewController.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,14 +64,7 @@ void fail(const char* message)
 // Full access to a library in the bench's folder, and the application's database.
 void openLibraryAndDatabase()
 {
-    auto policy = Photos::PHScriptedSystemPolicy::create();
-    policy->setAuthorizationAnswer({ Photos::PHAuthorizationStatus::authorized, {} });
-    Photos::PHPhotoLibrary::setSystemPolicy(policy);
-    std::atomic<bool> answered { false };
-    Photos::PHPhotoLibrary::requestAuthorizationForAccessLevel(
-        Photos::PHAccessLevel::readWrite, [&](Photos::PHAuthorizationStatus) { answered = true; });
-    if (!Foundation::RunLoop::main().runUntil([&] { return answered.load(); }, 30)
-        || !Photos::PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(30))
+    if (!BenchSupport::grantPhotoAccess(30))
         fail("the photo library does not open");
     ObjectStore::Configuration::setDefaultConfiguration(databaseConfiguration());
     if (!openDefaultDatabase())

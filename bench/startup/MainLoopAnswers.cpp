@@ -80,7 +80,8 @@ void MainLoopAnswers::feed()
         send(wheel, Kind::wheelStep);
 
         double posted = now();
-        Foundation::DispatchQueue::main().async([this, posted] { m_phase->mainQueue.push_back(now() - posted); });
+        Foundation::DispatchQueue::main().async(
+            [this, posted] { m_phase->mainQueue.push_back(now() - posted); });
 
         if (step % stepsPerTap == 0) {
             SDL_Event press {};

@@ -1,8 +1,8 @@
 #pragma once
 
 // How the window's main loop answers a user, timed inside the application's own process: wheel
-// steps over the photo drawer's albums and taps on one arrive at a steady pace from another thread, as synthetic
-// window events, and each is timed from its arrival to the end of the main-loop turn that handled
+// steps over the photo drawer's albums and taps on one arrive at a steady pace from another thread, as
+// synthetic window events, and each is timed from its arrival to the end of the main-loop turn that handled
 // (and drew) it; blocks posted to the main queue are timed to when they run.
 #include <atomic>
 #include <mutex>

@@ -6,7 +6,8 @@
 // to the window's pixels showing the home screen's header is read from outside, from the display. On
 // a library of 2,000 and one of 50,000 photos, with the library's index in place (warm) and to be
 // built from nothing (cold). The bounds, in the same run: the same executable on an empty photo
-// folder, and a bare window of the same size drawn once by a program that links the same libraries.
+// folder, and a bare window of the same size drawn once by this program (which links the same
+// libraries) through the same renderer.
 //
 // Answers: the application runs in this program's own window on a 50,000-photo library whose index is
 // built from nothing; synthetic wheel steps and taps arrive on the drawer meanwhile (see
@@ -18,21 +19,19 @@
 // Run: build/bench/startup/startup_bench [--cache folder] [--runs n]
 #include "bench/startup/MainLoopAnswers.h"
 #include "bench/startup/WindowPixels.h"
+#include "bench/support/BenchLibrary.h"
 #include "bench/support/BenchRun.h"
 #include "core/Startup/AppDelegate.h"
 #include "home/MainStoryboard.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHPhotoLibrary.h"
-#include "platform/photos/PHScriptedSystemPolicy.h"
-#include "platform/shell/UIApplicationMain.h"
 #include "platform/shell/SDLScreen.h"
+#include "platform/shell/UIApplicationMain.h"
 #include "settings/MainStoryboard.h"
 #include "split/MainStoryboard.h"
 
 #include <SDL.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -146,44 +145,21 @@ private:
 
 // ---- Sandboxes ---------------------------------------------------------------------------------
 
-int inChild(const std::map<std::string, fs::path>& environment, const std::function<int()>& work)
-{
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        for (auto& [name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        int result = work();
-        std::fflush(stdout);
-        std::_Exit(result);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 // Past the introduction, with photo access given through the library's own prompt (answered by a
 // scripted policy) while it looked at an empty folder, so no photo is indexed yet.
 void makeReturningUser(const fs::path& home, const fs::path& emptyFolder)
 {
     fs::create_directories(emptyFolder);
-    inChild({ { "KASELS_HOME", home }, { "KASELS_PHOTO_LIBRARY", emptyFolder } }, [] {
+    BenchSupport::inChildProcess({ { "KASELS_HOME", home }, { "KASELS_PHOTO_LIBRARY", emptyFolder } }, [] {
         Foundation::UserDefaults::standard().setBool("INTRO", true);
-        auto policy = Photos::PHScriptedSystemPolicy::create();
-        policy->setAuthorizationAnswer({ Photos::PHAuthorizationStatus::authorized, {} });
-        Photos::PHPhotoLibrary::setSystemPolicy(policy);
-        std::atomic<bool> answered { false };
-        Photos::PHPhotoLibrary::requestAuthorizationForAccessLevel(
-            Photos::PHAccessLevel::readWrite, [&](Photos::PHAuthorizationStatus) { answered = true; });
-        Foundation::RunLoop::main().runUntil([&] { return answered.load(); }, 60);
-        return Photos::PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(60) ? 0 : 1;
+        return BenchSupport::grantPhotoAccess(60) ? 0 : 1;
     });
 }
 
 // The library's index built in full, as a run of the application would leave it.
 void indexLibrary(const fs::path& home, const fs::path& library)
 {
-    inChild({ { "KASELS_HOME", home }, { "KASELS_PHOTO_LIBRARY", library } },
+    BenchSupport::inChildProcess({ { "KASELS_HOME", home }, { "KASELS_PHOTO_LIBRARY", library } },
         [] { return Photos::PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(600) ? 0 : 1; });
 }
 
@@ -253,9 +229,12 @@ double median(std::vector<double> values)
 
 // ---- Modes this program is started in ------------------------------------------------------
 
-// A window of the application's size, cleared once, shown until the program is ended.
+// A window of the application's size, cleared once through the renderer the application uses, shown
+// until the program is ended.
 int showBareWindow()
 {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     auto* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
@@ -270,15 +249,18 @@ int showBareWindow()
     return 0;
 }
 
-void printAnswers(FILE* report, const char* title, const StartupBench::Answers& answers, const StartupBench::Answers& bound)
+void printAnswers(
+    FILE* report, const char* title, const StartupBench::Answers& answers, const StartupBench::Answers& bound)
 {
     using StartupBench::milliseconds;
     auto line = [&](const char* what, const std::vector<double>& measured, const std::vector<double>& idle) {
-        std::fprintf(report, "    %-22s median %6.1f ms (idle %5.1f, x%.1f), 95%% %6.1f ms (idle %5.1f, x%.1f), "
-                    "longest %6.1f ms (idle %5.1f); %zu answers\n",
+        std::fprintf(report,
+            "    %-22s median %6.1f ms (idle %5.1f, x%.1f), 95%% %6.1f ms (idle %5.1f, x%.1f), "
+            "longest %6.1f ms (idle %5.1f); %zu answers\n",
             what, milliseconds(measured, 0.5), milliseconds(idle, 0.5),
-            milliseconds(measured, 0.5) / std::max(milliseconds(idle, 0.5), 1e-3), milliseconds(measured, 0.95),
-            milliseconds(idle, 0.95), milliseconds(measured, 0.95) / std::max(milliseconds(idle, 0.95), 1e-3),
+            milliseconds(measured, 0.5) / std::max(milliseconds(idle, 0.5), 1e-3),
+            milliseconds(measured, 0.95), milliseconds(idle, 0.95),
+            milliseconds(measured, 0.95) / std::max(milliseconds(idle, 0.95), 1e-3),
             milliseconds(measured, 1), milliseconds(idle, 1), measured.size());
     };
     std::fprintf(report, "  %s\n", title);
@@ -315,29 +297,21 @@ int measureAnswers()
     auto idleBegin = Clock::now();
     while (secondsSince(idleBegin) < std::clamp(indexed, 3.0, 10.0))
         answers.step();
-    std::fprintf(report, "  launched in the window in %.3f s; the first index of the library done after %.1f s\n",
-        launched, indexed);
-    printAnswers(report, "while the library is indexed for the first time, beside the same library idle:",
-        indexing, idle);
+    std::fprintf(report,
+        "  launched in the window in %.3f s; the first index of the library done after %.1f s\n", launched,
+        indexed);
+    printAnswers(report,
+        "while the library is indexed for the first time, beside the same library idle:", indexing, idle);
     std::fclose(report);
     return 0;
-}
-
-fs::path defaultCache()
-{
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path base = cacheHome && *cacheHome ? fs::path(cacheHome)
-                                            : fs::path(home && *home ? home : "/tmp") / ".cache";
-    return base / "kasels-photos-bench";
 }
 
 fs::path generatedLibrary(const fs::path& cache, int size)
 {
     auto library = cache / fmt::format("library-{}", size);
     if (!fs::exists(library / ".complete")) {
-        std::fprintf(stderr, "%s is missing: run photos_library_bench %d once to generate it\n", library.c_str(),
-            size);
+        std::fprintf(stderr, "%s is missing: run photos_library_bench %d once to generate it\n",
+            library.c_str(), size);
         std::exit(1);
     }
     return library;
@@ -347,14 +321,12 @@ fs::path generatedLibrary(const fs::path& cache, int size)
 
 int main(int argc, char** argv)
 {
-    fs::path cache = defaultCache();
+    fs::path cache = BenchSupport::generatedLibrariesCache();
     int runs = 7;
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
         if (argument == "--bare-window")
             return showBareWindow();
-        if (argument == "--answers")
-            return measureAnswers();
         if (argument == "--cache" && index + 1 < argc)
             cache = argv[++index];
         else if (argument == "--runs" && index + 1 < argc)
@@ -369,7 +341,8 @@ int main(int argc, char** argv)
 
     VirtualDisplay display;
     StartupBench::WindowPixels pixels(display.name());
-    std::map<std::string, std::string> common { { "DISPLAY", display.name() }, { "KASELS_WINDOW_SCALE", "1" } };
+    std::map<std::string, std::string> common { { "DISPLAY", display.name() },
+        { "KASELS_WINDOW_SCALE", "1" } };
     auto application = [&](const fs::path& home, const fs::path& library) {
         auto environment = common;
         environment["KASELS_HOME"] = home;
@@ -387,7 +360,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<Case> cases;
-    cases.push_back({ "a bare window of the same size", Program { { self, "--bare-window" }, common }, {}, &bareWindow });
+    cases.push_back(
+        { "a bare window of the same size", Program { { self, "--bare-window" }, common }, {}, &bareWindow });
     auto emptyHome = work / "home-empty";
     copyFolder(returning, emptyHome);
     cases.push_back({ "an empty photo folder", application(emptyHome, empty), {}, &header });
@@ -395,7 +369,8 @@ int main(int argc, char** argv)
         auto warm = work / fmt::format("home-{}-warm", size), cold = work / fmt::format("home-{}-cold", size);
         copyFolder(returning, warm);
         indexLibrary(warm, library);
-        cases.push_back({ fmt::format("{} photos, index warm", size), application(warm, library), {}, &header });
+        cases.push_back(
+            { fmt::format("{} photos, index warm", size), application(warm, library), {}, &header });
         cases.push_back({ fmt::format("{} photos, index cold", size), application(cold, library),
             [=] { copyFolder(returning, cold); }, &header });
     }
@@ -412,9 +387,11 @@ int main(int argc, char** argv)
     double bare = median(cases[0].seconds), emptyFolder = median(cases[1].seconds);
     for (auto& each : cases) {
         auto missed = std::count_if(each.seconds.begin(), each.seconds.end(), [](double s) { return s < 0; });
-        std::printf("  %-32s %.3f s (fastest %.3f s)  x%.2f of the bare window, x%.2f of the empty folder%s\n",
-            each.name.c_str(), median(each.seconds), *std::min_element(each.seconds.begin(), each.seconds.end()),
-            median(each.seconds) / bare, median(each.seconds) / emptyFolder,
+        std::printf(
+            "  %-32s %.3f s (fastest %.3f s)  x%.2f of the bare window, x%.2f of the empty folder%s\n",
+            each.name.c_str(), median(each.seconds),
+            *std::min_element(each.seconds.begin(), each.seconds.end()), median(each.seconds) / bare,
+            median(each.seconds) / emptyFolder,
             missed ? fmt::format(" ({} runs never showed it)", missed).c_str() : "");
     }
 
@@ -424,9 +401,5 @@ int main(int argc, char** argv)
     auto environment = common;
     environment["KASELS_HOME"] = fresh;
     environment["KASELS_PHOTO_LIBRARY"] = large;
-    std::fflush(stdout);
-    std::map<std::string, fs::path> childEnvironment;
-    for (auto& [name, value] : environment)
-        childEnvironment[name] = value;
-    return inChild(childEnvironment, [] { return measureAnswers(); });
+    return BenchSupport::inChildProcess(environment, [] { return measureAnswers(); });
 }

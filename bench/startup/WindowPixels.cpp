@@ -42,7 +42,8 @@ Window WindowPixels::shownWindow(int width, int height)
     Window found = 0;
     for (unsigned index = 0; index < count && !found; ++index) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(m_display, children[index], &attributes) && attributes.map_state == IsViewable
+        if (XGetWindowAttributes(m_display, children[index], &attributes)
+            && attributes.map_state == IsViewable
             && (width == 0 || (attributes.width == width && attributes.height == height)))
             found = children[index];
     }
