@@ -165,6 +165,7 @@ void SDLScreen::handle(const SDL_Event& event)
                 application->becomeActive();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_heldModifiers = KMOD_NONE;
             application->resignActive();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -196,7 +197,10 @@ void SDLScreen::handle(const SDL_Event& event)
     case SDL_MOUSEWHEEL: {
         int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         UIKit::CGPoint location = toPoints(event.wheel.mouseX, event.wheel.mouseY);
-        SDL_Keymod modifiers = SDL_GetModState();
+        // The keys held when the wheel turned, as the queued key events tell: SDL's own state is
+        // already past every event read in this turn, so Ctrl let go right after the wheel would
+        // turn a pinch into a scroll.
+        auto modifiers = m_heldModifiers;
         if (modifiers & KMOD_CTRL) {
             // Away from the user zooms in, as browsers and image viewers do.
             pinchBy(std::pow(zoomPerWheelStep, event.wheel.preciseY * direction), location);
@@ -225,7 +229,11 @@ void SDLScreen::handle(const SDL_Event& event)
     case SDL_TEXTINPUT:
         application->sendText(event.text.text);
         break;
+    case SDL_KEYUP:
+        m_heldModifiers = event.key.keysym.mod;
+        break;
     case SDL_KEYDOWN: {
+        m_heldModifiers = event.key.keysym.mod;
         using Key = UIKit::UIKeyboardKey;
         auto modifiers = (event.key.keysym.mod & KMOD_SHIFT) ? UIKit::UIKeyModifierFlags::shift
                                                               : UIKit::UIKeyModifierFlags::none;

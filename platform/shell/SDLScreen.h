@@ -55,6 +55,8 @@ private:
     bool m_quit { false };
     bool m_dirty { true };
     bool m_mouseDown { false };
+    // Shift, Ctrl and the other modifiers as of the last key event handled.
+    std::uint16_t m_heldModifiers { 0 };
     bool m_scrolling { false };
     double m_lastScrollTime { 0 };
     bool m_pinching { false };

@@ -112,8 +112,18 @@ TEST_F(SDLScreenFixture, CtrlWheelPinchesTheScrollViewUnderThePointerAndShiftWhe
     right->addSubview(photo);
     delegate->zoomView = photo;
 
+    // The modifier goes down and up around the wheel step, and all three wait in the queue for one
+    // turn, as when the application is busy: the step still sees the key held.
     auto wheel = [&](CGPoint at, float steps, SDL_Keymod modifiers) {
-        SDL_SetModState(modifiers);
+        auto key = [&](Uint32 type, SDL_Keycode sym, Uint16 held) {
+            SDL_Event event {};
+            event.type = type;
+            event.key.keysym.sym = sym;
+            event.key.keysym.mod = held;
+            push(event);
+        };
+        SDL_Keycode sym = modifiers & KMOD_CTRL ? SDLK_LCTRL : SDLK_LSHIFT;
+        key(SDL_KEYDOWN, sym, modifiers);
         SDL_Event event {};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.y = static_cast<Sint32>(steps);
@@ -121,8 +131,8 @@ TEST_F(SDLScreenFixture, CtrlWheelPinchesTheScrollViewUnderThePointerAndShiftWhe
         event.wheel.mouseX = pixel(at.x);
         event.wheel.mouseY = pixel(at.y);
         push(event);
+        key(SDL_KEYUP, sym, KMOD_NONE);
         screen->step(0);
-        SDL_SetModState(KMOD_NONE);
     };
     wheel({ 300, 300 }, 1, KMOD_LCTRL);
     wheel({ 300, 300 }, 1, KMOD_LCTRL);
