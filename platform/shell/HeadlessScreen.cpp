@@ -37,48 +37,66 @@ std::optional<Foundation::Error> HeadlessScreen::writePNG(const std::filesystem:
     return UIKit::ViewRenderer::writePNG(*image, path);
 }
 
+void HeadlessScreen::sendTouch(UIKit::UITouch::Phase phase, UIKit::CGPoint point, std::uint64_t finger)
+{
+    if (m_observer)
+        m_observer->touch(phase, point, finger, now());
+    UIKit::UIApplication::shared()->sendTouch(finger, point, phase, now());
+}
+
 void HeadlessScreen::touchDown(UIKit::CGPoint point, std::uint64_t finger)
 {
-    UIKit::UIApplication::shared()->sendTouch(finger, point, UIKit::UITouch::Phase::began, now());
+    sendTouch(UIKit::UITouch::Phase::began, point, finger);
 }
 
 void HeadlessScreen::touchMove(UIKit::CGPoint point, std::uint64_t finger)
 {
-    UIKit::UIApplication::shared()->sendTouch(finger, point, UIKit::UITouch::Phase::moved, now());
+    sendTouch(UIKit::UITouch::Phase::moved, point, finger);
 }
 
 void HeadlessScreen::touchUp(UIKit::CGPoint point, std::uint64_t finger)
 {
-    UIKit::UIApplication::shared()->sendTouch(finger, point, UIKit::UITouch::Phase::ended, now());
+    sendTouch(UIKit::UITouch::Phase::ended, point, finger);
 }
 
 void HeadlessScreen::touchCancel(UIKit::CGPoint point, std::uint64_t finger)
 {
-    UIKit::UIApplication::shared()->sendTouch(finger, point, UIKit::UITouch::Phase::cancelled, now());
+    sendTouch(UIKit::UITouch::Phase::cancelled, point, finger);
 }
 
 void HeadlessScreen::scroll(UIKit::CGPoint location, UIKit::CGPoint delta)
 {
+    if (m_observer)
+        m_observer->scroll(location, delta, now());
     UIKit::UIApplication::shared()->sendScroll(location, delta, now());
 }
 
 void HeadlessScreen::scrollEnded()
 {
+    if (m_observer)
+        m_observer->scrollEnded(now());
     UIKit::UIApplication::shared()->sendScrollEnded(now());
 }
 
-void HeadlessScreen::pinch(UIKit::UIScrollView::GesturePhase phase, UIKit::CGFloat scale, UIKit::CGPoint center)
+void HeadlessScreen::pinch(
+    UIKit::UIScrollView::GesturePhase phase, UIKit::CGFloat scale, UIKit::CGPoint center)
 {
+    if (m_observer)
+        m_observer->pinch(phase, scale, center, now());
     UIKit::UIApplication::shared()->sendPinch(phase, scale, center);
 }
 
 void HeadlessScreen::text(const std::string& typed)
 {
+    if (m_observer)
+        m_observer->text(typed, now());
     UIKit::UIApplication::shared()->sendText(typed);
 }
 
 bool HeadlessScreen::key(UIKit::UIKeyboardKey key, UIKit::UIKeyModifierFlags modifiers)
 {
+    if (m_observer)
+        m_observer->key(key, modifiers, now());
     return UIKit::UIApplication::shared()->sendKey(key, modifiers);
 }
 

@@ -16,6 +16,21 @@ namespace Shell {
 
 class HeadlessScreen {
 public:
+    // Told of each input just before the screen delivers it, with the run loop's clock: lets a test
+    // give the same input to another copy of the application.
+    class InputObserver {
+    public:
+        virtual ~InputObserver() = default;
+        virtual void touch(UIKit::UITouch::Phase, UIKit::CGPoint, std::uint64_t finger, double time) = 0;
+        virtual void scroll(UIKit::CGPoint location, UIKit::CGPoint delta, double time) = 0;
+        virtual void scrollEnded(double time) = 0;
+        virtual void pinch(
+            UIKit::UIScrollView::GesturePhase, UIKit::CGFloat scale, UIKit::CGPoint center, double time)
+            = 0;
+        virtual void text(const std::string&, double time) = 0;
+        virtual void key(UIKit::UIKeyboardKey, UIKit::UIKeyModifierFlags, double time) = 0;
+    };
+
     // Makes the main screen draw at `scale` pixels per point.
     explicit HeadlessScreen(UIKit::CGFloat scale = 2);
 
@@ -34,8 +49,13 @@ public:
     void text(const std::string&);
     bool key(UIKit::UIKeyboardKey, UIKit::UIKeyModifierFlags = UIKit::UIKeyModifierFlags::none);
 
+    void setInputObserver(std::shared_ptr<InputObserver> observer) { m_observer = std::move(observer); }
+
 private:
+    void sendTouch(UIKit::UITouch::Phase, UIKit::CGPoint, std::uint64_t finger);
+
     UIKit::CGFloat m_scale;
+    std::shared_ptr<InputObserver> m_observer;
 };
 
 } // namespace Shell
