@@ -12,12 +12,15 @@
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
 #include "split/edit/EditCopyrightViewController.h"
 #include "split/edit/EditDetailsViewController.h"
+#include "split/edit/EditGridViewController.h"
 #include "split/edit/EditLocationTableViewController.h"
 #include "split/edit/EditRotationViewController.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/window/WindowRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using namespace UIKit;
 
@@ -69,6 +72,13 @@ protected:
         auto home = top<Kasels::HomeViewController>();
         ASSERT_TRUE(home);
         auto drawer = home->photoDrawerViewController;
+        // With splits listed, the drawer rests closed at the bottom until tapped.
+        if (auto hint = driver->findView("Tap to create a split")) {
+            // The drawer's header takes the tap, not the hint's own label.
+            driver->tap(driver->centerOf(*hint));
+            driver->advance(1);
+            picture("13-drawer-opened");
+        }
         ASSERT_TRUE(driver->waitUntil(
             [&] { return drawer->photosCollectionView->cellForItem(IndexPath(0, 0)) != nullptr; }, 20));
         driver->advance(1);
@@ -207,7 +217,52 @@ protected:
         ASSERT_TRUE(driver->waitUntil(
             [&] { return screen->exported && !screen->exportedInstagramViewIsHidden; }, 60));
         driver->advance(2);
-        picture("12-split");
+        picture("12-split-" + std::to_string(albumFilesAfter));
+    }
+
+    // The card's copy button: without Instagram the store page is offered, and declined.
+    void handToInstagram()
+    {
+        auto screen = splitScreen();
+        tapAndSettle(screen->exportInstagramModalView->postToInstagramButton);
+        ASSERT_TRUE(
+            driver->waitUntil([&] { return driver->findView("Instagram Not Installed") != nullptr; }, 10));
+        driver->advance(1);
+        picture("13-instagram");
+        tapText("Cancel");
+    }
+
+    void backHome()
+    {
+        tapAndSettle(splitScreen()->exportedDoneButton, 2);
+        ASSERT_TRUE(driver->waitUntil([&] { return top<Kasels::HomeViewController>() != nullptr; }, 10));
+        driver->advance(2);
+        picture("13-back-home");
+    }
+
+    // The grid panel's item for a grid, dragging the list until it shows.
+    void chooseGrid(std::int64_t rows, std::int64_t columns)
+    {
+        auto screen = splitScreen();
+        tapAndSettle(screen->enableGridButton);
+        auto grid = screen->editGridViewController;
+        auto& types = grid->currentGridTypes();
+        auto chosen = std::find_if(types.begin(), types.end(),
+            [&](auto& type) { return type->rows == rows && type->columns == columns; });
+        ASSERT_NE(chosen, types.end());
+        IndexPath path(int(chosen - types.begin()), 0);
+        auto list = grid->collectionView;
+        for (int drags = 0; drags < 6; ++drags) {
+            auto cell = list->cellForItem(path);
+            if (cell && list->bounds().contains(list->convertFrom(driver->centerOf(*cell), nullptr)))
+                break;
+            CGPoint center = driver->centerOf(*list);
+            driver->pan(center, { center.x - 150, center.y }, 300);
+            driver->advance(1);
+        }
+        tapAndSettle(list->cellForItem(path));
+        picture("14-grid");
+        tapAndSettle(screen->toolbarDoneButton);
     }
 };
 
@@ -232,6 +287,23 @@ TEST_F(WindowJourney, TheWindowRunEndsInTheSameFilesAsTheHeadlessRun)
     ASSERT_FALSE(HasFatalFailure());
     split(4);
     ASSERT_FALSE(HasFatalFailure());
+    handToInstagram();
+    ASSERT_FALSE(HasFatalFailure());
+    backHome();
+    ASSERT_FALSE(HasFatalFailure());
+
+    pickPhoto();
+    ASSERT_FALSE(HasFatalFailure());
+    chooseGrid(3, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    split(4 + 10);
+    ASSERT_FALSE(HasFatalFailure());
+    backHome();
+    ASSERT_FALSE(HasFatalFailure());
+    picture("15-home-list");
+    // Both splits are listed, newest first.
+    EXPECT_TRUE(driver->findView("Harbour at dusk"));
+    EXPECT_TRUE(driver->findView("Window panorama"));
     expectSameAlbums();
     EXPECT_TRUE(mirror->divergences().empty()) << testing::PrintToString(mirror->divergences());
 }
