@@ -1,20 +1,24 @@
 #include "platform/foundation/Console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Foundation {
 
 namespace {
 std::mutex s_consoleMutex;
-ConsoleCapture* s_activeCapture = nullptr;
+// Live captures, newest last. Any capture may end first, so one that ends is taken out wherever it
+// stands: the newest still alive gets the lines, never one already gone.
+std::vector<ConsoleCapture*> s_captures;
 } // namespace
 
 void print(std::string_view line)
 {
     std::lock_guard lock(s_consoleMutex);
-    if (s_activeCapture) {
-        std::lock_guard captureLock(s_activeCapture->m_mutex);
-        s_activeCapture->m_lines.emplace_back(line);
+    if (!s_captures.empty()) {
+        auto* capture = s_captures.back();
+        std::lock_guard captureLock(capture->m_mutex);
+        capture->m_lines.emplace_back(line);
         return;
     }
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -25,15 +29,13 @@ void print(std::string_view line)
 ConsoleCapture::ConsoleCapture()
 {
     std::lock_guard lock(s_consoleMutex);
-    m_previous = s_activeCapture;
-    s_activeCapture = this;
+    s_captures.push_back(this);
 }
 
 ConsoleCapture::~ConsoleCapture()
 {
     std::lock_guard lock(s_consoleMutex);
-    if (s_activeCapture == this)
-        s_activeCapture = m_previous;
+    s_captures.erase(std::remove(s_captures.begin(), s_captures.end(), this), s_captures.end());
 }
 
 std::vector<std::string> ConsoleCapture::lines() const

@@ -12,7 +12,7 @@ namespace Foundation {
 // Prints one line (a newline is added) to standard output, or to the active capture.
 void print(std::string_view line);
 
-// While alive, collects every printed line instead of writing it out. Captures nest; the newest wins.
+// While alive, collects every printed line instead of writing it out. Captures nest; the newest still alive wins.
 class ConsoleCapture {
 public:
     ConsoleCapture();
@@ -27,7 +27,6 @@ private:
     friend void print(std::string_view line);
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
-    ConsoleCapture* m_previous { nullptr };
 };
 
 } // namespace Foundation
