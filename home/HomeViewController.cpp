@@ -11,6 +11,7 @@
 #include "platform/photos/PHPhotoLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kasels {
 
@@ -25,14 +26,20 @@ ObjectStore::Predicate notDeleted()
 }
 
 // The creation date of each split's highest-index tile (the first stored among equal indexes), by the
-// split's uuid, read in one unsorted query.
+// split's uuid, read in one unsorted pass over the three fields it needs rather than whole records.
 std::unordered_map<std::string, Foundation::Date> newestTileDates(ObjectStore::Database& database)
 {
     std::unordered_map<std::string, std::pair<std::int64_t, Foundation::Date>> newest;
-    for (auto& image : database.objects<KaselImage>().array()) {
-        auto [entry, added] = newest.try_emplace(image->uuid(), image->index(), image->assetCreationDate());
-        if (!added && image->index() > entry->second.first)
-            entry->second = { image->index(), image->assetCreationDate() };
+    for (auto& tile : database.objects<KaselImage>().values({ "uuid", "index", "assetCreationDate" })) {
+        // Absent fields read as the records give them: empty, 0 and the reference date.
+        auto* uuid = std::get_if<std::string>(&tile[0]);
+        auto* index = std::get_if<std::int64_t>(&tile[1]);
+        auto* stored = std::get_if<Foundation::Date>(&tile[2]);
+        auto date = stored ? *stored : Foundation::Date::fromTimeIntervalSinceReferenceDate(0);
+        auto [entry, added]
+            = newest.try_emplace(uuid ? std::move(*uuid) : std::string(), index ? *index : 0, date);
+        if (!added && index && *index > entry->second.first)
+            entry->second = { *index, date };
     }
     std::unordered_map<std::string, Foundation::Date> dates;
     dates.reserve(newest.size());
@@ -95,12 +102,13 @@ void HomeViewController::reloadKasels(const ObjectStore::CollectionChange<Kasel>
         defaults.setInteger("numberOfKaselsCreated", static_cast<long long>(currentKasels->size()));
         defaults.setBool("hasNumberOfKaselsCreatedFlag", true);
     }
-    auto database = openDefaultDatabase();
-    if (!database || database->objects<Kasel>().filter(notDeleted()).isEmpty()) {
-        kaselsTableView->reloadData();
-        return;
-    }
     kaselsTableView->reloadData();
+    // Every listed split is one not deleted, so only an empty list needs the count.
+    if (currentKasels->empty()) {
+        auto database = openDefaultDatabase();
+        if (!database || database->objects<Kasel>().filter(notDeleted()).isEmpty())
+            return;
+    }
     std::weak_ptr<HomeViewController> weak = self();
     filterKaselsForLimitedLibrary([weak](std::vector<std::shared_ptr<Kasel>> visible) {
         if (auto screen = weak.lock())
@@ -200,18 +208,43 @@ void HomeViewController::applyVisibleKasels(std::vector<std::shared_ptr<Kasel>> 
 
 void HomeViewController::setCurrentKasels(std::vector<std::shared_ptr<Kasel>> kasels)
 {
-    std::vector<std::string> identifiers;
-    identifiers.reserve(kasels.size());
-    for (auto& kasel : kasels)
-        identifiers.push_back(kasel->localIdentifier());
+    bool firstList = !currentKasels || currentKasels->empty();
+    currentKasels = std::move(kasels);
     m_photoSizes.clear();
+    auto generation = ++m_listGeneration;
+    auto count = currentKasels->size();
+    // A list shown for the first time shows from its top: the rows a screenful can hold get their
+    // heights now and the rest one turn of the main queue later, so a long list appears without
+    // waiting for every photo. A list replaced under a scrolled view gets every height at once.
+    auto screenful = static_cast<std::size_t>(
+        std::ceil(kaselsTableView->bounds().height() / HomeCollectionViewCell::fixedVerticalSpace) + 1);
+    auto now = firstList ? std::min(count, screenful) : count;
+    readPhotoSizes(0, now);
+    if (now == count)
+        return;
+    std::weak_ptr<HomeViewController> weak = self();
+    Foundation::DispatchQueue::main().async([weak, generation, now] {
+        auto screen = weak.lock();
+        // A newer list has read its own sizes.
+        if (!screen || generation != screen->m_listGeneration)
+            return;
+        screen->readPhotoSizes(now, screen->currentKasels->size());
+        screen->kaselsTableView->reloadData();
+    });
+}
+
+void HomeViewController::readPhotoSizes(std::size_t from, std::size_t to)
+{
+    std::vector<std::string> identifiers;
+    identifiers.reserve(to - from);
+    for (auto position = from; position < to; ++position)
+        identifiers.push_back((*currentKasels)[position]->localIdentifier());
     auto photos = Photos::PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt);
     for (std::size_t index = 0; index < photos->count(); ++index) {
         auto photo = photos->objectAtIndex(index);
         m_photoSizes.emplace(photo->localIdentifier,
             CGSize { static_cast<CGFloat>(photo->pixelWidth), static_cast<CGFloat>(photo->pixelHeight) });
     }
-    currentKasels = std::move(kasels);
 }
 
 } // namespace Kasels

@@ -143,13 +143,17 @@ private:
     static Photos::PHImageRequestOptions imageRequestOptions();
     // Replaces the list and what its rows need to know of their photos.
     void setCurrentKasels(std::vector<std::shared_ptr<Kasel>>);
+    // Reads the photo sizes of the listed splits at positions [from, to).
+    void readPhotoSizes(std::size_t from, std::size_t to);
     void requestRowImage(HomeCollectionViewCell&, const std::shared_ptr<Kasel>&, UIKit::CGFloat rowHeight);
 
-    // Pixel sizes of the listed splits' photos by local identifier, fetched in one go whenever the
-    // list is replaced; a split whose photo is not found has no entry.
+    // Pixel sizes of the listed splits' photos by local identifier, read whenever the list is
+    // replaced; a split whose photo is not found (or not read yet) has no entry.
     std::unordered_map<std::string, UIKit::CGSize> m_photoSizes;
     // Tells filter runs apart: only the newest may set the list.
     std::uint64_t m_filterGeneration { 0 };
+    // Tells lists apart: the sizes read after a list was set belong to it only.
+    std::uint64_t m_listGeneration { 0 };
     std::int32_t m_lastImageRequestID { 0 };
 };
 

@@ -158,6 +158,48 @@ std::vector<std::shared_ptr<Record>> Query::all() const
     return records;
 }
 
+std::vector<std::vector<Value>> Query::values(
+    const std::vector<std::string>& keyPaths, Foundation::Error* failure) const
+{
+    auto fail = [&](Foundation::Error error) {
+        if (failure)
+            *failure = std::move(error);
+        return std::vector<std::vector<Value>> {};
+    };
+    if (m_compileError || !m_database)
+        return fail(m_error.value_or(makeError(ErrorCode::invalidQuery, "the results belong to no database")));
+    if (!m_database->isOwnerThread())
+        return fail(makeError(ErrorCode::wrongThread, "results are read on a thread they do not belong to"));
+    std::string columns;
+    std::vector<PropertyType> types;
+    for (auto& keyPath : keyPaths) {
+        auto index = m_schema->indexOf(keyPath);
+        if (!index)
+            return fail(makeError(
+                ErrorCode::invalidQuery, m_schema->className() + " has no field \"" + keyPath + "\" to read"));
+        columns += (columns.empty() ? "" : ", ") + Connection::quoted(keyPath);
+        types.push_back(m_schema->properties()[*index].type);
+    }
+    if (columns.empty())
+        return {};
+    Foundation::Error error;
+    auto statement = m_database->m_connection->prepare(selectSQL(columns), error);
+    if (!statement)
+        return fail(error);
+    for (std::size_t i = 0; i < m_arguments.size(); ++i)
+        statement->bind(static_cast<int>(i + 1), m_arguments[i]);
+    std::vector<std::vector<Value>> rows;
+    while (statement->step()) {
+        auto& row = rows.emplace_back();
+        row.reserve(types.size());
+        for (std::size_t i = 0; i < types.size(); ++i)
+            row.push_back(statement->value(static_cast<int>(i), types[i]));
+    }
+    if (statement->error())
+        return fail(*statement->error());
+    return rows;
+}
+
 std::string Query::idAndFields() const
 {
     std::string columns = "_id";

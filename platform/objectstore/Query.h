@@ -31,6 +31,11 @@ public:
     std::size_t count() const;
     std::shared_ptr<Record> at(std::size_t index) const;
     std::vector<std::shared_ptr<Record>> all() const;
+    // The named fields of every matching row, in order, read without making records: for the few
+    // fields a long list needs. Empty, with `failure` set, when the class lacks one of the fields
+    // or the read fails.
+    std::vector<std::vector<Value>> values(
+        const std::vector<std::string>& keyPaths, Foundation::Error* failure = nullptr) const;
 
     std::shared_ptr<const Query> filtered(const Predicate&) const;
     std::shared_ptr<const Query> sorted(const SortDescriptor&) const;

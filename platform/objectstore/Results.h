@@ -54,6 +54,12 @@ public:
         return records;
     }
 
+    // The named fields of every record, in order, without making the records (see Query::values).
+    std::vector<std::vector<Value>> values(
+        const std::vector<std::string>& keyPaths, Foundation::Error* failure = nullptr) const
+    {
+        return m_query->values(keyPaths, failure);
+    }
     // Narrowed by a further condition (both must hold).
     Results filter(const Predicate& predicate) const { return Results(m_query->filtered(predicate)); }
     // Ordered by one field; records with equal values keep the order they were added in.

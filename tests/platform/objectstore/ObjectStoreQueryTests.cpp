@@ -141,3 +141,19 @@ TEST_F(ObjectStoreQuery, BadConditionsAreErrorsWithNoResults)
     EXPECT_EQ(none.count(), 0u);
     EXPECT_EQ(none.first(), nullptr);
 }
+
+TEST_F(ObjectStoreQuery, FieldValuesAreReadInTheResultsOrderWithoutRecords)
+{
+    auto ranked = database->objects<Note>().filter(KeyPath("rank") <= 1).sorted("rank", false);
+    auto rows = ranked.values({ "identifier", "rank" });
+    std::vector<std::pair<std::string, std::int64_t>> read;
+    for (auto& row : rows)
+        read.emplace_back(std::get<std::string>(row.at(0)), std::get<std::int64_t>(row.at(1)));
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, std::int64_t>> { { "a", 1 }, { "e", 1 }, { "c", 0 }, { "b", 0 } }));
+
+    Foundation::Error error;
+    EXPECT_TRUE(ranked.values({ "identifier", "colour" }, &error).empty());
+    EXPECT_TRUE(hasCode(error, ErrorCode::invalidQuery));
+    // The failed read leaves the results usable.
+    EXPECT_EQ(ranked.count(), 4u);
+}
