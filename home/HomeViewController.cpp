@@ -48,6 +48,61 @@ std::unordered_map<std::string, Foundation::Date> newestTileDates(ObjectStore::D
     return dates;
 }
 
+// The local identifiers (the primary keys) of the splits to list, in list order: newest first by
+// the creation date of each split's highest-index tile, splits without tiles after those with
+// tiles, in query order. Reads only the fields the order needs.
+std::vector<std::string> orderedKaselIdentifiers(ObjectStore::Database& database)
+{
+    auto rows = database.objects<Kasel>()
+                    .filter(notDeleted())
+                    .filter(KeyPath("appVersion") != "1.3")
+                    .values({ "localIdentifier", "uuid" });
+    auto dates = newestTileDates(database);
+    std::vector<std::pair<std::optional<Foundation::Date>, std::string>> keyed;
+    keyed.reserve(rows.size());
+    for (auto& row : rows) {
+        auto* identifier = std::get_if<std::string>(&row[0]);
+        auto* uuid = std::get_if<std::string>(&row[1]);
+        auto date = dates.find(uuid ? *uuid : std::string());
+        keyed.emplace_back(date == dates.end() ? std::nullopt : std::optional(date->second),
+            identifier ? std::move(*identifier) : std::string());
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+        [](const auto& a, const auto& b) { return HomeViewController::isNewerKasel(a.first, b.first); });
+    std::vector<std::string> identifiers;
+    identifiers.reserve(keyed.size());
+    for (auto& [date, identifier] : keyed)
+        identifiers.push_back(std::move(identifier));
+    return identifiers;
+}
+
+// The split records of these local identifiers, in the same order; one deleted meanwhile is left
+// out. A few are looked up one by one, more are read in one pass.
+std::vector<std::shared_ptr<Kasel>> kaselsInOrder(
+    ObjectStore::Database& database, const std::vector<std::string>& identifiers)
+{
+    constexpr std::size_t fewLookups = 64;
+    std::vector<std::shared_ptr<Kasel>> kasels;
+    kasels.reserve(identifiers.size());
+    auto query = database.objects<Kasel>().filter(notDeleted());
+    if (identifiers.size() <= fewLookups) {
+        for (auto& identifier : identifiers) {
+            if (auto kasel = query.filter(KeyPath("localIdentifier") == identifier).first())
+                kasels.push_back(std::move(kasel));
+        }
+        return kasels;
+    }
+    std::unordered_map<std::string, std::shared_ptr<Kasel>> byIdentifier;
+    for (auto& kasel : query.array())
+        byIdentifier.emplace(kasel->localIdentifier(), kasel);
+    for (auto& identifier : identifiers) {
+        auto found = byIdentifier.find(identifier);
+        if (found != byIdentifier.end())
+            kasels.push_back(std::move(found->second));
+    }
+    return kasels;
+}
+
 } // namespace
 
 Photos::PHImageRequestOptions HomeViewController::imageRequestOptions()
@@ -96,12 +151,34 @@ void HomeViewController::reloadKasels(const ObjectStore::CollectionChange<Kasel>
         Foundation::print(change.error ? change.error->description() : "The split list could not be read");
         return;
     }
-    setCurrentKasels(fetchVisibleKasels());
-    auto& defaults = Foundation::UserDefaults::standard();
-    if (!defaults.boolForKey("hasNumberOfKaselsCreatedFlag")) {
-        defaults.setInteger("numberOfKaselsCreated", static_cast<long long>(currentKasels->size()));
-        defaults.setBool("hasNumberOfKaselsCreatedFlag", true);
+    auto database = openDefaultDatabase();
+    auto order = database ? orderedKaselIdentifiers(*database) : std::vector<std::string> {};
+    auto screenful = screenfulRowCount();
+    bool firstList = !currentKasels || currentKasels->empty();
+    if (!firstList || order.size() <= screenful) {
+        showKasels(database ? kaselsInOrder(*database, order) : std::vector<std::shared_ptr<Kasel>> {});
+        return;
     }
+    // A long list shown for the first time shows from its top: the splits of the first screenful
+    // are read and shown at once, the whole list one turn of the main queue later.
+    setCurrentKasels(kaselsInOrder(*database, { order.begin(), order.begin() + static_cast<long>(screenful) }));
+    seedKaselCounter(order.size());
+    kaselsTableView->reloadData();
+    std::weak_ptr<HomeViewController> weak = self();
+    Foundation::DispatchQueue::main().async([weak, generation = m_listGeneration, order = std::move(order)] {
+        auto screen = weak.lock();
+        // A newer list was set meanwhile, from a later delivery of its own.
+        if (!screen || generation != screen->m_listGeneration)
+            return;
+        if (auto database = openDefaultDatabase())
+            screen->showKasels(kaselsInOrder(*database, order));
+    });
+}
+
+void HomeViewController::showKasels(std::vector<std::shared_ptr<Kasel>> kasels)
+{
+    setCurrentKasels(std::move(kasels));
+    seedKaselCounter(currentKasels->size());
     kaselsTableView->reloadData();
     // Every listed split is one not deleted, so only an empty list needs the count.
     if (currentKasels->empty()) {
@@ -116,25 +193,28 @@ void HomeViewController::reloadKasels(const ObjectStore::CollectionChange<Kasel>
     });
 }
 
+void HomeViewController::seedKaselCounter(std::size_t count)
+{
+    auto& defaults = Foundation::UserDefaults::standard();
+    if (defaults.boolForKey("hasNumberOfKaselsCreatedFlag"))
+        return;
+    defaults.setInteger("numberOfKaselsCreated", static_cast<long long>(count));
+    defaults.setBool("hasNumberOfKaselsCreatedFlag", true);
+}
+
+std::size_t HomeViewController::screenfulRowCount()
+{
+    // Every row is at least as high as its fixed space.
+    return static_cast<std::size_t>(
+        std::ceil(kaselsTableView->bounds().height() / HomeCollectionViewCell::fixedVerticalSpace) + 1);
+}
+
 std::vector<std::shared_ptr<Kasel>> HomeViewController::fetchVisibleKasels()
 {
     auto database = openDefaultDatabase();
     if (!database)
         return {};
-    auto kasels = database->objects<Kasel>().filter(notDeleted()).filter(KeyPath("appVersion") != "1.3").array();
-    auto dates = newestTileDates(*database);
-    std::vector<std::pair<std::optional<Foundation::Date>, std::shared_ptr<Kasel>>> keyed;
-    keyed.reserve(kasels.size());
-    for (auto& kasel : kasels) {
-        auto date = dates.find(kasel->uuid());
-        keyed.emplace_back(date == dates.end() ? std::nullopt : std::optional(date->second), kasel);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return isNewerKasel(a.first, b.first); });
-    std::vector<std::shared_ptr<Kasel>> sorted;
-    sorted.reserve(keyed.size());
-    for (auto& [date, kasel] : keyed)
-        sorted.push_back(std::move(kasel));
-    return sorted;
+    return kaselsInOrder(*database, orderedKaselIdentifiers(*database));
 }
 
 bool HomeViewController::isNewerKasel(
@@ -208,37 +288,18 @@ void HomeViewController::applyVisibleKasels(std::vector<std::shared_ptr<Kasel>> 
 
 void HomeViewController::setCurrentKasels(std::vector<std::shared_ptr<Kasel>> kasels)
 {
-    bool firstList = !currentKasels || currentKasels->empty();
     currentKasels = std::move(kasels);
+    ++m_listGeneration;
     m_photoSizes.clear();
-    auto generation = ++m_listGeneration;
-    auto count = currentKasels->size();
-    // A list shown for the first time shows from its top: the rows a screenful can hold get their
-    // heights now and the rest one turn of the main queue later, so a long list appears without
-    // waiting for every photo. A list replaced under a scrolled view gets every height at once.
-    auto screenful = static_cast<std::size_t>(
-        std::ceil(kaselsTableView->bounds().height() / HomeCollectionViewCell::fixedVerticalSpace) + 1);
-    auto now = firstList ? std::min(count, screenful) : count;
-    readPhotoSizes(0, now);
-    if (now == count)
-        return;
-    std::weak_ptr<HomeViewController> weak = self();
-    Foundation::DispatchQueue::main().async([weak, generation, now] {
-        auto screen = weak.lock();
-        // A newer list has read its own sizes.
-        if (!screen || generation != screen->m_listGeneration)
-            return;
-        screen->readPhotoSizes(now, screen->currentKasels->size());
-        screen->kaselsTableView->reloadData();
-    });
+    readPhotoSizes();
 }
 
-void HomeViewController::readPhotoSizes(std::size_t from, std::size_t to)
+void HomeViewController::readPhotoSizes()
 {
     std::vector<std::string> identifiers;
-    identifiers.reserve(to - from);
-    for (auto position = from; position < to; ++position)
-        identifiers.push_back((*currentKasels)[position]->localIdentifier());
+    identifiers.reserve(currentKasels->size());
+    for (auto& kasel : *currentKasels)
+        identifiers.push_back(kasel->localIdentifier());
     auto photos = Photos::PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt);
     for (std::size_t index = 0; index < photos->count(); ++index) {
         auto photo = photos->objectAtIndex(index);

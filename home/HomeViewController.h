@@ -143,8 +143,15 @@ private:
     static Photos::PHImageRequestOptions imageRequestOptions();
     // Replaces the list and what its rows need to know of their photos.
     void setCurrentKasels(std::vector<std::shared_ptr<Kasel>>);
-    // Reads the photo sizes of the listed splits at positions [from, to).
-    void readPhotoSizes(std::size_t from, std::size_t to);
+    // Reads the photo sizes of the listed splits.
+    void readPhotoSizes();
+    // Sets the list, seeds the split counter, reloads the table and, under limited access, starts
+    // the filter.
+    void showKasels(std::vector<std::shared_ptr<Kasel>>);
+    // Stores the number of splits made once per installation.
+    static void seedKaselCounter(std::size_t count);
+    // The most rows the list's height can show at once.
+    std::size_t screenfulRowCount();
     void requestRowImage(HomeCollectionViewCell&, const std::shared_ptr<Kasel>&, UIKit::CGFloat rowHeight);
 
     // Pixel sizes of the listed splits' photos by local identifier, read whenever the list is
@@ -152,7 +159,7 @@ private:
     std::unordered_map<std::string, UIKit::CGSize> m_photoSizes;
     // Tells filter runs apart: only the newest may set the list.
     std::uint64_t m_filterGeneration { 0 };
-    // Tells lists apart: the sizes read after a list was set belong to it only.
+    // Tells lists apart: a whole list that follows its first screenful replaces only that list.
     std::uint64_t m_listGeneration { 0 };
     std::int32_t m_lastImageRequestID { 0 };
 };

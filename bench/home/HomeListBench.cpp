@@ -1,9 +1,9 @@
 // The home list at a heavy user's size: 10,000 splits of 3 tiles, each whole picture a photo of the
 // library. Times, beside the store's own work as the bound:
 //  - the home query and its first delivery: from starting the observation to the list replaced and
-//    the table laid out with its first screenful of rows (the visible splits read, ordered by their
-//    newest tile, the first rows' photo sizes fetched, their pictures requested), and on to the rest
-//    of the rows' heights following, against reading the same splits and tiles from the store and
+//    the table laid out with its first screenful of rows (the visible splits ordered by their newest
+//    tile, the first screenful's records and photo sizes read, their pictures requested), and on to
+//    the whole list following, against reading the same splits and tiles from the store and
 //    observing the query bare;
 //  - scrolling: the home screen scrolled by 10,000 points in steps of 10, each frame laid out and
 //    drawn at 2x into a phone-sized surface, against a plain table of the same row heights showing a
@@ -118,8 +118,7 @@ void timeFirstDelivery(HomeViewController& home)
         runLoop.runUntil([&] { return home.currentKasels.has_value(); }, 60);
         home.view()->layoutIfNeeded();
         screen.frames.push_back(since(start));
-        runLoop.runUntil(
-            [&] { return home.homeRowHeight({ splitCount - 1, 0 }) != HomeViewController::defaultRowHeight; }, 60);
+        runLoop.runUntil([&] { return home.currentKasels->size() == splitCount; }, 60);
         whole.frames.push_back(since(start));
 
         start = Clock::now();
@@ -134,7 +133,7 @@ void timeFirstDelivery(HomeViewController& home)
     }
     std::printf("listed %zu splits\n", home.currentKasels->size());
     screen.report("home query, first delivery and first layout");
-    whole.report("  until every row's height follows");
+    whole.report("  until the whole list follows");
     visible.report("  of which the visible splits, ordered");
     bound.report("bound: observed query + every tile read");
     std::printf("  ratio %.2f\n", screen.mean() / bound.mean());

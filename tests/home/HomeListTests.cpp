@@ -5,6 +5,7 @@
 #include "split/View Controllers/EditViewController/EditViewController.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UUID.h"
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Application/UIScreen.h"
@@ -102,6 +103,38 @@ TEST_F(HomeListTest, OrderIsTotalAndStable)
              { at(1), at(1), false }, { at(1), std::nullopt, true }, { std::nullopt, at(1), false },
              { std::nullopt, std::nullopt, false } })
         EXPECT_EQ(HomeViewController::isNewerKasel(first, second), newer);
+}
+
+// A list longer than a screenful shows its first rows first; the whole list follows in order.
+TEST_F(HomeListTest, ALongListFollowsItsFirstScreenfulWhole)
+{
+    launch();
+    constexpr int count = 40;
+    auto database = openDefaultDatabase();
+    ASSERT_FALSE(database->write([&] {
+        for (int split = 0; split < count; ++split) {
+            auto kasel = Kasel::create();
+            kasel->setLocalIdentifier("missing-photo-" + std::to_string(split));
+            kasel->setUuid(Foundation::UUID().uuidString());
+            kasel->setTitle("Split " + std::to_string(split));
+            kasel->setAppVersion("2.0");
+            database->add(kasel);
+            auto tile = KaselImage::create();
+            tile->setUuid(kasel->uuid());
+            tile->setLocalIdentifier(kasel->localIdentifier() + "/tile");
+            tile->setAssetCreationDate(at(1000 + (split * 7) % count));
+            database->add(tile);
+        }
+    }));
+    std::vector<std::string> expected;
+    for (int date = count - 1; date >= 0; --date) {
+        for (int split = 0; split < count; ++split) {
+            if ((split * 7) % count == date)
+                expected.push_back("Split " + std::to_string(split));
+        }
+    }
+    EXPECT_EQ(rowTitles(), expected);
+    EXPECT_EQ(home->currentKasels->size(), std::size_t(count));
 }
 
 // The highest-index tile decides, not the split's own dates or its other tiles.
