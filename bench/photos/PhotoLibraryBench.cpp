@@ -12,6 +12,7 @@
 // runs in a child process.
 //
 // Run: build-x/bench/photos/photos_library_bench [--cache folder] [size ...]
+#include "bench/support/BenchLibrary.h"
 #include "bench/support/BenchRun.h"
 #include "platform/coregraphics/CGImage.h"
 #include "platform/coregraphics/PixelBuffer.h"
@@ -38,11 +39,11 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -499,36 +500,11 @@ int measureRestart(const fs::path& library, int count)
     return found == static_cast<std::size_t>(count) ? 0 : 1;
 }
 
-int inChild(const fs::path& home, const fs::path& library, const std::function<int()>& measure)
-{
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        ::setenv("KASELS_HOME", home.c_str(), 1);
-        ::setenv("KASELS_PHOTO_LIBRARY", library.c_str(), 1);
-        int result = measure();
-        std::fflush(stdout);
-        std::_Exit(result);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-fs::path defaultCache()
-{
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path base = cacheHome && *cacheHome ? fs::path(cacheHome)
-                                            : fs::path(home && *home ? home : "/tmp") / ".cache";
-    return base / "kasels-photos-bench";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    fs::path cache = defaultCache();
+    fs::path cache = BenchSupport::generatedLibrariesCache();
     std::vector<int> sizes;
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
@@ -546,8 +522,9 @@ int main(int argc, char** argv)
         auto home = cache / fmt::format("home-{}", size);
         fs::remove_all(home);
         std::printf("%d photos (%s)\n", size, library.c_str());
-        failures += inChild(home, library, [&] { return measureFirstIndex(library, size); });
-        failures += inChild(home, library, [&] { return measureRestart(library, size); });
+        std::map<std::string, std::string> environment { { "KASELS_HOME", home }, { "KASELS_PHOTO_LIBRARY", library } };
+        failures += BenchSupport::inChildProcess(environment, [&] { return measureFirstIndex(library, size); });
+        failures += BenchSupport::inChildProcess(environment, [&] { return measureRestart(library, size); });
     }
     return failures == 0 ? 0 : 1;
 }
