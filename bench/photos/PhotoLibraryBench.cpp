@@ -377,7 +377,7 @@ void measureFetches(const std::shared_ptr<PHAssetCollection>& userLibrary)
         std::partial_sort(copy.begin(), end, copy.end(), std::greater<>());
     });
     std::printf("  newest %zu of the library: %.3f ms; of one album (%zu): %.3f ms; all %zu panoramas: "
-                "%.3f ms; a partial sort of %zu plain dates: %.3f ms (library x%.1f)\n",
+                "%.3f ms; a partial sort of %zu plain dates: %.3f ms (library x%.3f)\n",
         libraryCount, newestLibrary, albumCount, newestAlbum, panoramaCount, allPanoramas, dates.size(), bound,
         newestLibrary / bound);
 }

@@ -196,11 +196,7 @@ std::vector<AssetPointer> chooseAssets(const std::vector<const AssetPointer*>& c
         }
         if (givenOrder)
             return a < b;
-        const AssetRecord& first = **candidates[a];
-        const AssetRecord& second = **candidates[b];
-        if (first.creationDate != second.creationDate)
-            return first.creationDate < second.creationDate;
-        return first.order < second.order;
+        return LibrarySnapshot::createdBefore(*candidates[a], *candidates[b]);
     };
     std::vector<std::size_t> ranks(count);
     for (std::size_t index = 0; index < count; ++index)
@@ -220,6 +216,50 @@ std::vector<AssetPointer> chooseAssets(const std::vector<const AssetPointer*>& c
                 chosen.push_back(asset);
         }
         ordered = std::max(ordered, next);
+    }
+    return chosen;
+}
+
+// Whether the fetch's order is the snapshot's creation-date list (forwards) or that list backwards
+// (newest first); none when it asks for another.
+std::optional<bool> creationOrder(const std::optional<PHFetchOptions>& options)
+{
+    if (!options || options->sortDescriptors.empty())
+        return false;
+    if (options->sortDescriptors.size() == 1 && options->sortDescriptors.front().key == "creationDate")
+        return !options->sortDescriptors.front().ascending;
+    return std::nullopt;
+}
+
+// The photos `wanted` takes, read off the creation-date list from its oldest or its newest end until
+// the limit: nothing is ordered. Going back, photos of one date keep the library order, as they
+// would when sorted.
+template <typename Wanted>
+std::vector<AssetPointer> walkByCreation(const LibrarySnapshot& snapshot, bool newestFirst,
+    const std::optional<PHFetchOptions>& options, Wanted wanted)
+{
+    const NSPredicate* predicate = options && options->predicate ? options->predicate.get() : nullptr;
+    const std::size_t limit = options && options->fetchLimit > 0 ? options->fetchLimit : snapshot.byCreation.size();
+    std::vector<AssetPointer> chosen;
+    auto take = [&](const AssetPointer& asset) {
+        if (wanted(*asset)
+            && (!predicate
+                || predicate->evaluate([&](std::string_view key) { return assetValue(*asset, key); })))
+            chosen.push_back(asset);
+    };
+    auto& list = snapshot.byCreation;
+    if (!newestFirst) {
+        for (auto asset = list.begin(); asset != list.end() && chosen.size() < limit; ++asset)
+            take(*asset);
+        return chosen;
+    }
+    for (auto end = list.size(); end > 0 && chosen.size() < limit;) {
+        auto begin = end - 1;
+        while (begin > 0 && list[begin - 1]->creationDate == list[end - 1]->creationDate)
+            --begin;
+        for (auto index = begin; index < end && chosen.size() < limit; ++index)
+            take(list[index]);
+        end = begin;
     }
     return chosen;
 }
@@ -244,6 +284,15 @@ bool inScope(const LibraryView& view, const AssetScope& scope, const AssetRecord
             != scope.identifiers.end();
     }
     return false;
+}
+
+std::vector<std::shared_ptr<PHAsset>> assetObjects(const std::vector<AssetPointer>& records)
+{
+    std::vector<std::shared_ptr<PHAsset>> objects;
+    objects.reserve(records.size());
+    for (auto& record : records)
+        objects.push_back(PHAsset::fromRecord(record));
+    return objects;
 }
 
 std::int64_t estimatedCount(const LibraryView& view, const AlbumRecord& album)
@@ -274,6 +323,30 @@ std::vector<std::shared_ptr<PHAsset>> fetchAssets(const LibraryView& view, const
     }
     if (!view.access.seesAnything())
         return {};
+
+    if (auto newestFirst = creationOrder(options)) {
+        std::optional<std::vector<AssetPointer>> walked;
+        auto visible = [&](const AssetRecord& asset) { return view.access.sees(asset); };
+        switch (scope.kind) {
+        case AssetScope::Kind::everything:
+            walked = walkByCreation(*view.snapshot, *newestFirst, options, visible);
+            break;
+        case AssetScope::Kind::mediaType:
+            walked = walkByCreation(*view.snapshot, *newestFirst, options,
+                [&](const AssetRecord& asset) { return asset.mediaType == scope.mediaType && visible(asset); });
+            break;
+        case AssetScope::Kind::album:
+            if (auto album = view.snapshot->album(scope.albumIdentifier); album && album->isSmart)
+                walked = walkByCreation(*view.snapshot, *newestFirst, options, [&](const AssetRecord& asset) {
+                    return LibrarySnapshot::isSmartMember(album->subtype, asset) && visible(asset);
+                });
+            break;
+        case AssetScope::Kind::identifiers:
+            break;
+        }
+        if (walked)
+            return assetObjects(*walked);
+    }
 
     // Pointers into the snapshot, which the view keeps alive: nothing is copied before it is chosen.
     std::vector<const AssetPointer*> candidates;
@@ -311,13 +384,7 @@ std::vector<std::shared_ptr<PHAsset>> fetchAssets(const LibraryView& view, const
         break;
     }
     }
-    auto records = chooseAssets(candidates, options, givenOrder);
-
-    std::vector<std::shared_ptr<PHAsset>> result;
-    result.reserve(records.size());
-    for (auto& record : records)
-        result.push_back(PHAsset::fromRecord(record));
-    return result;
+    return assetObjects(chooseAssets(candidates, options, givenOrder));
 }
 
 std::optional<std::vector<std::shared_ptr<PHAsset>>> updateFetchedAssets(const LibraryView& before,
@@ -361,11 +428,7 @@ std::optional<std::vector<std::shared_ptr<PHAsset>>> updateFetchedAssets(const L
         if (!boundary || (certain != chosen.end() && static_cast<std::size_t>(certain - chosen.begin()) + 1 < limit))
             return std::nullopt;
     }
-    std::vector<std::shared_ptr<PHAsset>> result;
-    result.reserve(chosen.size());
-    for (auto& record : chosen)
-        result.push_back(PHAsset::fromRecord(record));
-    return result;
+    return assetObjects(chosen);
 }
 
 std::vector<std::shared_ptr<PHAssetCollection>> fetchCollections(const LibraryView& view,

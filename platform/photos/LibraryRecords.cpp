@@ -30,6 +30,13 @@ bool LibrarySnapshot::isSmartMember(PHAssetCollectionSubtype subtype, const Asse
     }
 }
 
+bool LibrarySnapshot::createdBefore(const AssetPointer& a, const AssetPointer& b)
+{
+    if (a->creationDate != b->creationDate)
+        return a->creationDate < b->creationDate;
+    return a->order < b->order;
+}
+
 std::vector<AssetPointer> LibrarySnapshot::members(const AlbumRecord& album) const
 {
     std::vector<AssetPointer> result;
@@ -43,6 +50,8 @@ std::shared_ptr<const LibrarySnapshot> LibrarySnapshot::make(
     auto snapshot = std::make_shared<LibrarySnapshot>();
     std::sort(assets.begin(), assets.end(), [](auto& a, auto& b) { return a->order < b->order; });
     snapshot->assets = std::move(assets);
+    snapshot->byCreation = snapshot->assets;
+    std::sort(snapshot->byCreation.begin(), snapshot->byCreation.end(), createdBefore);
     std::vector<RecordIndex<AssetRecord>::Entry> byId, byPath;
     byId.reserve(snapshot->assets.size());
     byPath.reserve(snapshot->assets.size());

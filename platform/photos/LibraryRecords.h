@@ -83,6 +83,9 @@ using AlbumPointer = std::shared_ptr<const AlbumRecord>;
 
 struct LibrarySnapshot {
     std::vector<AssetPointer> assets; // by `order`
+    // By creation date, then `order`: the order fetches give when asked for none or for creation
+    // dates alone, so that the newest few are read off its end.
+    std::vector<AssetPointer> byCreation;
     RecordIndex<AssetRecord> assetsById;
     RecordIndex<AssetRecord> assetsByPath;
     std::vector<AlbumPointer> smartAlbums; // user library, favourites, panoramas
@@ -115,6 +118,7 @@ struct LibrarySnapshot {
     }
     std::vector<AssetPointer> members(const AlbumRecord&) const;
     static bool isSmartMember(PHAssetCollectionSubtype, const AssetRecord&);
+    static bool createdBefore(const AssetPointer&, const AssetPointer&);
 
     static std::shared_ptr<const LibrarySnapshot> make(
         std::vector<AssetPointer> assets, std::vector<AlbumPointer> albums);

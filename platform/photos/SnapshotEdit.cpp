@@ -112,6 +112,21 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
         if (atPath != base.assetsByPath.end())
             droppedPaths.insert(atPath->second.get());
     }
+    // The creation-date list: the kept entries merged with the saved ones.
+    std::vector<AssetPointer> saved;
+    for (auto& [identifier, asset] : m_assets) {
+        if (asset)
+            saved.push_back(asset);
+    }
+    std::sort(saved.begin(), saved.end(), LibrarySnapshot::createdBefore);
+    next->byCreation.reserve(base.byCreation.size() + saved.size());
+    for (auto& asset : base.byCreation) {
+        if (!dropped.count(asset.get()))
+            next->byCreation.push_back(asset);
+    }
+    auto firstSaved = next->byCreation.insert(next->byCreation.end(), saved.begin(), saved.end());
+    std::inplace_merge(
+        next->byCreation.begin(), firstSaved, next->byCreation.end(), LibrarySnapshot::createdBefore);
     next->assetsById = RecordIndex<AssetRecord>::merged(base.assetsById, dropped, std::move(byId));
     next->assetsByPath = RecordIndex<AssetRecord>::merged(base.assetsByPath, droppedPaths, std::move(byPath));
     next->membersByFolder = base.membersByFolder;

@@ -208,6 +208,17 @@ TEST_F(LibraryFolder, ChangeDetailsOfALimitedResultMatchAFreshFetch)
         auto details = observer->last()->changeDetailsForFetchResult(held);
         auto after = details ? details->fetchResultAfterChanges : held;
         EXPECT_EQ(identifiers(*after), identifiers(*PHAsset::fetchAssetsWithOptions(newestFirst(3)))) << step.what;
+        // Both ways round, the library kept in creation order after the change matches a sort of it
+        // (a second key all photos share leaves ties to the library order).
+        for (bool ascending : { false, true }) {
+            PHFetchOptions byDate;
+            byDate.sortDescriptors = { { "creationDate", ascending } };
+            auto sorted = byDate;
+            sorted.sortDescriptors.push_back({ "pixelWidth", true });
+            EXPECT_EQ(identifiers(*PHAsset::fetchAssetsWithOptions(byDate)),
+                identifiers(*PHAsset::fetchAssetsWithOptions(sorted)))
+                << step.what;
+        }
     }
 }
 
