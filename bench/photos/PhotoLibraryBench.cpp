@@ -378,8 +378,8 @@ void measureFetches(const std::shared_ptr<PHAssetCollection>& userLibrary)
     });
     std::printf("  newest %zu of the library: %.3f ms; of one album (%zu): %.3f ms; all %zu panoramas: "
                 "%.3f ms; a partial sort of %zu plain dates: %.3f ms (library x%.3f)\n",
-        libraryCount, newestLibrary, albumCount, newestAlbum, panoramaCount, allPanoramas, dates.size(), bound,
-        newestLibrary / bound);
+        libraryCount, newestLibrary, albumCount, newestAlbum, panoramaCount, allPanoramas, dates.size(),
+        bound, newestLibrary / bound);
 }
 
 void measureAddedFile(const fs::path& library, const std::shared_ptr<PHAssetCollection>& userLibrary)

@@ -239,12 +239,15 @@ std::vector<AssetPointer> walkByCreation(const LibrarySnapshot& snapshot, bool n
     const std::optional<PHFetchOptions>& options, Wanted wanted)
 {
     const NSPredicate* predicate = options && options->predicate ? options->predicate.get() : nullptr;
-    const std::size_t limit = options && options->fetchLimit > 0 ? options->fetchLimit : snapshot.byCreation.size();
+    const std::size_t limit
+        = options && options->fetchLimit > 0 ? options->fetchLimit : snapshot.byCreation.size();
     std::vector<AssetPointer> chosen;
+    auto matches = [&](const AssetRecord& asset) {
+        return !predicate
+            || predicate->evaluate([&](std::string_view key) { return assetValue(asset, key); });
+    };
     auto take = [&](const AssetPointer& asset) {
-        if (wanted(*asset)
-            && (!predicate
-                || predicate->evaluate([&](std::string_view key) { return assetValue(*asset, key); })))
+        if (wanted(*asset) && matches(*asset))
             chosen.push_back(asset);
     };
     auto& list = snapshot.byCreation;
@@ -332,8 +335,9 @@ std::vector<std::shared_ptr<PHAsset>> fetchAssets(const LibraryView& view, const
             walked = walkByCreation(*view.snapshot, *newestFirst, options, visible);
             break;
         case AssetScope::Kind::mediaType:
-            walked = walkByCreation(*view.snapshot, *newestFirst, options,
-                [&](const AssetRecord& asset) { return asset.mediaType == scope.mediaType && visible(asset); });
+            walked = walkByCreation(*view.snapshot, *newestFirst, options, [&](const AssetRecord& asset) {
+                return asset.mediaType == scope.mediaType && visible(asset);
+            });
             break;
         case AssetScope::Kind::album:
             if (auto album = view.snapshot->album(scope.albumIdentifier); album && album->isSmart)

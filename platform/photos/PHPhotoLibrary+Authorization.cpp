@@ -79,8 +79,8 @@ void PHPhotoLibrary::requestAccess(PHAccessLevel level, std::function<void(PHAut
             return;
     }
     std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
-    // Listing the folder for the system's prompt waits for a library that is still opening: that
-    // wait belongs on the library's queue, never on the caller's thread, which may be the main one.
+    // Taking the answer waits for a library that is still opening: that wait belongs on the
+    // library's queue, never on the caller's thread, which may be the main one.
     m_queue->addOperation([weakSelf, level] {
         auto self = weakSelf.lock();
         if (self)
@@ -91,8 +91,14 @@ void PHPhotoLibrary::requestAccess(PHAccessLevel level, std::function<void(PHAut
 void PHPhotoLibrary::promptForAccess(PHAccessLevel level)
 {
     std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
+    // The folder is listed for the picker only when the user chooses to pick: a grant of full access
+    // reads it once, to index it.
+    auto pickable = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self ? self->pickableAssets() : std::vector<std::shared_ptr<PHAsset>>();
+    };
     systemPolicy()->requestAuthorization(
-        level, pickableAssets(), [weakSelf, level](PHAuthorizationAnswer answer) {
+        level, pickable, [weakSelf, level](PHAuthorizationAnswer answer) {
             auto self = weakSelf.lock();
             if (!self)
                 return;

@@ -64,8 +64,8 @@ int PHScriptedSystemPolicy::pickerPresentationCount() const
     return m_pickerPresentations;
 }
 
-void PHScriptedSystemPolicy::requestAuthorization(PHAccessLevel, const std::vector<std::shared_ptr<PHAsset>>&,
-    std::function<void(PHAuthorizationAnswer)> answer)
+void PHScriptedSystemPolicy::requestAuthorization(
+    PHAccessLevel, PHPickableLibrary, std::function<void(PHAuthorizationAnswer)> answer)
 {
     PHAuthorizationAnswer given;
     {

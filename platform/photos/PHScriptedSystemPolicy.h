@@ -28,8 +28,8 @@ public:
     std::vector<std::vector<std::string>> modificationRequests() const;
     int pickerPresentationCount() const;
 
-    void requestAuthorization(PHAccessLevel, const std::vector<std::shared_ptr<PHAsset>>& library,
-        std::function<void(PHAuthorizationAnswer)> answer) override;
+    void requestAuthorization(
+        PHAccessLevel, PHPickableLibrary library, std::function<void(PHAuthorizationAnswer)> answer) override;
     void confirmDeletion(
         const std::vector<std::shared_ptr<PHAsset>>& assets, std::function<void(bool)> answer) override;
     void confirmModification(

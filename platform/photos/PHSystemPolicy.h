@@ -21,14 +21,17 @@ struct PHAuthorizationAnswer {
     std::vector<std::string> selectedLocalIdentifiers;
 };
 
+// Lists the photos the user may pick from when granting limited access. It reads the whole folder:
+// call it only once the user chooses to pick, and off the main thread.
+using PHPickableLibrary = std::function<std::vector<std::shared_ptr<PHAsset>>()>;
+
 class PHSystemPolicy {
 public:
     virtual ~PHSystemPolicy() = default;
 
-    // Asked once per access level, while its status is not determined. `library` lists the photos the
-    // user may pick from when granting limited access.
-    virtual void requestAuthorization(PHAccessLevel, const std::vector<std::shared_ptr<PHAsset>>& library,
-        std::function<void(PHAuthorizationAnswer)> answer)
+    // Asked once per access level, while its status is not determined.
+    virtual void requestAuthorization(
+        PHAccessLevel, PHPickableLibrary library, std::function<void(PHAuthorizationAnswer)> answer)
         = 0;
     // "Allow ... to delete these photos?"
     virtual void confirmDeletion(

@@ -212,8 +212,7 @@ bool WindowSystemPolicy::canSendMail()
         && result->output.find_first_not_of(" \n\t") != std::string::npos;
 }
 
-void WindowSystemPolicy::requestAuthorization(Photos::PHAccessLevel level,
-    const std::vector<std::shared_ptr<Photos::PHAsset>>& library,
+void WindowSystemPolicy::requestAuthorization(Photos::PHAccessLevel level, Photos::PHPickableLibrary library,
     std::function<void(Photos::PHAuthorizationAnswer)> answer)
 {
     auto reply = once(std::move(answer));
@@ -232,13 +231,19 @@ void WindowSystemPolicy::requestAuthorization(Photos::PHAccessLevel level,
             quoted(applicationName()) + " Would Like to " + what, info, UIAlertController::Style::alert);
         // Limited access is a choice of photos to see; adding photos has nothing to choose.
         if (!addOnly) {
-            alert->addAction(UIAlertAction::create("Select Photos\u2026", UIAlertAction::Style::defaultStyle,
-                [give, library](UIAlertAction&) {
-                    auto picker = LimitedLibraryPicker::create(library, {},
-                        [give](std::vector<std::string> chosen) {
-                            give(Photos::PHAuthorizationStatus::limited, std::move(chosen));
+            alert->addAction(UIAlertAction::create(
+                "Select Photos\u2026", UIAlertAction::Style::defaultStyle, [give, library](UIAlertAction&) {
+                    // Listing the photos reads the whole folder: never on the main thread.
+                    Foundation::DispatchQueue::global().async([give, library] {
+                        auto photos = library();
+                        Foundation::DispatchQueue::main().async([give, photos] {
+                            auto picker = LimitedLibraryPicker::create(
+                                photos, {}, [give](std::vector<std::string> chosen) {
+                                    give(Photos::PHAuthorizationStatus::limited, std::move(chosen));
+                                });
+                            present(picker, [give] { give(Photos::PHAuthorizationStatus::limited, {}); });
                         });
-                    present(picker, [give] { give(Photos::PHAuthorizationStatus::limited, {}); });
+                    });
                 }));
         }
         alert->addAction(

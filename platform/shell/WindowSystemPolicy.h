@@ -25,8 +25,7 @@ public:
         unsigned options, std::function<void(bool granted)> answer) override;
     bool canSendMail() override;
 
-    void requestAuthorization(Photos::PHAccessLevel,
-        const std::vector<std::shared_ptr<Photos::PHAsset>>& library,
+    void requestAuthorization(Photos::PHAccessLevel, Photos::PHPickableLibrary library,
         std::function<void(Photos::PHAuthorizationAnswer)> answer) override;
     void confirmDeletion(const std::vector<std::shared_ptr<Photos::PHAsset>>& assets,
         std::function<void(bool)> answer) override;

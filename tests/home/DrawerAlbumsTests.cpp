@@ -228,12 +228,13 @@ TEST_F(DrawerAlbumsTest, PhotoItemsFollowThePhotosShapeWithinTheirLimits)
 // Answers the drawer's own permission request with limited access to the first photo offered.
 class FirstPhotoOnlyPolicy : public PHScriptedSystemPolicy {
 public:
-    void requestAuthorization(PHAccessLevel, const std::vector<std::shared_ptr<PHAsset>>& library,
-        std::function<void(PHAuthorizationAnswer)> answer) override
+    void requestAuthorization(
+        PHAccessLevel, PHPickableLibrary library, std::function<void(PHAuthorizationAnswer)> answer) override
     {
         PHAuthorizationAnswer limited { PHAuthorizationStatus::limited, {} };
-        if (!library.empty())
-            limited.selectedLocalIdentifiers.push_back(library.front()->localIdentifier);
+        auto photos = library();
+        if (!photos.empty())
+            limited.selectedLocalIdentifiers.push_back(photos.front()->localIdentifier);
         answer(limited);
     }
 };
