@@ -1,10 +1,12 @@
 // The photo drawer over a library of 2,000 real-size JPEGs (12-megapixel photos and 16-megapixel
 // panoramas): from the drawer appearing to the first screenful of thumbnails on screen, and to all
 // 150 thumbnails of the first page, with the processor time those took (how many cores decoded at
-// once) and the peak memory. Each time stands beside its bound measured in the same run on the same
-// files: the newest 150 fetched from the library plus the same pictures decoded by TurboJPEG at
-// the same reduced scale on every core. Last, the old way for comparison: the first screenful
-// requested at the photos' full size.
+// once) and the peak memory. Twice: the first time ever, when the library has no small copies of
+// the photos yet and each picture is decoded from its whole file (making the copy), and again as a
+// returning user opens it, from the copies. Each time stands beside its bounds measured in the same
+// run on the same files: the newest 150 fetched from the library plus the same pictures decoded by
+// TurboJPEG on every core, from the whole files at the same reduced scale, and from the copies. Last,
+// the old way for comparison: the first screenful requested at the photos' full size.
 //
 // The photos are generated once into a cache folder outside the repository ($XDG_CACHE_HOME, else
 // ~/.cache, /kasels-drawer-bench, or --cache), about 9 GB, kept between runs along with the
@@ -20,6 +22,7 @@
 #include "platform/photos/PHImageManager.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/photos/PHScriptedSystemPolicy.h"
+#include "platform/photos/ThumbnailStore.h"
 #include "platform/shell/TestDriver.h"
 #include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
@@ -27,12 +30,14 @@
 #include "split/MainStoryboard.h"
 
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <turbojpeg.h>
@@ -159,17 +164,84 @@ bool allShowPictures(const std::vector<std::shared_ptr<KSLPhotoDrawerCollectionV
     return !cells.empty();
 }
 
-// ---- The bound --------------------------------------------------------------------------------
+// ---- One opening ------------------------------------------------------------------------------
 
-// TurboJPEG's decode of each file at the largest reduced scale that still covers `pixels` in both
-// directions, on every core: what showing these thumbnails cannot do without.
-double reducedDecodeSeconds(const std::vector<fs::path>& files, const std::vector<UIKit::CGSize>& pixels)
+struct Opening {
+    std::shared_ptr<BenchHost> host;
+    std::size_t visibleCount { 0 };
+    std::vector<std::shared_ptr<KSLPhotoDrawerCollectionViewPhotoCell>> cells;
+    double firstScreenful { 0 };
+    double wholePage { 0 };
+    double pageCores { 0 };
+    double processor { 0 };
+};
+
+// The drawer appears: albums, the first page, the cells on screen and their pictures; then the rest
+// of the first page, as the list makes their cells while it is scrolled through.
+std::optional<Opening> openDrawer(Shell::TestDriver& driver)
 {
-    std::vector<std::vector<unsigned char>> contents;
+    Opening opening;
+    opening.host = std::make_shared<BenchHost>();
+    auto drawer = opening.host->drawer;
+    auto navigation = UIKit::UINavigationController::create(opening.host);
+    navigation->setNavigationBarHidden(true, false);
+    auto processorStart = processorSeconds();
+    auto start = Clock::now();
+    driver.keyWindow()->setRootViewController(navigation);
+    if (!waitFor(driver, [&] { return allShowPictures(visiblePhotoCells(*drawer)); })) {
+        std::printf("the first screenful never showed\n");
+        return std::nullopt;
+    }
+    opening.firstScreenful = secondsSince(start);
+    // The list shows the first items from its start, so the visible cells are items 0 to n - 1.
+    opening.visibleCount = visiblePhotoCells(*drawer).size();
+    auto& list = *drawer->photosCollectionView;
+    auto pageStart = Clock::now();
+    auto pageProcessor = processorSeconds();
+    for (int item = 0; item < int(drawer->currentAssets->size()); ++item)
+        opening.cells.push_back(std::dynamic_pointer_cast<KSLPhotoDrawerCollectionViewPhotoCell>(
+            drawer->drawerCell(list, UIKit::IndexPath(item, 0))));
+    if (!waitFor(driver, [&] { return allShowPictures(opening.cells); })) {
+        std::printf("the first page never showed\n");
+        return std::nullopt;
+    }
+    opening.wholePage = secondsSince(pageStart) + opening.firstScreenful;
+    opening.pageCores = (processorSeconds() - pageProcessor) / secondsSince(pageStart);
+    opening.processor = processorSeconds() - processorStart;
+    return opening;
+}
+
+// ---- The bounds -------------------------------------------------------------------------------
+
+using Contents = std::vector<std::vector<unsigned char>>;
+
+Contents wholeFiles(const std::vector<fs::path>& files)
+{
+    Contents contents;
     for (auto& file : files) {
         std::ifstream stream(file, std::ios::binary);
         contents.emplace_back(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
     }
+    return contents;
+}
+
+// The JPEG pictures inside the library's copies of the photos.
+Contents copyPictures(const std::vector<std::string>& identifiers)
+{
+    std::vector<fs::path> files;
+    for (auto& identifier : identifiers)
+        files.push_back(ThumbnailStore::shared().entryFile(identifier));
+    auto contents = wholeFiles(files);
+    const unsigned char start[] = { 0xFF, 0xD8, 0xFF };
+    for (auto& bytes : contents)
+        bytes.erase(bytes.begin(), std::search(bytes.begin(), bytes.end(), std::begin(start), std::end(start)));
+    return contents;
+}
+
+// TurboJPEG's decode of each picture at the largest reduced scale that still covers `pixels` in
+// both directions, on every core: what showing these thumbnails cannot do without.
+double reducedDecodeSeconds(const Contents& contents, const std::vector<UIKit::CGSize>& pixels)
+{
     auto start = Clock::now();
     std::atomic<std::size_t> next { 0 };
     std::vector<std::thread> threads;
@@ -183,6 +255,7 @@ double reducedDecodeSeconds(const std::vector<fs::path>& files, const std::vecto
                 int count = 0;
                 auto* factors = tjGetScalingFactors(&count);
                 int scaledWidth = width, scaledHeight = height;
+                // The copies are upright; the whole files here are too.
                 for (int factor = 0; factor < count; ++factor) {
                     int w = TJSCALED(width, factors[factor]), h = TJSCALED(height, factors[factor]);
                     if (w >= pixels[index].width && h >= pixels[index].height && w * h < scaledWidth * scaledHeight)
@@ -197,6 +270,12 @@ double reducedDecodeSeconds(const std::vector<fs::path>& files, const std::vecto
     for (auto& thread : threads)
         thread.join();
     return secondsSince(start);
+}
+
+template <class Range>
+Range firstOf(const Range& range, std::size_t count)
+{
+    return Range(range.begin(), range.begin() + long(std::min(count, range.size())));
 }
 
 } // namespace
@@ -234,47 +313,35 @@ int main(int argc, char** argv)
         UIKit::UIScreen::main()->scale());
     auto memoryBefore = statusMegabytes("VmRSS");
 
-    // The drawer appears: albums, the first page, the cells on screen and their pictures.
-    auto host = std::make_shared<BenchHost>();
-    auto drawer = host->drawer;
-    auto navigation = UIKit::UINavigationController::create(host);
-    navigation->setNavigationBarHidden(true, false);
-    auto processorStart = processorSeconds();
-    auto start = Clock::now();
-    driver->keyWindow()->setRootViewController(navigation);
-    if (!waitFor(*driver, [&] { return allShowPictures(visiblePhotoCells(*drawer)); })) {
-        std::printf("the first screenful never showed\n");
+    // The first opening ever: no copies yet.
+    auto copies = ThumbnailStore::shared().entryFile("any").parent_path();
+    fs::remove_all(copies);
+    auto first = openDrawer(*driver);
+    if (!first)
         return 1;
-    }
-    auto firstScreenful = secondsSince(start);
-    auto visible = visiblePhotoCells(*drawer);
-
-    // The list shows the first items from its start, so the visible cells are items 0 to n - 1.
-    // The rest of the first page, as the list makes their cells while it is scrolled through.
+    auto firstPeak = statusMegabytes("VmHWM");
+    auto firstResident = statusMegabytes("VmRSS");
+    // A returning user: the drawer opens again over the copies the first opening made.
+    first.reset();
+    auto again = openDrawer(*driver);
+    if (!again)
+        return 1;
+    auto againPeak = statusMegabytes("VmHWM");
+    auto againResident = statusMegabytes("VmRSS");
+    auto drawer = again->host->drawer;
     auto& list = *drawer->photosCollectionView;
-    std::vector<std::shared_ptr<KSLPhotoDrawerCollectionViewPhotoCell>> cells;
-    auto pageStart = Clock::now();
-    auto pageProcessor = processorSeconds();
-    for (int item = 0; item < int(drawer->currentAssets->size()); ++item)
-        cells.push_back(std::dynamic_pointer_cast<KSLPhotoDrawerCollectionViewPhotoCell>(
-            drawer->drawerCell(list, UIKit::IndexPath(item, 0))));
-    if (!waitFor(*driver, [&] { return allShowPictures(cells); })) {
-        std::printf("the first page never showed\n");
-        return 1;
-    }
-    auto wholePage = secondsSince(pageStart) + firstScreenful;
-    auto pageCores = (processorSeconds() - pageProcessor) / secondsSince(pageStart);
-    auto drawerProcessor = processorSeconds() - processorStart;
-    auto drawerPeak = statusMegabytes("VmHWM");
-    auto drawerResident = statusMegabytes("VmRSS");
+    auto& cells = again->cells;
 
-    // The bound: the newest 150 fetched, and the same pictures decoded at the same reduced scale.
+    // The bounds: the newest 150 fetched, and the same pictures decoded at the same reduced scale,
+    // from the whole files and from the copies.
     auto scale = UIKit::UIScreen::main()->scale();
     std::vector<fs::path> files;
+    std::vector<std::string> identifiers;
     std::vector<UIKit::CGSize> pixels;
     auto libraryView = PHPhotoLibrary::sharedPhotoLibrary();
     for (std::size_t item = 0; item < cells.size(); ++item) {
         files.push_back(libraryView->fileOf(*cells[item]->asset->record()));
+        identifiers.push_back(cells[item]->asset->localIdentifier);
         auto size = drawer->drawerItemSize(list, UIKit::IndexPath(int(item), 0));
         pixels.push_back({ size.width * scale, size.height * scale });
     }
@@ -284,21 +351,39 @@ int main(int argc, char** argv)
     auto filterStart = Clock::now();
     auto firstPage = PhotoDrawerViewController::fetchAssets(drawer->activeCollection);
     auto filteredFetchSeconds = secondsSince(filterStart);
-    std::vector<fs::path> visibleFiles(files.begin(), files.begin() + long(visible.size()));
-    std::vector<UIKit::CGSize> visiblePixels(pixels.begin(), pixels.begin() + long(visible.size()));
-    auto screenfulBound = fetchSeconds + reducedDecodeSeconds(visibleFiles, visiblePixels);
-    auto pageBound = fetchSeconds + reducedDecodeSeconds(files, pixels);
+    auto whole = wholeFiles(files);
+    auto copied = copyPictures(identifiers);
+    std::size_t copyBytes = 0;
+    for (auto& bytes : copied)
+        copyBytes += bytes.size();
+    auto visible = again->visibleCount;
+    auto wholeScreenfulBound = fetchSeconds + reducedDecodeSeconds(firstOf(whole, visible), firstOf(pixels, visible));
+    auto wholePageBound = fetchSeconds + reducedDecodeSeconds(whole, pixels);
+    auto copyScreenfulBound = fetchSeconds + reducedDecodeSeconds(firstOf(copied, visible), firstOf(pixels, visible));
+    auto copyPageBound = fetchSeconds + reducedDecodeSeconds(copied, pixels);
 
-    std::printf("first screenful (%zu thumbnails) on screen: %.3f s; bound %.3f s (x%.1f)\n", visible.size(),
-        firstScreenful, screenfulBound, firstScreenful / screenfulBound);
-    std::printf("all %zu thumbnails of the first page: %.3f s; bound %.3f s (x%.1f); %.1f cores busy while decoding\n",
-        cells.size(), wholePage, pageBound, wholePage / pageBound, pageCores);
+    auto report = [&](const char* title, const Opening& opening, double screenfulBound, double pageBound) {
+        std::printf("%s\n  first screenful (%zu thumbnails) on screen: %.3f s; bound %.3f s (x%.1f)\n", title,
+            opening.visibleCount, opening.firstScreenful, screenfulBound, opening.firstScreenful / screenfulBound);
+        std::printf("  all %zu thumbnails of the first page: %.3f s; bound %.3f s (x%.1f); %.1f cores busy while decoding; "
+                    "processor time %.2f s\n",
+            opening.cells.size(), opening.wholePage, pageBound, opening.wholePage / pageBound, opening.pageCores,
+            opening.processor);
+    };
+    report("first opening ever: each picture decoded from its whole file at a reduced scale, its small copy made",
+        *first, wholeScreenfulBound, wholePageBound);
+    std::printf("  against the whole files decoded at the reduced scale; the drawer's target is 0.3 s and 1 s\n");
+    report("opening again: from the library's small copies", *again, copyScreenfulBound, copyPageBound);
+    std::printf("  against the copies decoded; from the whole files the bound would be %.3f s and %.3f s (x%.1f, x%.1f)\n",
+        wholeScreenfulBound, wholePageBound, again->firstScreenful / wholeScreenfulBound, again->wholePage / wholePageBound);
+    std::printf("copies of the first page: %.1f MB on disk against %.0f MB of whole files\n", double(copyBytes) / 1048576,
+        [&] { double total = 0; for (auto& bytes : whole) total += double(bytes.size()); return total / 1048576; }());
     std::printf("of which the drawer's first-page fetch with its saved-split filter (%zu photos): %.3f s; "
                 "the plain fetch of the newest %zu: %.3f s\n",
         firstPage.size(), filteredFetchSeconds, newest->count(), fetchSeconds);
-    std::printf("processor time from appearing to the whole page: %.2f s\n", drawerProcessor);
-    std::printf("memory: %.0f MB resident before the drawer, %.0f MB after the whole page, peak %.0f MB\n",
-        memoryBefore, drawerResident, drawerPeak);
+    std::printf("memory: %.0f MB resident before the drawer, %.0f MB after the first opening's whole page, "
+                "peak %.0f MB then; %.0f MB after opening again, peak %.0f MB\n",
+        memoryBefore, firstResident, firstPeak, againResident, againPeak);
 
     // The old way beside the new: the first screenful's pictures requested at full size, then at
     // the cells' size, one thread per picture as the cells' queues do.
@@ -309,8 +394,8 @@ int main(int argc, char** argv)
         std::atomic<std::size_t> total { 0 };
         auto requestStart = Clock::now();
         std::vector<std::thread> threads;
-        for (std::size_t item = 0; item < visible.size(); ++item) {
-            auto asset = visible[item]->asset;
+        for (std::size_t item = 0; item < visible; ++item) {
+            auto asset = cells[item]->asset;
             auto target = fullSize ? PHImageManagerMaximumSize : pixels[item];
             threads.emplace_back([&, asset, target] {
                 PHImageManager::defaultManager().requestImageForAsset(asset, target, PHImageContentMode::aspectFill,
@@ -330,7 +415,7 @@ int main(int argc, char** argv)
     auto fullSeconds = requestScreenful(true, fullPixels);
     std::printf("the first screenful's pictures at full size: %.3f s and %.0f MB of pixels (%.0f MB for all 150 at "
                 "that rate); at the cells' size: %.3f s and %.1f MB (full size x%.1f the time, x%.0f the memory)\n",
-        fullSeconds, double(fullPixels) * 4 / 1048576, double(fullPixels) * 4 / 1048576 / double(visible.size()) * firstPageCount,
+        fullSeconds, double(fullPixels) * 4 / 1048576, double(fullPixels) * 4 / 1048576 / double(visible) * firstPageCount,
         cellSeconds, double(cellPixels) * 4 / 1048576, fullSeconds / cellSeconds, double(fullPixels) / double(cellPixels));
     return 0;
 }

@@ -1,8 +1,21 @@
 #include "platform/photos/LibraryRecords.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace Photos {
+
+namespace fs = std::filesystem;
+
+std::optional<FileStamp> stampOf(const fs::path& file)
+{
+    struct stat status { };
+    if (::stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileStamp { static_cast<std::uint64_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(status.st_ino) };
+}
 
 AssetPointer LibrarySnapshot::asset(std::string_view localIdentifier) const
 {

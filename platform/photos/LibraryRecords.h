@@ -9,6 +9,7 @@
 #include "platform/photos/RecordIndex.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ struct FileStamp {
     std::uint64_t inode { 0 };
     bool operator==(const FileStamp&) const = default;
 };
+// The file's stamp now; none when it cannot be looked at.
+std::optional<FileStamp> stampOf(const std::filesystem::path& file);
 
 struct AdjustmentRecord {
     std::string formatIdentifier;

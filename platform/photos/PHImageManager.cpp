@@ -6,6 +6,7 @@
 #include "platform/photos/CloudSimulator.h"
 #include "platform/photos/FileFacts.h"
 #include "platform/photos/PHPhotoLibrary.h"
+#include "platform/photos/ThumbnailStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,21 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
             info.set(PHImageErrorKey, error);
             return deliver(nullptr, info);
         }
+        auto& record = *photo->record;
+        auto library = PHPhotoLibrary::sharedPhotoLibrary();
+        bool inCloud = library->cloud().isInCloud(record.localIdentifier);
+        // A picture no larger than the library's copy of a local photo comes from the copy, made
+        // now when there is none yet.
+        auto copySide = longSideFor(std::size_t(std::max<std::int64_t>(0, record.pixelWidth)),
+            std::size_t(std::max<std::int64_t>(0, record.pixelHeight)), targetSize, contentMode);
+        std::optional<FileStamp> stamp;
+        if (!inCloud && copySide && photo->file == library->fileOf(record)
+            && ThumbnailStore::covers(record.pixelWidth, record.pixelHeight, *copySide))
+            stamp = stampOf(photo->file);
+        if (stamp) {
+            if (auto picture = ThumbnailStore::shared().picture(record.localIdentifier, *stamp, *copySide))
+                return deliver(picture, info);
+        }
         auto source = ImageIO::CGImageSource::createWithURL(photo->file, &error);
         if (!source || source->getStatus()) {
             info.set(PHImageErrorKey, source ? *source->getStatus() : error);
@@ -216,8 +232,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         auto longSide = longSideFor(width, height, targetSize, contentMode);
         // A quick picture first only when the final one is slow to come: a download, or a picture
         // too large to decode at once.
-        bool slow = PHPhotoLibrary::sharedPhotoLibrary()->cloud().isInCloud(photo->record->localIdentifier)
-            || static_cast<double>(width) * static_cast<double>(height) > slowDecodePixels;
+        bool slow = inCloud || static_cast<double>(width) * static_cast<double>(height) > slowDecodePixels;
         bool opportunistic = options.deliveryMode == PHImageRequestOptionsDeliveryMode::opportunistic
             && !synchronous && slow;
         if (opportunistic) {
@@ -235,9 +250,14 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         }
         if (isCancelled(requestID))
             return end(requestID);
-        ImageIO::CGImageSourceThumbnailOptions final;
-        final.maxPixelSize = longSide;
-        auto image = source->createThumbnailAtIndex(0, final, &error);
+        std::shared_ptr<CGImage> image;
+        if (stamp && longSide) {
+            image = ThumbnailStore::shared().makePicture(record.localIdentifier, *stamp, *source, *longSide, &error);
+        } else {
+            ImageIO::CGImageSourceThumbnailOptions final;
+            final.maxPixelSize = longSide;
+            image = source->createThumbnailAtIndex(0, final, &error);
+        }
         if (!image)
             info.set(PHImageErrorKey, error);
         deliver(image, info);

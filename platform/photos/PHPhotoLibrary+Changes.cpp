@@ -194,16 +194,6 @@ std::optional<std::string> claimName(
     return std::nullopt;
 }
 
-std::optional<FileStamp> stampOf(const fs::path& file)
-{
-    struct stat status { };
-    if (::stat(file.c_str(), &status) != 0)
-        return std::nullopt;
-    return FileStamp { static_cast<std::uint64_t>(status.st_size),
-        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
-        static_cast<std::uint64_t>(status.st_ino) };
-}
-
 void setModificationTime(const fs::path& file, const Foundation::Date& date)
 {
     double seconds = date.timeIntervalSince1970();

@@ -86,6 +86,8 @@ public:
     static std::shared_ptr<PHSystemPolicy> systemPolicy();
 
     const std::filesystem::path& libraryFolder() const { return m_folder; }
+    // The folder of the library's index, where it keeps what it derives from the photos.
+    std::filesystem::path indexFolder() const { return m_indexFile.parent_path(); }
     // Reads the folder again now, as the folder watcher does after a change.
     void rescanLibraryFolder();
     void keepInCloud(const std::string& localIdentifier, PHCloudSimulation);

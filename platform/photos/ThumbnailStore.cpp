@@ -1,0 +1,167 @@
+#include "platform/photos/ThumbnailStore.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/imageio/CGImageDestination.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/photos/PHPhotoLibrary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace Photos {
+
+namespace fs = std::filesystem;
+using CoreGraphics::CGImage;
+
+namespace {
+
+// An entry: this mark, the stamp of the file the copy was made from, the photo's identifier (two
+// photos may share a file name), then the copy as a JPEG file.
+constexpr std::string_view entryMark = "KSLCOPY1";
+// Smaller photos decode fast enough by themselves.
+constexpr std::int64_t smallestShortSideWorthACopy = 2 * ThumbnailStore::copyShortSide;
+constexpr double copyQuality = 0.85;
+
+template <class Value>
+void append(Foundation::Data& bytes, Value value)
+{
+    auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), raw, raw + sizeof value);
+}
+
+template <class Value>
+bool take(const Foundation::Data& bytes, std::size_t& offset, Value& value)
+{
+    if (bytes.size() - offset < sizeof value)
+        return false;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    offset += sizeof value;
+    return true;
+}
+
+Foundation::Data header(const std::string& identifier, const FileStamp& stamp)
+{
+    Foundation::Data bytes(entryMark.begin(), entryMark.end());
+    append(bytes, stamp.size);
+    append(bytes, stamp.modificationNanoseconds);
+    append(bytes, stamp.inode);
+    append(bytes, static_cast<std::uint32_t>(identifier.size()));
+    bytes.insert(bytes.end(), identifier.begin(), identifier.end());
+    return bytes;
+}
+
+// The picture at `longSide` from a copy's JPEG bytes.
+std::shared_ptr<CGImage> pictureFromCopy(
+    std::shared_ptr<const Foundation::Data> jpeg, std::size_t longSide, Foundation::Error* error)
+{
+    auto source = ImageIO::CGImageSource::createWithData(std::move(jpeg));
+    ImageIO::CGImageSourceThumbnailOptions options;
+    options.maxPixelSize = longSide;
+    options.createThumbnailWithTransform = false;
+    return source->createThumbnailAtIndex(0, options, error);
+}
+
+// Written to a temporary file and renamed, so a reader never sees half an entry. No flush to the
+// disk: an entry lost or cut short by a crash only reads as no copy.
+void writeEntry(const fs::path& file, const Foundation::Data& head, const Foundation::Data& jpeg)
+{
+    static std::atomic<unsigned> counter { 0 };
+    auto temporary = file;
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return;
+    bool written = true;
+    for (auto* part : { &head, &jpeg }) {
+        std::size_t done = 0;
+        while (written && done < part->size()) {
+            auto result = ::write(descriptor, part->data() + done, part->size() - done);
+            if (result < 0 && errno == EINTR)
+                continue;
+            written = result > 0;
+            done += written ? static_cast<std::size_t>(result) : 0;
+        }
+    }
+    written = ::close(descriptor) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0)
+        ::unlink(temporary.c_str());
+}
+
+} // namespace
+
+ThumbnailStore::ThumbnailStore(fs::path folder)
+    : m_folder(std::move(folder))
+{
+}
+
+const ThumbnailStore& ThumbnailStore::shared()
+{
+    static const ThumbnailStore store(PHPhotoLibrary::sharedPhotoLibrary()->indexFolder() / "Thumbnails");
+    return store;
+}
+
+bool ThumbnailStore::covers(std::int64_t width, std::int64_t height, std::size_t longSide)
+{
+    auto shorter = std::min(width, height);
+    auto longer = std::max(width, height);
+    if (shorter < smallestShortSideWorthACopy)
+        return false;
+    auto pictureShortSide = static_cast<double>(longSide) * static_cast<double>(shorter) / static_cast<double>(longer);
+    return pictureShortSide <= static_cast<double>(copyShortSide);
+}
+
+fs::path ThumbnailStore::entryFile(const std::string& identifier) const
+{
+    // FNV-1a: a short, stable file name whatever characters the identifier holds.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char character : identifier)
+        hash = (hash ^ character) * 1099511628211ull;
+    char name[24];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return m_folder / name;
+}
+
+std::shared_ptr<CGImage> ThumbnailStore::picture(
+    const std::string& identifier, const FileStamp& stamp, std::size_t longSide) const
+{
+    auto bytes = Foundation::FileManager::defaultManager().contents(entryFile(identifier));
+    auto expected = header(identifier, stamp);
+    if (!bytes || bytes->size() <= expected.size() || !std::equal(expected.begin(), expected.end(), bytes->begin()))
+        return nullptr;
+    auto jpeg = std::make_shared<const Foundation::Data>(bytes->begin() + long(expected.size()), bytes->end());
+    return pictureFromCopy(std::move(jpeg), longSide, nullptr);
+}
+
+std::shared_ptr<CGImage> ThumbnailStore::makePicture(const std::string& identifier, const FileStamp& stamp,
+    const ImageIO::CGImageSource& source, std::size_t longSide, Foundation::Error* error) const
+{
+    auto width = static_cast<double>(source.pixelWidth());
+    auto height = static_cast<double>(source.pixelHeight());
+    ImageIO::CGImageSourceThumbnailOptions options;
+    options.maxPixelSize = static_cast<std::size_t>(
+        std::ceil(std::max(width, height) * static_cast<double>(copyShortSide) / std::min(width, height)));
+    auto copy = source.createThumbnailAtIndex(0, options, error);
+    if (!copy)
+        return nullptr;
+    auto destination = ImageIO::CGImageDestination::createWithData(ImageIO::kUTTypeJPEG, 1);
+    ImageIO::PropertyDictionary properties;
+    properties.set(ImageIO::kCGImageDestinationLossyCompressionQuality, copyQuality);
+    destination->addImage(copy, properties);
+    if (!destination->finalize(error))
+        return nullptr;
+    auto jpeg = std::make_shared<const Foundation::Data>(destination->takeData());
+    auto picture = pictureFromCopy(jpeg, longSide, error);
+    if (picture) {
+        std::error_code ignored;
+        fs::create_directories(m_folder, ignored);
+        writeEntry(entryFile(identifier), header(identifier, stamp), *jpeg);
+    }
+    return picture;
+}
+
+} // namespace Photos

@@ -1,0 +1,54 @@
+#pragma once
+
+// Small copies of photos kept on disk beside the library's index, so that a grid of thumbnails
+// fills from files of some tens of kilobytes instead of decoding whole camera files: a 12-megapixel
+// JPEG costs tens of milliseconds of entropy decoding even at the smallest reduced scale, its copy
+// about one. A copy is the photo upright with its shorter side `copyShortSide` pixels long, made the
+// first time the photo is asked for at a size the copy covers. It records the size, time and inode
+// of the file it was made from, and is passed over once the file has changed. A copy that cannot be
+// read is passed over too, and made again. Every operation may be called from any thread.
+#include "platform/coregraphics/CGImage.h"
+#include "platform/foundation/Error.h"
+#include "platform/imageio/CGImageSource.h"
+#include "platform/photos/LibraryRecords.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Photos {
+
+class ThumbnailStore {
+public:
+    // Covers a grid cell 150 points high on a 2x screen with a little to spare.
+    static constexpr std::size_t copyShortSide = 320;
+
+    explicit ThumbnailStore(std::filesystem::path folder);
+    // The shared library's copies, in a folder beside its index.
+    static const ThumbnailStore& shared();
+
+    // Whether a copy serves a picture of an upright `width` x `height` photo whose longer side is
+    // `longSide`: the photo is large enough to be worth a copy and the copy covers the picture.
+    static bool covers(std::int64_t width, std::int64_t height, std::size_t longSide);
+
+    // The photo's picture with its longer side `longSide`, from its copy; null when there is no
+    // copy, it cannot be read or it was made from another version of the file than `stamp`.
+    std::shared_ptr<CoreGraphics::CGImage> picture(
+        const std::string& identifier, const FileStamp& stamp, std::size_t longSide) const;
+    // Makes the photo's copy from `source` (the file as `stamp` found it, read before), keeps it, and
+    // gives the picture with its longer side `longSide` from the copy, so the first picture is
+    // the same as every later one. Null with an error when the file cannot be decoded; a copy that
+    // cannot be written is only not kept.
+    std::shared_ptr<CoreGraphics::CGImage> makePicture(const std::string& identifier,
+        const FileStamp& stamp, const ImageIO::CGImageSource& source, std::size_t longSide,
+        Foundation::Error* error) const;
+
+    // Where the photo's copy is kept, whether it is made yet or not.
+    std::filesystem::path entryFile(const std::string& identifier) const;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+} // namespace Photos
