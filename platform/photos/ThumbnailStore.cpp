@@ -101,8 +101,9 @@ ThumbnailStore::ThumbnailStore(fs::path folder)
 
 const ThumbnailStore& ThumbnailStore::shared()
 {
-    static const ThumbnailStore store(PHPhotoLibrary::sharedPhotoLibrary()->indexFolder() / "Thumbnails");
-    return store;
+    // Never destroyed: requests still running on worker threads at exit may use it.
+    static const auto* store = new ThumbnailStore(PHPhotoLibrary::sharedPhotoLibrary()->indexFolder() / "Thumbnails");
+    return *store;
 }
 
 bool ThumbnailStore::covers(std::int64_t width, std::int64_t height, std::size_t longSide)
