@@ -215,14 +215,22 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         if (!inCloud && copySide && photo->file == library->fileOf(record)
             && ThumbnailStore::covers(record.pixelWidth, record.pixelHeight, *copySide))
             stamp = stampOf(photo->file);
+        // Held until the copy is found or made; never while a handler runs, which may ask again.
+        std::unique_lock<std::mutex> copyLock;
+        auto answer = [&](std::shared_ptr<CGImage> image, PHInfoDictionary& answerInfo) {
+            if (copyLock.owns_lock())
+                copyLock.unlock();
+            deliver(std::move(image), answerInfo);
+        };
         if (stamp) {
+            copyLock = ThumbnailStore::shared().lockPhoto(record.localIdentifier);
             if (auto picture = ThumbnailStore::shared().picture(record.localIdentifier, *stamp, *copySide))
-                return deliver(picture, info);
+                return answer(picture, info);
         }
         auto source = ImageIO::CGImageSource::createWithURL(photo->file, &error);
         if (!source || source->getStatus()) {
             info.set(PHImageErrorKey, source ? *source->getStatus() : error);
-            return deliver(nullptr, info);
+            return answer(nullptr, info);
         }
         auto orientation = source->metadata() ? source->metadata()->orientation().value_or(1) : 1;
         auto width = source->pixelWidth();
@@ -246,7 +254,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         }
         if (auto cloudInfo = fetchFromCloud(photo->record->localIdentifier, options, requestID)) {
             cloudInfo->set(PHImageResultIsDegradedKey, false);
-            return deliver(nullptr, *cloudInfo);
+            return answer(nullptr, *cloudInfo);
         }
         if (isCancelled(requestID))
             return end(requestID);
@@ -260,7 +268,7 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         }
         if (!image)
             info.set(PHImageErrorKey, error);
-        deliver(image, info);
+        answer(image, info);
     };
     if (synchronous)
         work();

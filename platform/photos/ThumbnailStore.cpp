@@ -1,6 +1,7 @@
 #include "platform/photos/ThumbnailStore.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/ThreadPool.h"
 #include "platform/imageio/CGImageDestination.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/photos/PHPhotoLibrary.h"
@@ -92,6 +93,15 @@ void writeEntry(const fs::path& file, const Foundation::Data& head, const Founda
         ::unlink(temporary.c_str());
 }
 
+// FNV-1a: short and stable whatever characters the identifier holds.
+std::uint64_t identifierHash(const std::string& identifier)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char character : identifier)
+        hash = (hash ^ character) * 1099511628211ull;
+    return hash;
+}
+
 } // namespace
 
 ThumbnailStore::ThumbnailStore(fs::path folder)
@@ -116,12 +126,19 @@ bool ThumbnailStore::covers(std::int64_t width, std::int64_t height, std::size_t
     return pictureShortSide <= static_cast<double>(copyShortSide);
 }
 
+std::unique_lock<std::mutex> ThumbnailStore::lockPhoto(const std::string& identifier) const
+{
+    std::unique_lock lock(m_photoLocks[identifierHash(identifier) % m_photoLocks.size()], std::defer_lock);
+    if (!lock.try_lock()) {
+        Foundation::ThreadPool::BlockingScope waiting;
+        lock.lock();
+    }
+    return lock;
+}
+
 fs::path ThumbnailStore::entryFile(const std::string& identifier) const
 {
-    // FNV-1a: a short, stable file name whatever characters the identifier holds.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char character : identifier)
-        hash = (hash ^ character) * 1099511628211ull;
+    auto hash = identifierHash(identifier);
     char name[24];
     std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
     return m_folder / name;

@@ -12,8 +12,10 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/photos/LibraryRecords.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -44,11 +46,17 @@ public:
         const FileStamp& stamp, const ImageIO::CGImageSource& source, std::size_t longSide,
         Foundation::Error* error) const;
 
+    // Held while a photo's copy is looked for and made, so that a photo several cells ask for at
+    // once is decoded once: the others wait, then find the copy. A worker of the shared pool that
+    // waits here lets the pool run other work meanwhile.
+    std::unique_lock<std::mutex> lockPhoto(const std::string& identifier) const;
     // Where the photo's copy is kept, whether it is made yet or not.
     std::filesystem::path entryFile(const std::string& identifier) const;
 
 private:
     std::filesystem::path m_folder;
+    // By the identifier's hash: two photos share a lock rarely enough that the wait costs little.
+    mutable std::array<std::mutex, 1024> m_photoLocks;
 };
 
 } // namespace Photos
