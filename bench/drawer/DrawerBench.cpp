@@ -3,7 +3,8 @@
 // 150 thumbnails of the first page, with the processor time those took (how many cores decoded at
 // once) and the peak memory. Twice: the first time ever, when the library has no small copies of
 // the photos yet and each picture is decoded from its whole file (making the copy), and again as a
-// returning user opens it, from the copies. Each time stands beside its bounds measured in the same
+// returning user opens it, from the copies (a third time with the copies out of the page cache, as
+// after a restart). Each time stands beside its bounds measured in the same
 // run on the same files: the newest 150 fetched from the library plus the same pictures decoded by
 // TurboJPEG on every core, from the whole files at the same reduced scale, and from the copies. Last,
 // the old way for comparison: the first screenful requested at the photos' full size.
@@ -35,12 +36,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <turbojpeg.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -272,6 +275,19 @@ double reducedDecodeSeconds(const Contents& contents, const std::vector<UIKit::C
     return secondsSince(start);
 }
 
+// Only this folder's files leave the page cache: the rest of the machine is left as it is.
+void evictFromPageCache(const fs::path& folder)
+{
+    for (auto& entry : fs::directory_iterator(folder)) {
+        int descriptor = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        ::fdatasync(descriptor);
+        ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(descriptor);
+    }
+}
+
 template <class Range>
 Range firstOf(const Range& range, std::size_t count)
 {
@@ -328,6 +344,11 @@ int main(int argc, char** argv)
         return 1;
     auto againPeak = statusMegabytes("VmHWM");
     auto againResident = statusMegabytes("VmRSS");
+    // After a restart of the machine: the copies are read from the disk.
+    evictFromPageCache(copies);
+    auto afterRestart = openDrawer(*driver);
+    if (!afterRestart)
+        return 1;
     auto drawer = again->host->drawer;
     auto& list = *drawer->photosCollectionView;
     auto& cells = again->cells;
@@ -376,6 +397,9 @@ int main(int argc, char** argv)
     report("opening again: from the library's small copies", *again, copyScreenfulBound, copyPageBound);
     std::printf("  against the copies decoded; from the whole files the bound would be %.3f s and %.3f s (x%.1f, x%.1f)\n",
         wholeScreenfulBound, wholePageBound, again->firstScreenful / wholeScreenfulBound, again->wholePage / wholePageBound);
+    std::printf("opening again with the copies out of the page cache (as after a restart): first screenful %.3f s, "
+                "all %zu %.3f s\n",
+        afterRestart->firstScreenful, afterRestart->cells.size(), afterRestart->wholePage);
     std::printf("copies of the first page: %.1f MB on disk against %.0f MB of whole files\n", double(copyBytes) / 1048576,
         [&] { double total = 0; for (auto& bytes : whole) total += double(bytes.size()); return total / 1048576; }());
     std::printf("of which the drawer's first-page fetch with its saved-split filter (%zu photos): %.3f s; "
