@@ -8,6 +8,7 @@
 #include "platform/photos/FactReading.h"
 #include "platform/photos/FileFacts.h"
 #include "platform/photos/FolderWatcher.h"
+#include "platform/photos/IndexWriting.h"
 #include "platform/photos/LibraryIndex.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/SnapshotEdit.h"
@@ -375,26 +376,21 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
     FactReading reading(std::move(files));
 
     // The index is written while the files are read: what the edit holds so far at once, then
-    // each record as soon as its file is read; one transaction all the same.
+    // each record as soon as its file is read, on a thread of its own; one transaction all the same.
     bool indexing = m_index && !(edit.isEmpty() && changedFiles.empty() && newFiles.empty());
     bool indexFailed = indexing && !m_index->beginEdit(edit);
-    indexing = indexing && !indexFailed;
-    auto written = [&](bool done) {
-        if (done)
-            return;
-        m_index->rollback();
-        indexing = false;
-        indexFailed = true;
-    };
+    std::optional<IndexWriting> writing;
+    if (indexing && !indexFailed)
+        writing.emplace(*m_index);
     auto saveRecord = [&](AssetRecord record) {
         auto saved = edit.save(std::move(record));
-        if (indexing)
-            written(m_index->saveAsset(*saved));
+        if (writing)
+            writing->save(std::move(saved));
     };
     auto removeRecord = [&](const std::string& identifier) {
         edit.removeAsset(identifier);
-        if (indexing)
-            written(m_index->removeAsset(identifier));
+        if (writing)
+            writing->remove(identifier);
     };
 
     std::vector<std::pair<std::string, FileStamp>> refusedNow;
@@ -439,8 +435,12 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
         record.contentRevision = 1;
         saveRecord(std::move(record));
     }
-    if (indexing && !m_index->finishEdit(edit.assetEdits().size()))
+    if (writing && !writing->finish()) {
+        m_index->rollback();
         indexFailed = true;
+    } else if (writing && !m_index->finishEdit(edit.assetEdits().size())) {
+        indexFailed = true;
+    }
     if (indexFailed)
         reportIndexFailure();
     if (firstRead)
