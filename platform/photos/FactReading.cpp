@@ -4,7 +4,7 @@
 
 namespace Photos {
 
-FactReading::FactReading(std::vector<std::filesystem::path> files)
+FactReading::FactReading(std::vector<std::string> files)
     : m_files(std::move(files))
     , m_slots(std::make_unique<Slot[]>(m_files.size()))
 {
@@ -32,7 +32,7 @@ bool FactReading::readNext()
     if (index >= m_files.size())
         return false;
     auto& slot = m_slots[index];
-    slot.result.facts = readFileFacts(m_files[index], &slot.result.reason);
+    slot.result.facts = readFileFacts(std::filesystem::path(m_files[index]), &slot.result.reason);
     {
         std::lock_guard lock(m_mutex);
         slot.done.store(true, std::memory_order_release);

@@ -24,7 +24,8 @@ public:
         std::string reason;
     };
 
-    explicit FactReading(std::vector<std::filesystem::path> files);
+    // The files' paths as text: each is made a path on the thread that reads it.
+    explicit FactReading(std::vector<std::string> files);
     ~FactReading();
     FactReading(const FactReading&) = delete;
     FactReading& operator=(const FactReading&) = delete;
@@ -41,7 +42,7 @@ private:
     // Reads the next file nobody has taken; false when none is left.
     bool readNext();
 
-    std::vector<std::filesystem::path> m_files;
+    std::vector<std::string> m_files;
     std::unique_ptr<Slot[]> m_slots;
     std::atomic<std::size_t> m_next { 0 };
     std::mutex m_mutex;

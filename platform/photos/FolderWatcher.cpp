@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Photos {
@@ -77,14 +80,28 @@ void FolderWatcher::watchTree(const std::string& folder)
     if (descriptor < 0)
         return;
     m_watches[descriptor] = folder;
-    std::error_code error;
-    for (fs::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error)) {
-        auto name = entry->path().filename().string();
-        std::error_code statusError;
-        if (isHidden(name.c_str()) || entry->is_symlink(statusError) || !entry->is_directory(statusError))
+    // Listed by the entries' own types: a folder of thousands of photos is passed over without a
+    // look at any of them.
+    DIR* listing = ::opendir(path.c_str());
+    if (!listing)
+        return;
+    std::vector<std::string> folders;
+    while (auto* entry = ::readdir(listing)) {
+        if (isHidden(entry->d_name))
             continue;
-        watchTree(joined(folder, name));
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status { };
+            // A link is never followed.
+            isFolder = ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISDIR(status.st_mode);
+        }
+        if (isFolder)
+            folders.push_back(joined(folder, entry->d_name));
     }
+    ::closedir(listing);
+    for (auto& below : folders)
+        watchTree(below);
 }
 
 bool FolderWatcher::readEvents()

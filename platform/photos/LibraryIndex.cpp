@@ -44,15 +44,18 @@ public:
 
     explicit operator bool() const { return m_statement != nullptr; }
 
+    // Text and bytes are bound where they are, not copied: they outlive the statement's step, and
+    // the bindings are cleared when it is reset.
     void bind(int index, const std::string& text)
     {
-        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
+    void bind(int index, std::string&& text) = delete;
     void bind(int index, std::int64_t number) { sqlite3_bind_int64(m_statement, index, number); }
     void bind(int index, double number) { sqlite3_bind_double(m_statement, index, number); }
     void bind(int index, const Foundation::Data& bytes)
     {
-        sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
     }
     void bindNull(int index) { sqlite3_bind_null(m_statement, index); }
     template <typename T> void bind(int index, const std::optional<T>& value)
@@ -130,7 +133,9 @@ std::unique_ptr<LibraryIndex> LibraryIndex::open(const fs::path& file, const fs:
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::unique_ptr<LibraryIndex> index(new LibraryIndex());
         index->m_file = file;
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+        // One thread at a time uses the index (the library's writer, or the thread it writes through),
+        // so SQLite's own lock around every call would only cost.
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(file.c_str(), &index->m_database, flags, nullptr) == SQLITE_OK
             && index->isUsable() && index->prepareSchema()) {
             // Compared by the real path: another spelling of the same folder (a trailing slash, a

@@ -367,13 +367,15 @@ void PHPhotoLibrary::reconcile(bool firstRead, const std::vector<std::string>* c
 
     std::sort(
         newFiles.begin(), newFiles.end(), [](auto a, auto b) { return a->relativePath < b->relativePath; });
-    std::vector<fs::path> files;
+    std::vector<std::string> files;
     files.reserve(changedFiles.size() + newFiles.size());
+    auto fileOf = [&](const ScannedFile& file) { return m_folder.native() + "/" + file.relativePath; };
     for (auto& [asset, file] : changedFiles)
-        files.push_back(m_folder / file->relativePath);
+        files.push_back(fileOf(*file));
     for (auto file : newFiles)
-        files.push_back(m_folder / file->relativePath);
+        files.push_back(fileOf(*file));
     FactReading reading(std::move(files));
+    edit.reserve(changedFiles.size() + newFiles.size());
 
     // The index is written while the files are read: what the edit holds so far at once, then
     // each record as soon as its file is read, on a thread of its own; one transaction all the same.

@@ -20,6 +20,8 @@ public:
     AssetPointer save(AssetRecord);
     AlbumPointer save(AlbumRecord);
     void removeAsset(const std::string& localIdentifier);
+    // Room for that many more photos saved or removed.
+    void reserve(std::size_t assets) { m_assets.reserve(m_assets.size() + assets); }
     void removeAlbum(const std::string& localIdentifier);
 
     bool isEmpty() const { return m_assets.empty() && m_albums.empty(); }
