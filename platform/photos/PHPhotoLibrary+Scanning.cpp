@@ -14,10 +14,12 @@
 #include "platform/photos/SnapshotEdit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +44,8 @@ struct ScannedFolder {
 struct FolderScan {
     bool rootReadable { false };
     std::vector<ScannedFile> files;
+    // Files listed by their type alone, whose stamps are still to be read.
+    std::vector<std::size_t> unstamped;
     std::vector<ScannedFolder> folders;
     std::vector<std::string> unreadableFolders;
 };
@@ -59,8 +63,8 @@ std::string joined(const std::string& folder, const std::string& name)
 }
 
 // Listed through the folder's own descriptor, so each entry is looked at without resolving its
-// whole path again.
-void scanFolder(const fs::path& root, const std::string& relative, FolderScan& scan)
+// whole path again. Files the listing says are regular are stamped later, all together.
+void listFolder(const fs::path& root, const std::string& relative, FolderScan& scan)
 {
     auto folder = relative.empty() ? root : root / relative;
     int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -88,6 +92,11 @@ void scanFolder(const fs::path& root, const std::string& relative, FolderScan& s
         // Files of other kinds are passed over without a look at them.
         if (entry->d_type == DT_REG && libraryFileKind(name) == LibraryFileKind::none)
             continue;
+        if (entry->d_type == DT_REG) {
+            scan.unstamped.push_back(scan.files.size());
+            scan.files.push_back({ joined(relative, std::string(name)), relative, {} });
+            continue;
+        }
         bool isLink = entry->d_type == DT_LNK;
         struct stat status { };
         if (entry->d_type == DT_UNKNOWN) {
@@ -103,12 +112,55 @@ void scanFolder(const fs::path& root, const std::string& relative, FolderScan& s
             if (isLink)
                 continue;
             scan.folders.push_back({ path, static_cast<std::uint64_t>(status.st_ino) });
-            scanFolder(root, path, scan);
+            listFolder(root, path, scan);
         } else if (S_ISREG(status.st_mode) && libraryFileKind(name) != LibraryFileKind::none) {
             scan.files.push_back({ std::move(path), relative, stampOf(status) });
         }
     }
     ::closedir(listing);
+}
+
+// Reads the stamps of the listed files, on several threads when they are many; a file gone
+// meanwhile, or no longer a regular file, is dropped.
+void stampListed(const fs::path& root, FolderScan& scan)
+{
+    constexpr std::size_t filesPerThread = 2000;
+    std::vector<char> gone(scan.files.size(), 0);
+    std::atomic<std::size_t> next { 0 };
+    auto stampSome = [&] {
+        for (std::size_t taken; (taken = next++) < scan.unstamped.size();) {
+            auto& file = scan.files[scan.unstamped[taken]];
+            struct stat status { };
+            if (::stat((root.native() + "/" + file.relativePath).c_str(), &status) == 0
+                && S_ISREG(status.st_mode))
+                file.stamp = stampOf(status);
+            else
+                gone[scan.unstamped[taken]] = 1;
+        }
+    };
+    std::vector<std::thread> helpers;
+    auto threads = std::min<std::size_t>(
+        std::max(1u, std::thread::hardware_concurrency()), scan.unstamped.size() / filesPerThread);
+    for (std::size_t helper = 1; helper < threads; ++helper)
+        helpers.emplace_back(stampSome);
+    stampSome();
+    for (auto& helper : helpers)
+        helper.join();
+    scan.unstamped.clear();
+    if (std::find(gone.begin(), gone.end(), 1) == gone.end())
+        return;
+    std::vector<ScannedFile> kept;
+    for (std::size_t index = 0; index < scan.files.size(); ++index) {
+        if (!gone[index])
+            kept.push_back(std::move(scan.files[index]));
+    }
+    scan.files = std::move(kept);
+}
+
+void scanFolder(const fs::path& root, const std::string& relative, FolderScan& scan)
+{
+    listFolder(root, relative, scan);
+    stampListed(root, scan);
 }
 
 bool isBelow(const std::string& path, const std::string& folder)
@@ -127,7 +179,7 @@ void scanPaths(const fs::path& root, const std::vector<std::string>& paths, Fold
 {
     for (auto& path : paths) {
         if (path.empty()) {
-            scanFolder(root, "", scan);
+            listFolder(root, "", scan);
             continue;
         }
         auto slash = path.rfind('/');
@@ -139,11 +191,12 @@ void scanPaths(const fs::path& root, const std::vector<std::string>& paths, Fold
             continue;
         if (S_ISDIR(status.st_mode)) {
             scan.folders.push_back({ path, static_cast<std::uint64_t>(status.st_ino) });
-            scanFolder(root, path, scan);
+            listFolder(root, path, scan);
         } else if (S_ISREG(status.st_mode) && libraryFileKind(name) != LibraryFileKind::none) {
             scan.files.push_back({ path, folder, stampOf(status) });
         }
     }
+    stampListed(root, scan);
 }
 
 // The paths to look at: none hidden, none below another one.

@@ -1,6 +1,7 @@
 #include "platform/photos/SnapshotEdit.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
 #include <unordered_set>
 
@@ -70,40 +71,48 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
     const LibrarySnapshot& base = *m_base;
     auto next = std::make_shared<LibrarySnapshot>();
 
-    // Photos in library order: the kept ones where they were, new ones behind (they take the
-    // next orders).
-    next->assets.reserve(base.assets.size() + m_assets.size());
-    for (auto& asset : base.assets) {
-        auto edited = m_assets.find(asset->localIdentifier);
-        if (edited == m_assets.end())
-            next->assets.push_back(asset);
-        else if (edited->second)
-            next->assets.push_back(edited->second);
-    }
-    std::vector<AssetPointer> added;
-    for (auto& [identifier, asset] : m_assets) {
-        if (asset && !base.asset(identifier))
-            added.push_back(asset);
-    }
-    std::sort(added.begin(), added.end(), byOrder);
-    next->assets.insert(next->assets.end(), added.begin(), added.end());
-    if (!std::is_sorted(next->assets.begin(), next->assets.end(), byOrder))
-        std::stable_sort(next->assets.begin(), next->assets.end(), byOrder);
-
-    // The indexes: one merge of the kept entries with the edited ones.
+    // What the edit saved, in library order, and the records it replaced or removed.
+    std::vector<AssetPointer> saved;
     std::unordered_set<const AssetRecord*> dropped;
-    std::vector<RecordIndex<AssetRecord>::Entry> byId, byPath;
-    std::set<std::string> touchedFolders;
+    std::set<std::string_view> touchedFolders;
+    saved.reserve(m_assets.size());
     for (auto& [identifier, asset] : m_assets) {
         if (auto old = base.asset(identifier)) {
             dropped.insert(old.get());
             touchedFolders.insert(old->folder);
         }
         if (asset) {
-            byId.emplace_back(asset->localIdentifier, asset);
-            byPath.emplace_back(asset->relativePath, asset);
+            saved.push_back(asset);
             touchedFolders.insert(asset->folder);
         }
+    }
+    std::sort(saved.begin(), saved.end(), byOrder);
+    auto kept = [&](const std::vector<AssetPointer>& list) {
+        std::vector<AssetPointer> result;
+        result.reserve(list.size() + saved.size());
+        for (auto& asset : list) {
+            if (!dropped.count(asset.get()))
+                result.push_back(asset);
+        }
+        return result;
+    };
+    // Each list is what it kept merged with what was saved: saved photos keep their place in
+    // library order, new ones take the next places.
+    auto mergedWith = [](std::vector<AssetPointer> list, const std::vector<AssetPointer>& more, auto before) {
+        auto middle = list.insert(list.end(), more.begin(), more.end());
+        std::inplace_merge(list.begin(), middle, list.end(), before);
+        return list;
+    };
+    next->assets = mergedWith(kept(base.assets), saved, byOrder);
+
+    // The indexes: one merge of the kept entries with the saved ones; a large one by path on a
+    // thread of its own meanwhile.
+    std::vector<RecordIndex<AssetRecord>::Entry> byId, byPath;
+    byId.reserve(saved.size());
+    byPath.reserve(saved.size());
+    for (auto& asset : saved) {
+        byId.emplace_back(asset->localIdentifier, asset);
+        byPath.emplace_back(asset->relativePath, asset);
     }
     // A photo saved at the path of one that stays replaces it there.
     auto droppedPaths = dropped;
@@ -112,45 +121,37 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
         if (atPath != base.assetsByPath.end())
             droppedPaths.insert(atPath->second.get());
     }
-    // The creation-date list: the kept entries merged with the saved ones.
-    std::vector<AssetPointer> saved;
-    for (auto& [identifier, asset] : m_assets) {
-        if (asset)
-            saved.push_back(asset);
-    }
-    std::sort(saved.begin(), saved.end(), LibrarySnapshot::createdBefore);
-    next->byCreation.reserve(base.byCreation.size() + saved.size());
-    for (auto& asset : base.byCreation) {
-        if (!dropped.count(asset.get()))
-            next->byCreation.push_back(asset);
-    }
-    auto firstSaved = next->byCreation.insert(next->byCreation.end(), saved.begin(), saved.end());
-    std::inplace_merge(
-        next->byCreation.begin(), firstSaved, next->byCreation.end(), LibrarySnapshot::createdBefore);
+    constexpr std::size_t largeEdit = 4096;
+    auto mergePaths = [&] {
+        next->assetsByPath
+            = RecordIndex<AssetRecord>::merged(base.assetsByPath, droppedPaths, std::move(byPath));
+    };
+    std::future<void> pathsMerged;
+    if (saved.size() >= largeEdit)
+        pathsMerged = std::async(std::launch::async, mergePaths);
+    else
+        mergePaths();
     next->assetsById = RecordIndex<AssetRecord>::merged(base.assetsById, dropped, std::move(byId));
-    next->assetsByPath = RecordIndex<AssetRecord>::merged(base.assetsByPath, droppedPaths, std::move(byPath));
+
+    auto savedByCreation = saved;
+    std::sort(savedByCreation.begin(), savedByCreation.end(), LibrarySnapshot::createdBefore);
+    next->byCreation = mergedWith(kept(base.byCreation), savedByCreation, LibrarySnapshot::createdBefore);
+
     next->membersByFolder = base.membersByFolder;
-    std::unordered_map<std::string_view, std::vector<AssetPointer>> editedByFolder;
-    for (auto& [identifier, asset] : m_assets) {
-        if (asset)
-            editedByFolder[asset->folder].push_back(asset);
-    }
-    for (auto& folder : touchedFolders) {
+    std::unordered_map<std::string_view, std::vector<AssetPointer>> savedByFolder;
+    for (auto& asset : saved)
+        savedByFolder[asset->folder].push_back(asset);
+    for (auto folder : touchedFolders) {
         std::vector<AssetPointer> members;
-        auto known = base.membersByFolder.find(folder);
-        if (known != base.membersByFolder.end()) {
-            for (auto& asset : known->second) {
-                if (!m_assets.count(asset->localIdentifier))
-                    members.push_back(asset);
-            }
-        }
-        if (auto edited = editedByFolder.find(folder); edited != editedByFolder.end())
-            members.insert(members.end(), edited->second.begin(), edited->second.end());
-        std::sort(members.begin(), members.end(), byOrder);
+        auto known = base.membersByFolder.find(std::string(folder));
+        if (known != base.membersByFolder.end())
+            members = kept(known->second);
+        if (auto edited = savedByFolder.find(folder); edited != savedByFolder.end())
+            members = mergedWith(std::move(members), edited->second, byOrder);
         if (members.empty())
-            next->membersByFolder.erase(folder);
+            next->membersByFolder.erase(std::string(folder));
         else
-            next->membersByFolder[folder] = std::move(members);
+            next->membersByFolder[std::string(folder)] = std::move(members);
     }
 
     std::vector<AlbumPointer> albums;
