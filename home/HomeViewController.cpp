@@ -1,8 +1,9 @@
 #include "home/HomeViewController.h"
 
+#include "home/KaselListOrder.h"
+
 #include "core/Photos/AssetImageRequest.h"
 #include "core/Records/DefaultDatabase.h"
-#include "core/Records/KaselImage.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -25,69 +26,19 @@ ObjectStore::Predicate notDeleted()
     return KeyPath("isDeleted") == false;
 }
 
-// The creation date of each split's highest-index tile (the first stored among equal indexes), by the
-// split's uuid, read in one unsorted pass over the three fields it needs rather than whole records.
-std::unordered_map<std::string, Foundation::Date> newestTileDates(ObjectStore::Database& database)
-{
-    std::unordered_map<std::string, std::pair<std::int64_t, Foundation::Date>> newest;
-    for (auto& tile : database.objects<KaselImage>().values({ "uuid", "index", "assetCreationDate" })) {
-        // Absent fields read as the records give them: empty, 0 and the reference date.
-        auto* uuid = std::get_if<std::string>(&tile[0]);
-        auto* index = std::get_if<std::int64_t>(&tile[1]);
-        auto* stored = std::get_if<Foundation::Date>(&tile[2]);
-        auto date = stored ? *stored : Foundation::Date::fromTimeIntervalSinceReferenceDate(0);
-        auto [entry, added]
-            = newest.try_emplace(uuid ? std::move(*uuid) : std::string(), index ? *index : 0, date);
-        if (!added && index && *index > entry->second.first)
-            entry->second = { *index, date };
-    }
-    std::unordered_map<std::string, Foundation::Date> dates;
-    dates.reserve(newest.size());
-    for (auto& [uuid, tile] : newest)
-        dates.emplace(uuid, tile.second);
-    return dates;
-}
-
-// The local identifiers (the primary keys) of the splits to list, in list order: newest first by
-// the creation date of each split's highest-index tile, splits without tiles after those with
-// tiles, in query order. Reads only the fields the order needs.
-std::vector<std::string> orderedKaselIdentifiers(ObjectStore::Database& database)
-{
-    auto rows = database.objects<Kasel>()
-                    .filter(notDeleted())
-                    .filter(KeyPath("appVersion") != "1.3")
-                    .values({ "localIdentifier", "uuid" });
-    auto dates = newestTileDates(database);
-    std::vector<std::pair<std::optional<Foundation::Date>, std::string>> keyed;
-    keyed.reserve(rows.size());
-    for (auto& row : rows) {
-        auto* identifier = std::get_if<std::string>(&row[0]);
-        auto* uuid = std::get_if<std::string>(&row[1]);
-        auto date = dates.find(uuid ? *uuid : std::string());
-        keyed.emplace_back(date == dates.end() ? std::nullopt : std::optional(date->second),
-            identifier ? std::move(*identifier) : std::string());
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-        [](const auto& a, const auto& b) { return HomeViewController::isNewerKasel(a.first, b.first); });
-    std::vector<std::string> identifiers;
-    identifiers.reserve(keyed.size());
-    for (auto& [date, identifier] : keyed)
-        identifiers.push_back(std::move(identifier));
-    return identifiers;
-}
-
-// The split records of these local identifiers, in the same order; one deleted meanwhile is left
-// out. A few are looked up one by one, more are read in one pass.
+// The split records of the first `count` splits of the order, in the same order; one deleted
+// meanwhile is left out. A few are looked up one by one, more are read in one pass.
 std::vector<std::shared_ptr<Kasel>> kaselsInOrder(
-    ObjectStore::Database& database, const std::vector<std::string>& identifiers)
+    ObjectStore::Database& database, const KaselListOrder& order, std::size_t count)
 {
     constexpr std::size_t fewLookups = 64;
+    count = std::min(count, order.size());
     std::vector<std::shared_ptr<Kasel>> kasels;
-    kasels.reserve(identifiers.size());
+    kasels.reserve(count);
     auto query = database.objects<Kasel>().filter(notDeleted());
-    if (identifiers.size() <= fewLookups) {
-        for (auto& identifier : identifiers) {
-            if (auto kasel = query.filter(KeyPath("localIdentifier") == identifier).first())
+    if (count <= fewLookups) {
+        for (std::size_t position = 0; position < count; ++position) {
+            if (auto kasel = query.filter(KeyPath("localIdentifier") == std::string(order.identifier(position))).first())
                 kasels.push_back(std::move(kasel));
         }
         return kasels;
@@ -95,8 +46,8 @@ std::vector<std::shared_ptr<Kasel>> kaselsInOrder(
     std::unordered_map<std::string, std::shared_ptr<Kasel>> byIdentifier;
     for (auto& kasel : query.array())
         byIdentifier.emplace(kasel->localIdentifier(), kasel);
-    for (auto& identifier : identifiers) {
-        auto found = byIdentifier.find(identifier);
+    for (std::size_t position = 0; position < count; ++position) {
+        auto found = byIdentifier.find(std::string(order.identifier(position)));
         if (found != byIdentifier.end())
             kasels.push_back(std::move(found->second));
     }
@@ -152,16 +103,20 @@ void HomeViewController::reloadKasels(const ObjectStore::CollectionChange<Kasel>
         return;
     }
     auto database = openDefaultDatabase();
-    auto order = database ? orderedKaselIdentifiers(*database) : std::vector<std::string> {};
+    if (!database) {
+        showKasels({});
+        return;
+    }
+    auto order = KaselListOrder::read(*database);
     auto screenful = screenfulRowCount();
     bool firstList = !currentKasels || currentKasels->empty();
     if (!firstList || order.size() <= screenful) {
-        showKasels(database ? kaselsInOrder(*database, order) : std::vector<std::shared_ptr<Kasel>> {});
+        showKasels(kaselsInOrder(*database, order, order.size()));
         return;
     }
     // A long list shown for the first time shows from its top: the splits of the first screenful
     // are read and shown at once, the whole list one turn of the main queue later.
-    setCurrentKasels(kaselsInOrder(*database, { order.begin(), order.begin() + static_cast<long>(screenful) }));
+    setCurrentKasels(kaselsInOrder(*database, order, screenful));
     seedKaselCounter(order.size());
     kaselsTableView->reloadData();
     std::weak_ptr<HomeViewController> weak = self();
@@ -171,7 +126,7 @@ void HomeViewController::reloadKasels(const ObjectStore::CollectionChange<Kasel>
         if (!screen || generation != screen->m_listGeneration)
             return;
         if (auto database = openDefaultDatabase())
-            screen->showKasels(kaselsInOrder(*database, order));
+            screen->showKasels(kaselsInOrder(*database, order, order.size()));
     });
 }
 
@@ -214,7 +169,8 @@ std::vector<std::shared_ptr<Kasel>> HomeViewController::fetchVisibleKasels()
     auto database = openDefaultDatabase();
     if (!database)
         return {};
-    return kaselsInOrder(*database, orderedKaselIdentifiers(*database));
+    auto order = KaselListOrder::read(*database);
+    return kaselsInOrder(*database, order, order.size());
 }
 
 bool HomeViewController::isNewerKasel(

@@ -104,10 +104,79 @@ void addSplits()
     });
 }
 
+// The bound's plain rows: fixed picture and title, heights as the list's, nothing requested.
+class PlainRows : public UITableViewDataSource, public UITableViewDelegate {
+public:
+    PlainRows(HomeViewController& home, int rowCount)
+        : m_home(home)
+        , m_rowCount(rowCount)
+        , m_picture(UIImage::create(BenchSupport::makePanoramaPhoto(700, 233)))
+    { }
+    int numberOfRowsInSection(UITableView&, int) override { return m_rowCount; }
+    CGFloat heightForRowAt(UITableView&, const IndexPath& indexPath) override { return m_home.homeRowHeight(indexPath); }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& table, const IndexPath& indexPath) override
+    {
+        auto row = table.dequeueReusableCell<HomeCollectionViewCell>(HomeCollectionViewCell::reuseIdentifier, indexPath);
+        row->titleLabel->setText("Split " + std::to_string(indexPath.row()));
+        row->kaselImageView->setImage(m_picture);
+        return row;
+    }
+
+private:
+    HomeViewController& m_home;
+    int m_rowCount;
+    std::shared_ptr<UIImage> m_picture;
+};
+
+// A table like the list's, beside it in the screen's view, showing plain rows.
+std::shared_ptr<UITableView> plainTable(HomeViewController& home, const std::shared_ptr<PlainRows>& rows)
+{
+    auto table = UITableView::create(home.kaselsTableView->frame(), UITableView::Style::plain);
+    table->setSeparatorStyle(UITableView::SeparatorStyle::none);
+    table->registerClass([](const std::string&) -> std::shared_ptr<UITableViewCell> { return HomeCollectionViewCell::create(); },
+        HomeCollectionViewCell::reuseIdentifier);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    home.view()->insertSubview(table, 0);
+    return table;
+}
+
+// The bound of the first delivery: the store's own read of what any order by the newest tile needs
+// without a stored order (every listed split's identifier and uuid, every tile's uuid, index and
+// date), the first screenful's records, and a plain table of as many rows reloaded and laid out.
+double storeReadAndPlainLayout(UITableView& plain, std::size_t screenful)
+{
+    auto start = Clock::now();
+    auto database = openDefaultDatabase();
+    std::vector<std::string> firstIdentifiers;
+    std::size_t touched = 0;
+    database->objects<Kasel>()
+        .filter(ObjectStore::KeyPath("isDeleted") == false)
+        .filter(ObjectStore::KeyPath("appVersion") != "1.3")
+        .readFields({ "localIdentifier", "uuid" }, [&](const ObjectStore::FieldRow& row) {
+            touched += row.text(1).size();
+            if (firstIdentifiers.size() < screenful)
+                firstIdentifiers.emplace_back(row.text(0));
+        });
+    database->objects<KaselImage>().readFields({ "uuid", "index", "assetCreationDate" }, [&](const ObjectStore::FieldRow& row) {
+        touched += row.text(0).size() + static_cast<std::size_t>(row.integer(1)) + (row.number(2) > 0);
+    });
+    std::vector<std::shared_ptr<Kasel>> records;
+    for (auto& identifier : firstIdentifiers)
+        records.push_back(database->objects<Kasel>().filter(ObjectStore::KeyPath("localIdentifier") == identifier).first());
+    plain.reloadData();
+    plain.layoutIfNeeded();
+    if (touched == 0 || records.size() != screenful)
+        std::printf("the bound read nothing\n");
+    return since(start);
+}
+
 void timeFirstDelivery(HomeViewController& home)
 {
     auto& runLoop = Foundation::RunLoop::main();
     Timing screen, bound, visible, whole;
+    std::shared_ptr<PlainRows> plainRows;
+    std::shared_ptr<UITableView> plain;
     for (int run = 0; run < 10; ++run) {
         auto begin = Clock::now();
         home.fetchVisibleKasels();
@@ -118,25 +187,23 @@ void timeFirstDelivery(HomeViewController& home)
         runLoop.runUntil([&] { return home.currentKasels.has_value(); }, 60);
         home.view()->layoutIfNeeded();
         screen.frames.push_back(since(start));
+        auto screenful = home.currentKasels->size();
         runLoop.runUntil([&] { return home.currentKasels->size() == splitCount; }, 60);
         whole.frames.push_back(since(start));
 
-        start = Clock::now();
-        auto database = openDefaultDatabase();
-        bool delivered = false;
-        auto token = database->objects<Kasel>()
-                         .filter(ObjectStore::KeyPath("isDeleted") == false)
-                         .observe([&](auto& change) { delivered = change.results.array().size() == splitCount; });
-        runLoop.runUntil([&] { return delivered; }, 60);
-        auto tiles = database->objects<KaselImage>().array();
-        bound.frames.push_back(since(start));
+        if (!plain) {
+            plainRows = std::make_shared<PlainRows>(home, static_cast<int>(screenful));
+            plain = plainTable(home, plainRows);
+        }
+        bound.frames.push_back(storeReadAndPlainLayout(*plain, screenful));
     }
+    plain->removeFromSuperview();
     std::printf("listed %zu splits\n", home.currentKasels->size());
     screen.report("home query, first delivery and first layout");
     whole.report("  until the whole list follows");
-    visible.report("  of which the visible splits, ordered");
-    bound.report("bound: observed query + every tile read");
-    std::printf("  ratio %.2f\n", screen.mean() / bound.mean());
+    visible.report("  (the whole list's records, ordered)");
+    bound.report("bound: store read + plain layout");
+    std::printf("  ratio %.2f (target 50 ms)\n", screen.mean() / bound.mean());
 }
 
 // Scrolls the list by 10,000 points in steps of 10, each step laid out and drawn.
@@ -160,28 +227,6 @@ Timing scroll(const std::shared_ptr<UIView>& root, UIScrollView& list, cairo_t* 
     }
     return timing;
 }
-
-// The bound: rows of the same heights showing a fixed picture and title, nothing requested.
-class PlainRows : public UITableViewDataSource, public UITableViewDelegate {
-public:
-    explicit PlainRows(HomeViewController& home)
-        : m_home(home)
-        , m_picture(UIImage::create(BenchSupport::makePanoramaPhoto(700, 233)))
-    { }
-    int numberOfRowsInSection(UITableView&, int) override { return splitCount; }
-    CGFloat heightForRowAt(UITableView&, const IndexPath& indexPath) override { return m_home.homeRowHeight(indexPath); }
-    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& table, const IndexPath& indexPath) override
-    {
-        auto row = table.dequeueReusableCell<HomeCollectionViewCell>(HomeCollectionViewCell::reuseIdentifier, indexPath);
-        row->titleLabel->setText("Split " + std::to_string(indexPath.row()));
-        row->kaselImageView->setImage(m_picture);
-        return row;
-    }
-
-private:
-    HomeViewController& m_home;
-    std::shared_ptr<UIImage> m_picture;
-};
 
 } // namespace
 
@@ -226,7 +271,7 @@ int main(int argc, char** argv)
     if (argc > 1)
         cairo_surface_write_to_png(surface, argv[1]);
 
-    auto plain = std::make_shared<PlainRows>(*home);
+    auto plain = std::make_shared<PlainRows>(*home, splitCount);
     home->kaselsTableView->setDataSource(plain);
     home->kaselsTableView->setDelegate(plain);
     home->kaselsTableView->reloadData();

@@ -149,22 +149,35 @@ void CollectionObserver::deliverInitial()
     auto& database = m_query->database();
     if (database)
         database->refresh();
-    Foundation::Error error;
-    auto rows = m_query->rows(error);
-    if (!rows) {
-        m_failed = true;
-        ChangeSet failure;
-        failure.kind = ChangeSet::Kind::error;
-        failure.error = error;
-        deliver(failure);
+    auto rows = readRows(Query::RowDigests::unread);
+    if (!rows)
         return;
-    }
     m_rows = std::move(*rows);
     m_checkedVersion = database->m_version;
     m_delivered = true;
+    onMainQueue([weak = weak_from_this()] {
+        if (auto observer = weak.lock())
+            observer->readInitialDigests();
+    });
     ChangeSet initial;
     initial.kind = ChangeSet::Kind::initial;
     deliver(initial);
+}
+
+void CollectionObserver::readInitialDigests()
+{
+    auto& database = m_query->database();
+    if (!m_active || m_failed || database->isInWriteTransaction())
+        return;
+    database->refresh();
+    // Rows changed since the initial delivery: the next check reports them, and every row whose
+    // digest is unread as modified.
+    if (database->m_version != m_checkedVersion || m_rows.empty() || m_rows.front().digest != Query::Row::unread)
+        return;
+    auto rows = readRows(Query::RowDigests::read);
+    if (!rows)
+        return;
+    m_rows = std::move(*rows);
 }
 
 void CollectionObserver::check()
@@ -178,21 +191,28 @@ void CollectionObserver::check()
     database->refresh();
     if (database->m_version == m_checkedVersion)
         return;
-    Foundation::Error error;
-    auto rows = m_query->rows(error);
-    if (!rows) {
-        m_failed = true;
-        ChangeSet failure;
-        failure.kind = ChangeSet::Kind::error;
-        failure.error = error;
-        deliver(failure);
+    auto rows = readRows(Query::RowDigests::read);
+    if (!rows)
         return;
-    }
     auto changes = ChangeSet::between(m_rows, *rows);
     m_rows = std::move(*rows);
     m_checkedVersion = database->m_version;
     if (!changes.isEmpty())
         deliver(changes);
+}
+
+std::optional<std::vector<Query::Row>> CollectionObserver::readRows(Query::RowDigests digests)
+{
+    Foundation::Error error;
+    auto rows = m_query->rows(error, digests);
+    if (rows)
+        return rows;
+    m_failed = true;
+    ChangeSet failure;
+    failure.kind = ChangeSet::Kind::error;
+    failure.error = error;
+    deliver(failure);
+    return std::nullopt;
 }
 
 void CollectionObserver::deliver(const ChangeSet& changes)

@@ -48,6 +48,11 @@ public:
 private:
     CollectionObserver(std::shared_ptr<const Query>, Callback);
     void deliverInitial();
+    // The digests of the initial rows, read after the initial delivery so that it costs no more than
+    // the rows' identifiers.
+    void readInitialDigests();
+    // The query's rows; on failure, none, and the error delivered once (no delivery follows).
+    std::optional<std::vector<Query::Row>> readRows(Query::RowDigests);
     void deliver(const ChangeSet&);
 
     std::shared_ptr<const Query> m_query;

@@ -103,9 +103,17 @@ int Statement::columnCount() const
 {
     return sqlite3_column_count(m_statement);
 }
+int Statement::columnType(int column) const
+{
+    return sqlite3_column_type(m_statement, column);
+}
 std::int64_t Statement::integer(int column) const
 {
     return sqlite3_column_int64(m_statement, column);
+}
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
 }
 bool Statement::isNull(int column) const
 {
@@ -114,10 +122,15 @@ bool Statement::isNull(int column) const
 
 std::string Statement::text(int column) const
 {
+    return std::string(textView(column));
+}
+
+std::string_view Statement::textView(int column) const
+{
     auto bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     if (!bytes)
         return {};
-    return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    return std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
 Value Statement::value(int column, PropertyType type) const
@@ -130,10 +143,9 @@ Value Statement::value(int column, PropertyType type) const
     case PropertyType::Int:
         return static_cast<std::int64_t>(sqlite3_column_int64(m_statement, column));
     case PropertyType::Double:
-        return sqlite3_column_double(m_statement, column);
+        return real(column);
     case PropertyType::Date:
-        return Foundation::Date::fromTimeIntervalSinceReferenceDate(
-            sqlite3_column_double(m_statement, column));
+        return Foundation::Date::fromTimeIntervalSinceReferenceDate(real(column));
     }
     return {};
 }
@@ -154,6 +166,9 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path, 
     sqlite3_extended_result_codes(handle, 1);
     // Another thread's write transaction is waited for rather than failed at once.
     sqlite3_busy_timeout(handle, 5000);
+    // Pages enough for a long list's records to stay read between the scans of one screen's update
+    // (the engine's default holds 2 MB), so each scan does not read the file again.
+    sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     return std::unique_ptr<Connection>(new Connection(handle));
 }
 

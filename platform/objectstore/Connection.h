@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,8 +38,13 @@ public:
     const std::optional<Foundation::Error>& error() const { return m_error; }
 
     int columnCount() const;
+    // The kind of value stored in the column of this row (an engine type code).
+    int columnType(int column) const;
     std::int64_t integer(int column) const;
+    double real(int column) const;
     std::string text(int column) const;
+    // The text in place, valid until the next step or the end of the statement.
+    std::string_view textView(int column) const;
     bool isNull(int column) const;
     Value value(int column, PropertyType) const;
 

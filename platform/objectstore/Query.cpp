@@ -6,13 +6,14 @@
 #include "platform/objectstore/ObjectStoreError.h"
 #include "platform/objectstore/Record.h"
 
-#include <cstring>
+#include <sqlite3.h>
 
 namespace ObjectStore {
 
 namespace {
 
-// FNV-1a, enough to tell a changed row from an unchanged one.
+// FNV-1a over a row's stored columns, enough to tell a changed row from an unchanged one; never
+// `Query::Row::unread`.
 struct Digest {
     std::uint64_t value { 1469598103934665603ull };
     void add(const void* bytes, std::size_t size)
@@ -23,26 +24,32 @@ struct Digest {
             value *= 1099511628211ull;
         }
     }
-    void add(const Value& v)
+    void addColumn(const Statement& row, int column)
     {
-        auto tag = static_cast<unsigned char>(v.index());
-        add(&tag, 1);
-        std::visit(
-            [&](auto& x) {
-                using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, std::string>) {
-                    std::uint64_t size = x.size();
-                    add(&size, sizeof size);
-                    add(x.data(), x.size());
-                } else if constexpr (std::is_same_v<T, Foundation::Date>) {
-                    double seconds = x.timeIntervalSinceReferenceDate();
-                    add(&seconds, sizeof seconds);
-                } else if constexpr (!std::is_same_v<T, std::monostate>) {
-                    add(&x, sizeof x);
-                }
-            },
-            v);
+        auto type = static_cast<unsigned char>(row.columnType(column));
+        add(&type, 1);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            auto integer = row.integer(column);
+            add(&integer, sizeof integer);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            auto number = row.real(column);
+            add(&number, sizeof number);
+            break;
+        }
+        case SQLITE_NULL:
+            break;
+        default: {
+            auto text = row.textView(column);
+            std::uint64_t size = text.size();
+            add(&size, sizeof size);
+            add(text.data(), text.size());
+        }
+        }
     }
+    std::uint64_t finished() const { return value == Query::Row::unread ? 1 : value; }
 };
 
 } // namespace
@@ -158,46 +165,87 @@ std::vector<std::shared_ptr<Record>> Query::all() const
     return records;
 }
 
-std::vector<std::vector<Value>> Query::values(
-    const std::vector<std::string>& keyPaths, Foundation::Error* failure) const
+Value FieldRow::value(std::size_t field) const
 {
-    auto fail = [&](Foundation::Error error) {
-        if (failure)
-            *failure = std::move(error);
-        return std::vector<std::vector<Value>> {};
-    };
-    if (m_compileError || !m_database)
-        return fail(m_error.value_or(makeError(ErrorCode::invalidQuery, "the results belong to no database")));
-    if (!m_database->isOwnerThread())
-        return fail(makeError(ErrorCode::wrongThread, "results are read on a thread they do not belong to"));
+    return m_statement.value(static_cast<int>(field), m_types[field]);
+}
+
+std::string_view FieldRow::text(std::size_t field) const
+{
+    return m_statement.textView(static_cast<int>(field));
+}
+
+std::int64_t FieldRow::integer(std::size_t field) const
+{
+    return m_statement.integer(static_cast<int>(field));
+}
+
+double FieldRow::number(std::size_t field) const
+{
+    return m_statement.real(static_cast<int>(field));
+}
+
+std::optional<Statement> Query::fieldStatement(
+    const std::vector<std::string>& keyPaths, std::vector<PropertyType>& types, Foundation::Error& error) const
+{
+    if (m_compileError || !m_database) {
+        error = m_error.value_or(makeError(ErrorCode::invalidQuery, "the results belong to no database"));
+        return std::nullopt;
+    }
+    if (!m_database->isOwnerThread()) {
+        error = makeError(ErrorCode::wrongThread, "results are read on a thread they do not belong to");
+        return std::nullopt;
+    }
     std::string columns;
-    std::vector<PropertyType> types;
     for (auto& keyPath : keyPaths) {
         auto index = m_schema->indexOf(keyPath);
-        if (!index)
-            return fail(makeError(
-                ErrorCode::invalidQuery, m_schema->className() + " has no field \"" + keyPath + "\" to read"));
+        if (!index) {
+            error = makeError(
+                ErrorCode::invalidQuery, m_schema->className() + " has no field \"" + keyPath + "\" to read");
+            return std::nullopt;
+        }
         columns += (columns.empty() ? "" : ", ") + Connection::quoted(keyPath);
         types.push_back(m_schema->properties()[*index].type);
     }
-    if (columns.empty())
-        return {};
-    Foundation::Error error;
-    auto statement = m_database->m_connection->prepare(selectSQL(columns), error);
+    auto statement = m_database->m_connection->prepare(selectSQL(columns.empty() ? "_id" : columns), error);
     if (!statement)
-        return fail(error);
+        return std::nullopt;
     for (std::size_t i = 0; i < m_arguments.size(); ++i)
         statement->bind(static_cast<int>(i + 1), m_arguments[i]);
+    return statement;
+}
+
+std::optional<Foundation::Error> Query::readFields(
+    const std::vector<std::string>& keyPaths, const std::function<void(const FieldRow&)>& each) const
+{
+    std::vector<PropertyType> types;
+    Foundation::Error error;
+    auto statement = fieldStatement(keyPaths, types, error);
+    if (!statement)
+        return error;
+    if (types.empty())
+        return std::nullopt;
+    FieldRow row(*statement, types);
+    while (statement->step())
+        each(row);
+    return statement->error();
+}
+
+std::vector<std::vector<Value>> Query::values(
+    const std::vector<std::string>& keyPaths, Foundation::Error* failure) const
+{
     std::vector<std::vector<Value>> rows;
-    while (statement->step()) {
+    auto error = readFields(keyPaths, [&](const FieldRow& fields) {
         auto& row = rows.emplace_back();
-        row.reserve(types.size());
-        for (std::size_t i = 0; i < types.size(); ++i)
-            row.push_back(statement->value(static_cast<int>(i), types[i]));
-    }
-    if (statement->error())
-        return fail(*statement->error());
-    return rows;
+        row.reserve(keyPaths.size());
+        for (std::size_t i = 0; i < keyPaths.size(); ++i)
+            row.push_back(fields.value(i));
+    });
+    if (!error)
+        return rows;
+    if (failure)
+        *failure = std::move(*error);
+    return {};
 }
 
 std::string Query::idAndFields() const
@@ -208,7 +256,7 @@ std::string Query::idAndFields() const
     return columns;
 }
 
-std::optional<std::vector<Query::Row>> Query::rows(Foundation::Error& error) const
+std::optional<std::vector<Query::Row>> Query::rows(Foundation::Error& error, RowDigests digests) const
 {
     if (m_compileError) {
         error = *m_compileError;
@@ -222,18 +270,23 @@ std::optional<std::vector<Query::Row>> Query::rows(Foundation::Error& error) con
         error = makeError(ErrorCode::wrongThread, "results are observed on a thread they do not belong to");
         return std::nullopt;
     }
-    auto statement = m_database->m_connection->prepare(selectSQL(idAndFields()), error);
+    bool readDigests = digests == RowDigests::read;
+    auto statement = m_database->m_connection->prepare(selectSQL(readDigests ? idAndFields() : "_id"), error);
     if (!statement)
         return std::nullopt;
     for (std::size_t i = 0; i < m_arguments.size(); ++i)
         statement->bind(static_cast<int>(i + 1), m_arguments[i]);
     std::vector<Row> rows;
-    auto& properties = m_schema->properties();
+    int fields = readDigests ? static_cast<int>(m_schema->properties().size()) : 0;
     while (statement->step()) {
-        Digest digest;
-        for (std::size_t i = 0; i < properties.size(); ++i)
-            digest.add(statement->value(static_cast<int>(i + 1), properties[i].type));
-        rows.push_back({ statement->integer(0), digest.value });
+        Row row { statement->integer(0), Row::unread };
+        if (readDigests) {
+            Digest digest;
+            for (int column = 1; column <= fields; ++column)
+                digest.addColumn(*statement, column);
+            row.digest = digest.finished();
+        }
+        rows.push_back(row);
     }
     if (statement->error()) {
         error = *statement->error();

@@ -6,9 +6,11 @@
 #include "platform/objectstore/Predicate.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ObjectStore {
@@ -16,10 +18,32 @@ namespace ObjectStore {
 class Database;
 class ObjectSchema;
 class Record;
+class Statement;
 
 struct SortDescriptor {
     std::string keyPath;
     bool ascending { true };
+};
+
+// One row given by Query::readFields: the fields asked for, by their position in the request, read
+// in place. Valid only during the call it is given to.
+class FieldRow {
+public:
+    FieldRow(const Statement& statement, const std::vector<PropertyType>& types)
+        : m_statement(statement)
+        , m_types(types)
+    { }
+
+    Value value(std::size_t field) const;
+    std::string_view text(std::size_t field) const;
+    // An Int or Bool field.
+    std::int64_t integer(std::size_t field) const;
+    // A Double field, or a Date field's seconds since the reference date.
+    double number(std::size_t field) const;
+
+private:
+    const Statement& m_statement;
+    const std::vector<PropertyType>& m_types;
 };
 
 class Query {
@@ -36,6 +60,11 @@ public:
     // or the read fails.
     std::vector<std::vector<Value>> values(
         const std::vector<std::string>& keyPaths, Foundation::Error* failure = nullptr) const;
+    // The same fields handed row by row, texts not copied: for a long list that keeps little of each
+    // row. Returns the failure (the class lacks a field, the read fails); rows given before a failed
+    // read stay given.
+    std::optional<Foundation::Error> readFields(
+        const std::vector<std::string>& keyPaths, const std::function<void(const FieldRow&)>& each) const;
 
     std::shared_ptr<const Query> filtered(const Predicate&) const;
     std::shared_ptr<const Query> sorted(const SortDescriptor&) const;
@@ -47,16 +76,22 @@ public:
     const ObjectSchema* schema() const { return m_schema; }
 
     // The matching rows in order, each with a digest of its field values, for change notifications.
+    // Reading only the identifiers leaves every digest at `unread`, which matches no digest read.
     struct Row {
+        static constexpr std::uint64_t unread = 0;
         std::int64_t id { 0 };
-        std::uint64_t digest { 0 };
+        std::uint64_t digest { unread };
     };
-    std::optional<std::vector<Row>> rows(Foundation::Error& error) const;
+    enum class RowDigests { read, unread };
+    std::optional<std::vector<Row>> rows(Foundation::Error& error, RowDigests = RowDigests::read) const;
 
 private:
     void evaluate() const;
     std::string selectSQL(const std::string& columns) const;
     std::string idAndFields() const;
+    // The statement of the named fields with the query's values bound, their types in `types`.
+    std::optional<Statement> fieldStatement(
+        const std::vector<std::string>& keyPaths, std::vector<PropertyType>& types, Foundation::Error&) const;
 
     std::shared_ptr<Database> m_database;
     const ObjectSchema* m_schema { nullptr };

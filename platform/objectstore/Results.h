@@ -60,6 +60,12 @@ public:
     {
         return m_query->values(keyPaths, failure);
     }
+    // The same fields handed row by row without copies (see Query::readFields).
+    std::optional<Foundation::Error> readFields(
+        const std::vector<std::string>& keyPaths, const std::function<void(const FieldRow&)>& each) const
+    {
+        return m_query->readFields(keyPaths, each);
+    }
     // Narrowed by a further condition (both must hold).
     Results filter(const Predicate& predicate) const { return Results(m_query->filtered(predicate)); }
     // Ordered by one field; records with equal values keep the order they were added in.

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/objectstore/ObjectStoreError.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -101,6 +102,24 @@ TEST_F(ObjectStoreNotification, UpdatesReportPositionsOfAddedChangedAndDeletedRe
         EXPECT_EQ(change.modifications, step.modifications) << step.what;
     }
     EXPECT_EQ(note("b")->isInvalidated(), false);
+}
+
+// The initial delivery reads the rows' identifiers alone and their contents a turn later; a record
+// changed in between is still reported, with every row whose contents were not read yet.
+TEST_F(ObjectStoreNotification, ARecordChangedRightAfterTheInitialDeliveryIsReported)
+{
+    std::vector<CollectionChange<Note>> seen;
+    auto changing = database->objects<Note>().sorted("identifier").observe([&](auto& change) {
+        seen.push_back(change);
+        if (change.kind == ChangeSet::Kind::initial)
+            database->write([&] { note("c")->setTitle("changed"); });
+    });
+    runMainQueue();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].kind, ChangeSet::Kind::update);
+    EXPECT_TRUE(seen[1].deletions.empty());
+    EXPECT_TRUE(seen[1].insertions.empty());
+    EXPECT_NE(std::find(seen[1].modifications.begin(), seen[1].modifications.end(), 1u), seen[1].modifications.end());
 }
 
 TEST_F(ObjectStoreNotification, WritesBeforeADeliveryArriveAsOneAndRolledBackWritesAsNone)
