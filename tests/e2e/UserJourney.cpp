@@ -494,16 +494,22 @@ bool UserJourney::saveEdits()
     return waitForHome();
 }
 
-bool UserJourney::deleteSplitFromHomeList(int row)
+std::shared_ptr<UIButton> UserJourney::revealDeleteButton(int row)
 {
     auto cell = homeRow(row);
     if (!cell)
-        return false;
+        return nullptr;
     // A quick swipe left uncovers the delete button.
     auto centre = m_driver.centerOf(*cell->kaselImageView);
     m_driver.pan(centre, { centre.x - 120, centre.y }, 600);
     m_driver.advance(0.5);
-    if (!m_driver.tap(cell->deleteKaselRowButton))
+    return cell->deleteKaselRowButton;
+}
+
+bool UserJourney::deleteSplitFromHomeList(int row)
+{
+    auto button = revealDeleteButton(row);
+    if (!button || !m_driver.tap(button))
         return false;
     return waitFor([] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); });
 }

@@ -80,6 +80,8 @@ public:
     bool retitleSplit(const std::string& title);
     bool saveEdits();
     bool deleteSplitFromHomeList(int row);
+    // Swipes the home list's row open; its delete button, nil when the row is not there.
+    std::shared_ptr<UIKit::UIButton> revealDeleteButton(int row);
 
     // Where the screens are, for the checks.
     std::shared_ptr<Kasels::IntroViewController> intro() const;

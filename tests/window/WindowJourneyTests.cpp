@@ -15,6 +15,12 @@
 #include "split/edit/EditGridViewController.h"
 #include "split/edit/EditLocationTableViewController.h"
 #include "split/edit/EditRotationViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "split/View Controllers/EditViewController/Cells/EditExportsCollectionViewCell.h"
+#include "split/View Controllers/EditViewController/Cells/EditExportsTableViewCell.h"
+#include "split/View Controllers/EditViewController/Cells/EditImageTableViewCell.h"
+#include "split/View Controllers/EditViewController/EditViewController.h"
+#include "tests/e2e/UserJourney.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/window/WindowRun.h"
 
@@ -25,6 +31,9 @@
 using namespace UIKit;
 
 namespace {
+
+// The edit screen's title row.
+constexpr int editTitleRow = 4;
 
 class WindowJourney : public WindowRun {
 protected:
@@ -264,6 +273,85 @@ protected:
         picture("14-grid");
         tapAndSettle(screen->toolbarDoneButton);
     }
+
+    // Answers the system's confirmation in front of the screen.
+    void confirm(const std::string& answer)
+    {
+        ASSERT_TRUE(driver->waitUntil(
+            [&] {
+                return std::dynamic_pointer_cast<UIAlertController>(navigation()->presentedViewController())
+                    != nullptr;
+            },
+            30));
+        tapText(answer);
+    }
+
+    // Opens the home list's row in the edit screen by its title, gives the split a new title and saves
+    // it, allowing the system to change the split's photos.
+    void reedit(int row, const std::string& title)
+    {
+        Journey::UserJourney journey(*driver);
+        ASSERT_TRUE(journey.openSplitFromHomeList(row));
+        auto editor = journey.editScreen();
+        ASSERT_TRUE(editor);
+        // The headless run shows the pictures loaded in the background only as its clock moves on.
+        ASSERT_TRUE(driver->waitUntil([&] { return editScreenPicturesShown(*editor); }, 30));
+        driver->advance(1);
+        picture("16-edit-screen");
+        auto titleRow = std::dynamic_pointer_cast<Kasels::EditTextFieldTableViewCell>(
+            editor->tableView->cellForRow(IndexPath(editTitleRow, 0)));
+        ASSERT_TRUE(titleRow);
+        typeOver(titleRow->textField, title);
+        // Return moves on to the next field: a drag on the rows ends the editing.
+        ASSERT_TRUE(driver->pan(editor->tableView, CGPoint { 0, 40 }));
+        driver->advance(1);
+        picture("17-retitled");
+        tapText("Done");
+        confirm("Modify");
+        ASSERT_TRUE(driver->waitUntil([&] { return top<Kasels::HomeViewController>() != nullptr; }, 30));
+        driver->advance(2);
+        picture("18-home-after-reedit");
+    }
+
+    static bool editScreenPicturesShown(Kasels::EditViewController& editor)
+    {
+        auto picture = std::dynamic_pointer_cast<Kasels::EditImageTableViewCell>(
+            editor.tableView->cellForRow(IndexPath(0, 0)));
+        auto exports = std::dynamic_pointer_cast<Kasels::EditExportsTableViewCell>(
+            editor.tableView->cellForRow(IndexPath(2, 0)));
+        if (!picture || !picture->largeImageView->image() || !exports)
+            return false;
+        auto tiles = exports->collectionView->visibleCells();
+        return !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [](auto& tile) {
+            auto shown = std::dynamic_pointer_cast<Kasels::EditExportsCollectionViewCell>(tile);
+            return shown && shown->imageView->image();
+        });
+    }
+
+    // Swipes the home list's row open and deletes its split, allowing the system to delete its photos.
+    void deleteSplit(int row)
+    {
+        Journey::UserJourney journey(*driver);
+        auto button = journey.revealDeleteButton(row);
+        ASSERT_TRUE(button);
+        driver->advance(0.5);
+        picture("19-row-swiped");
+        ASSERT_TRUE(driver->tap(button));
+        confirm("Delete");
+        ASSERT_TRUE(driver->waitUntil(
+            [&] { return !Foundation::UserDefaults::standard().hasValueForKey("DELETING"); }, 30));
+        driver->advance(2);
+        picture("20-home-after-delete");
+    }
+
+    // How many files of a run's Kasels album carry the title.
+    static std::size_t titledFiles(const std::filesystem::path& library, const std::string& title)
+    {
+        std::size_t titled = 0;
+        for (auto& entry : std::filesystem::directory_iterator(library / "Kasels"))
+            titled += TestSupport::exiftool(entry.path()).value("IPTC:ObjectName", "") == title;
+        return titled;
+    }
 };
 
 TEST_F(WindowJourney, TheWindowRunEndsInTheSameFilesAsTheHeadlessRun)
@@ -304,6 +392,18 @@ TEST_F(WindowJourney, TheWindowRunEndsInTheSameFilesAsTheHeadlessRun)
     // Both splits are listed, newest first.
     EXPECT_TRUE(driver->findView("Harbour at dusk"));
     EXPECT_TRUE(driver->findView("Window panorama"));
+
+    // The first split re-edited from the list: its four photos take the new title in both runs.
+    reedit(1, "Window panorama, re-edited");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitForBoth(
+        [&](auto&, auto& library) { return titledFiles(library, "Window panorama, re-edited") == 4; }, 60));
+    // The second deleted from the list: its ten photos leave both albums.
+    deleteSplit(0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitForBoth([&](auto&, auto& library) { return albumFiles(library) == 4; }, 60));
+    EXPECT_FALSE(driver->findView("Harbour at dusk"));
+    EXPECT_TRUE(driver->findView("Window panorama, re-edited"));
     expectSameAlbums();
     EXPECT_TRUE(mirror->divergences().empty()) << testing::PrintToString(mirror->divergences());
 }
