@@ -94,13 +94,13 @@ public:
     // Moves the clock on until the condition holds or `seconds` of real time passed: the photo
     // library, the exports and the place index work on real background threads.
     bool waitFor(const std::function<bool()>& condition, double seconds = 30);
+    // A drag that holds still for a moment before the finger lifts, so nothing glides on after it.
+    void dragAndHold(UIKit::CGPoint from, UIKit::CGPoint to);
 
 private:
     std::shared_ptr<UIKit::UINavigationController> navigation() const;
     // Waits until the home screen is in front again and has settled.
     bool waitForHome();
-    // A drag that holds still for a moment before the finger lifts, so nothing glides on after it.
-    void dragAndHold(UIKit::CGPoint from, UIKit::CGPoint to);
     bool tapAndSettle(const std::shared_ptr<UIKit::UIView>&, double seconds = 1);
     bool openPanel(const std::shared_ptr<UIKit::UIButton>&);
     bool typeInto(const std::shared_ptr<UIKit::UITextField>&, const std::string&);

@@ -302,8 +302,10 @@ protected:
             editor->tableView->cellForRow(IndexPath(editTitleRow, 0)));
         ASSERT_TRUE(titleRow);
         typeOver(titleRow->textField, title);
-        // Return moves on to the next field: a drag on the rows ends the editing.
-        ASSERT_TRUE(driver->pan(editor->tableView, CGPoint { 0, 40 }));
+        // Return moves on to the next field: a drag on the rows ends the editing. It holds still before
+        // the finger lifts, so where the rows rest does not hang on how fast each run saw the finger go.
+        auto centre = driver->centerOf(*editor->tableView);
+        journey.dragAndHold(centre, { centre.x, centre.y + 40 });
         driver->advance(1);
         picture("17-retitled");
         tapText("Done");
