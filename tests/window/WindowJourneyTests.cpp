@@ -333,6 +333,8 @@ protected:
     // Swipes the home list's row open and deletes its split, allowing the system to delete its photos.
     void deleteSplit(int row)
     {
+        // The list and the drawer show the photos the re-edit changed in both runs first.
+        ASSERT_TRUE(settle());
         Journey::UserJourney journey(*driver);
         auto button = journey.revealDeleteButton(row);
         ASSERT_TRUE(button);

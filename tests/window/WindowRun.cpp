@@ -110,6 +110,18 @@ bool WindowRun::waitForBoth(
     return false;
 }
 
+bool WindowRun::settle(double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!mirror->catchUp(0)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        driver->advance(0.05);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 namespace {
 
 struct AlbumFile {

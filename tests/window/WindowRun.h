@@ -38,8 +38,16 @@ protected:
     // the same pixels and the same metadata apart from file facts, dates and identifiers.
     void expectSameAlbums();
 
-    // Pictures of both screens at this point, for people to look at.
-    void picture(const std::string& name) { mirror->writePictures(name); }
+    // Moves the headless run's clock on until the window shows what the headless screen shows; false
+    // after `seconds` of real time. The headless screen shows work done on background threads (a
+    // picture loaded, a thumbnail made) only as its clock moves, while the window shows it at once.
+    bool settle(double seconds = 20);
+    // Pictures of both screens once they have settled, for people to look at.
+    void picture(const std::string& name)
+    {
+        settle();
+        mirror->writePictures(name);
+    }
 
     std::filesystem::path headlessHome, headlessLibrary;
     std::filesystem::path windowHome, windowLibrary;
