@@ -167,6 +167,9 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
     next->editedFrom = m_base.get();
     for (auto& [identifier, asset] : m_assets)
         next->editedAssets.push_back(identifier);
+    // The path index is written into `next`: it must be done before `next` leaves.
+    if (pathsMerged.valid())
+        pathsMerged.get();
     return next;
 }
 
