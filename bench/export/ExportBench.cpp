@@ -10,11 +10,15 @@
 //
 // Rounds alternate between the two (which goes first alternates too); the median of each is
 // printed: wall time, processor time of all threads, and peak memory above what the process held
-// before the run (the kernel's high-water mark, reset before each run). The first round checks that
+// before the run (the kernel's high-water mark, reset before each run). Every run is made in a
+// fresh child of this process: memory the allocator keeps after one run (the tops of its thread
+// arenas, which trimming does not reach) would otherwise be counted in the next run's floor and
+// reused by it without showing, whichever path ran before. The first round checks that
 // both decode to the same pixels. Files go to a folder in memory (/dev/shm when there is one), so
 // a disk's flush time does not blur the comparison.
 //
 // Run: build/bench/export/export_bench [megapixels...] [--rounds N]
+#include "bench/support/BenchLibrary.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/ExportWriterPath.h"
 #include "bench/support/PanoramaPhoto.h"
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <turbojpeg.h>
@@ -95,6 +100,29 @@ std::uintmax_t folderBytes(const fs::path& folder, const std::string& prefix)
     return total;
 }
 
+// `work` measured in a child process, so each run starts from the same floor.
+Run measureApart(const std::function<void()>& work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    auto status = BenchSupport::inChildProcess({}, [&] {
+        auto run = measure(work);
+        return ::write(channel[1], &run, sizeof run) == sizeof run ? 0 : 1;
+    });
+    Run run;
+    auto received = ::read(channel[0], &run, sizeof run);
+    ::close(channel[0]);
+    ::close(channel[1]);
+    if (status != 0 || received != sizeof run) {
+        std::fprintf(stderr, "a measured run failed\n");
+        std::exit(1);
+    }
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,10 +161,10 @@ int main(int argc, char** argv)
         bool identical = true;
         for (int round = 0; round < rounds; ++round) {
             auto runApp = [&] {
-                app.push_back(measure(
+                app.push_back(measureApart(
                     [&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "app-"); }));
             };
-            auto runBound = [&] { bound.push_back(measure([&] { boundPath(cacheFile, folder); })); };
+            auto runBound = [&] { bound.push_back(measureApart([&] { boundPath(cacheFile, folder); })); };
             if (round % 2 == 0)
                 runBound(), runApp();
             else
