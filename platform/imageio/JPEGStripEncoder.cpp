@@ -25,6 +25,12 @@ constexpr auto nativeColorSpace = JCS_EXT_BGRA;
 constexpr auto nativeColorSpace = JCS_EXT_ARGB;
 #endif
 
+// The fewest strips a picture that is cut at all is cut into.
+constexpr std::size_t releaseSteps = 8;
+
+// Pictures from this size up have their file's room in huge pages.
+constexpr std::size_t hugePagedFilePixels = 8u << 20;
+
 constexpr std::uint8_t SOI = 0xD8, EOI = 0xD9, RST0 = 0xD0, DRI = 0xDD;
 
 struct Failure {
@@ -205,7 +211,10 @@ std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(
     try {
         // Room for the whole file, reserved but not touched: it is written once, strip by strip.
         file.reserve(width * height * 3 + (1u << 20));
-        Foundation::LargeMemory::adviseHugePages(file.data(), file.capacity());
+        // Every file of a split grows at once, each into its own partly written huge page: worth it
+        // only where the file spans many of them.
+        if (width * height >= hugePagedFilePixels)
+            Foundation::LargeMemory::adviseHugePages(file.data(), file.capacity());
     } catch (...) { }
     encoder->m_reader = encoder->m_image->addPassingReader();
     auto firstRow = encoder->m_image->bufferRow();
@@ -241,6 +250,12 @@ JPEGStripEncoder::JPEGStripEncoder(
     auto longest = std::max<std::size_t>(1, 65535 / blocksPerRow);
     auto wanted = std::max<std::size_t>(1, stripPixels.load() / (width * block));
     auto blockRows = std::min(longest, wanted);
+    // A picture cut at all is cut into enough strips that the rows every encoder has passed can go
+    // back in steps while it is still being decoded, whatever its width: a narrow tile's few tall
+    // strips would hold the whole picture in memory until its last one is done.
+    auto pictureBlockRows = (height + block - 1) / block;
+    if (blockRows < pictureBlockRows)
+        blockRows = std::min(blockRows, (pictureBlockRows + releaseSteps - 1) / releaseSteps);
     m_stripRows = blockRows * block;
     m_stripCount = (height + m_stripRows - 1) / m_stripRows;
     m_restartInterval = blocksPerRow * blockRows;

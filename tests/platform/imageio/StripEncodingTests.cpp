@@ -94,12 +94,16 @@ TEST_F(StripEncoding, DecodesToThePixelsOfThePictureCompressedInOnePiece)
         EXPECT_TRUE(ours == plainlyEncodedThenDecoded(*image, libjpegQuality, subsampling));
 
         // One baseline frame, one restart interval per strip: the strips are whole block rows of
-        // about 4000 pixels.
+        // about 4000 pixels, and no more than an eighth of the picture's block rows (the narrow
+        // tile is cut finer than its pixels alone would ask).
         auto layout = JPEGLayout::parse(file->data(), file->size());
         ASSERT_TRUE(layout);
         EXPECT_EQ(countMarkers(*file, 0xC0, 0xC0), 1u);
         EXPECT_EQ(countMarkers(*file, 0xDD, 0xDD), 1u);
-        auto stripRows = std::max<std::size_t>(1, 4000 / (image->width() * blockHeight)) * blockHeight;
+        auto blockRows = (image->height() + blockHeight - 1) / blockHeight;
+        auto stripRows = std::min(std::max<std::size_t>(1, 4000 / (image->width() * blockHeight)),
+                             (blockRows + 7) / 8)
+            * blockHeight;
         auto strips = (image->height() + stripRows - 1) / stripRows;
         EXPECT_GE(strips, 3u);
         EXPECT_EQ(countMarkers(*file, 0xD0, 0xD7), strips - 1);
