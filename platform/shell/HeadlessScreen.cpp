@@ -4,6 +4,7 @@
 #include "platform/shell/ScreenKeyboard.h"
 #include "platform/shell/ScreenRenderer.h"
 #include "platform/uikit/Application/UIScreen.h"
+#include "platform/uikit/Application/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
 
 namespace Shell {
@@ -13,6 +14,14 @@ namespace {
 double now()
 {
     return Foundation::RunLoop::main().now();
+}
+
+// Input meets the layout it would see drawn, as in the window, which lays out before each turn's
+// events: a list dragged along has measured the rows the drag brought on screen.
+void layOutWindows()
+{
+    for (auto& window : UIKit::UIApplication::shared()->windows())
+        window->layoutIfNeeded();
 }
 
 } // namespace
@@ -41,6 +50,7 @@ void HeadlessScreen::sendTouch(UIKit::UITouch::Phase phase, UIKit::CGPoint point
 {
     if (m_observer)
         m_observer->touch(phase, point, finger, now());
+    layOutWindows();
     UIKit::UIApplication::shared()->sendTouch(finger, point, phase, now());
 }
 
@@ -68,6 +78,7 @@ void HeadlessScreen::scroll(UIKit::CGPoint location, UIKit::CGPoint delta)
 {
     if (m_observer)
         m_observer->scroll(location, delta, now());
+    layOutWindows();
     UIKit::UIApplication::shared()->sendScroll(location, delta, now());
 }
 
@@ -75,6 +86,7 @@ void HeadlessScreen::scrollEnded()
 {
     if (m_observer)
         m_observer->scrollEnded(now());
+    layOutWindows();
     UIKit::UIApplication::shared()->sendScrollEnded(now());
 }
 
@@ -83,6 +95,7 @@ void HeadlessScreen::pinch(
 {
     if (m_observer)
         m_observer->pinch(phase, scale, center, now());
+    layOutWindows();
     UIKit::UIApplication::shared()->sendPinch(phase, scale, center);
 }
 
@@ -90,6 +103,7 @@ void HeadlessScreen::text(const std::string& typed)
 {
     if (m_observer)
         m_observer->text(typed, now());
+    layOutWindows();
     UIKit::UIApplication::shared()->sendText(typed);
 }
 
@@ -97,6 +111,7 @@ bool HeadlessScreen::key(UIKit::UIKeyboardKey key, UIKit::UIKeyModifierFlags mod
 {
     if (m_observer)
         m_observer->key(key, modifiers, now());
+    layOutWindows();
     return UIKit::UIApplication::shared()->sendKey(key, modifiers);
 }
 

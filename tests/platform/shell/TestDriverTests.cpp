@@ -2,9 +2,11 @@
 // PNG.
 #include "platform/foundation/Console.h"
 #include "platform/shell/TestDriver.h"
+#include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Gestures/UIPanGestureRecognizer.h"
+#include "platform/uikit/Lists/UITableView.h"
 #include "platform/uikit/Text/UITextField.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
@@ -83,6 +85,23 @@ std::shared_ptr<SampleDelegate> makeDelegate()
     return delegate;
 }
 
+// Rows 200 points high, which the list estimates at 44 until it shows them.
+class TallRows : public UITableViewDataSource {
+public:
+    int numberOfRowsInSection(UITableView&, int) override { return 14; }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView&, const IndexPath&) override
+    {
+        auto cell = UITableViewCell::create();
+        auto block = UIView::create();
+        cell->contentView()->addSubview(block);
+        block->layoutRules().make([&](LayoutRuleMaker& rule) {
+            rule.edges().equalToSuperview();
+            rule.height().equalTo(200);
+        });
+        return cell;
+    }
+};
+
 } // namespace
 
 TEST(TestDriver, FindsTapsTypesAndPans)
@@ -149,4 +168,36 @@ TEST(TestDriver, WritesThePNGOfTheScreen)
     EXPECT_FALSE(driver->writePNG(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+// The window lays out before the input it delivers, and so does the headless screen: the rows a drag
+// brings on screen are measured before the finger lifts, so the list rests where the finger left it
+// instead of springing back to the end their estimates gave.
+TEST(TestDriver, ADragMeasuresTheRowsItBringsOnScreen)
+{
+    auto delegate = makeDelegate();
+    auto driver = Shell::TestDriver::launch(delegate);
+    auto rows = std::make_shared<TallRows>();
+    auto list = UITableView::create({ 0, 100, 390, 500 });
+    list->setContentInsetAdjustmentBehavior(UIScrollView::ContentInsetAdjustmentBehavior::never);
+    list->setEstimatedRowHeight(44);
+    list->setDataSource(rows);
+    delegate->navigation->topViewController()->view()->addSubview(list);
+    list->layoutIfNeeded();
+    list->setContentOffset({ 0, 1800 });
+    list->layoutIfNeeded();
+    // The last two rows are still estimates.
+    ASSERT_LT(list->maximumContentOffset().y, 2000);
+
+    // Up by 300 points, held still before the finger lifts.
+    auto& screen = driver->screen();
+    screen.touchDown({ 195, 500 });
+    for (int step = 1; step <= 30; ++step) {
+        driver->advance(1.0 / 60);
+        screen.touchMove({ 195, 500 - 10.0 * step });
+    }
+    driver->advance(0.5);
+    screen.touchUp({ 195, 200 });
+    driver->advance(1);
+    EXPECT_NEAR(list->contentOffset().y, 2100, 12);
 }
