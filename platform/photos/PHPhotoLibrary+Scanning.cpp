@@ -126,17 +126,33 @@ void stampListed(const fs::path& root, FolderScan& scan)
 {
     constexpr std::size_t filesPerThread = 2000;
     std::vector<char> gone(scan.files.size(), 0);
+    // Files are taken a run at a time, so that one thread stamps many files of one folder through
+    // that folder's descriptor instead of resolving each whole path.
+    constexpr std::size_t run = 256;
     std::atomic<std::size_t> next { 0 };
     auto stampSome = [&] {
-        for (std::size_t taken; (taken = next++) < scan.unstamped.size();) {
-            auto& file = scan.files[scan.unstamped[taken]];
-            struct stat status { };
-            if (::stat((root.native() + "/" + file.relativePath).c_str(), &status) == 0
-                && S_ISREG(status.st_mode))
-                file.stamp = stampOf(status);
-            else
-                gone[scan.unstamped[taken]] = 1;
+        std::string openFolder;
+        int folder = -1;
+        for (std::size_t first; (first = next.fetch_add(run)) < scan.unstamped.size();) {
+            for (auto taken = first; taken < std::min(first + run, scan.unstamped.size()); ++taken) {
+                auto& file = scan.files[scan.unstamped[taken]];
+                if (folder < 0 || file.folder != openFolder) {
+                    if (folder >= 0)
+                        ::close(folder);
+                    openFolder = file.folder;
+                    auto path = openFolder.empty() ? root : root / openFolder;
+                    folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                }
+                auto name = file.relativePath.c_str() + (file.folder.empty() ? 0 : file.folder.size() + 1);
+                struct stat status { };
+                if (folder >= 0 && ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode))
+                    file.stamp = stampOf(status);
+                else
+                    gone[scan.unstamped[taken]] = 1;
+            }
         }
+        if (folder >= 0)
+            ::close(folder);
     };
     std::vector<std::thread> helpers;
     auto threads = std::min<std::size_t>(

@@ -90,6 +90,10 @@ std::shared_ptr<const LibrarySnapshot> SnapshotEdit::finish() const
     auto kept = [&](const std::vector<AssetPointer>& list) {
         std::vector<AssetPointer> result;
         result.reserve(list.size() + saved.size());
+        if (dropped.empty()) {
+            result.insert(result.end(), list.begin(), list.end());
+            return result;
+        }
         for (auto& asset : list) {
             if (!dropped.count(asset.get()))
                 result.push_back(asset);
