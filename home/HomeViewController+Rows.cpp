@@ -38,13 +38,13 @@ CGFloat HomeViewController::homeRowHeight(const IndexPath& indexPath)
 {
     if (!currentKasels || currentKasels->empty())
         return emptyRowHeight;
-    auto& kasel = currentKasels->at(static_cast<std::size_t>(indexPath.row()));
-    auto size = m_photoSizes.find(kasel->localIdentifier());
-    // A photo that reports no size cannot give a proportion.
-    if (size == m_photoSizes.end() || size->second.width <= 0 || size->second.height <= 0)
+    auto row = static_cast<std::size_t>(indexPath.row());
+    // A photo that is not found or reports no size cannot give a proportion.
+    if (row >= m_photoSizes.size() || m_photoSizes[row].width <= 0 || m_photoSizes[row].height <= 0)
         return defaultRowHeight;
+    auto& size = m_photoSizes[row];
     CGFloat pictureWidth = kaselsTableView->frame().width() - 2 * HomeCollectionViewCell::pictureSideInset;
-    return pictureWidth / size->second.width * size->second.height + HomeCollectionViewCell::fixedVerticalSpace;
+    return pictureWidth / size.width * size.height + HomeCollectionViewCell::fixedVerticalSpace;
 }
 
 std::shared_ptr<UITableViewCell> HomeViewController::homeCell(UITableView& tableView, const IndexPath& indexPath)

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace Kasels {
 
@@ -246,7 +248,6 @@ void HomeViewController::setCurrentKasels(std::vector<std::shared_ptr<Kasel>> ka
 {
     currentKasels = std::move(kasels);
     ++m_listGeneration;
-    m_photoSizes.clear();
     readPhotoSizes();
 }
 
@@ -256,11 +257,19 @@ void HomeViewController::readPhotoSizes()
     identifiers.reserve(currentKasels->size());
     for (auto& kasel : *currentKasels)
         identifiers.push_back(kasel->localIdentifier());
+    // The photos come in the library's order.
+    std::unordered_map<std::string_view, std::size_t> rowOfIdentifier;
+    rowOfIdentifier.reserve(identifiers.size());
+    for (std::size_t row = 0; row < identifiers.size(); ++row)
+        rowOfIdentifier.emplace(identifiers[row], row);
+    m_photoSizes.assign(identifiers.size(), CGSize {});
     auto photos = Photos::PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt);
     for (std::size_t index = 0; index < photos->count(); ++index) {
         auto photo = photos->objectAtIndex(index);
-        m_photoSizes.emplace(photo->localIdentifier,
-            CGSize { static_cast<CGFloat>(photo->pixelWidth), static_cast<CGFloat>(photo->pixelHeight) });
+        auto row = rowOfIdentifier.find(photo->localIdentifier);
+        if (row != rowOfIdentifier.end())
+            m_photoSizes[row->second]
+                = CGSize { static_cast<CGFloat>(photo->pixelWidth), static_cast<CGFloat>(photo->pixelHeight) };
     }
 }
 

@@ -24,7 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Kasels {
@@ -154,9 +153,9 @@ private:
     std::size_t screenfulRowCount();
     void requestRowImage(HomeCollectionViewCell&, const std::shared_ptr<Kasel>&, UIKit::CGFloat rowHeight);
 
-    // Pixel sizes of the listed splits' photos by local identifier, read whenever the list is
-    // replaced; a split whose photo is not found (or not read yet) has no entry.
-    std::unordered_map<std::string, UIKit::CGSize> m_photoSizes;
+    // Pixel sizes of the listed splits' photos by row, read whenever the list is replaced; zero for
+    // a split whose photo is not found.
+    std::vector<UIKit::CGSize> m_photoSizes;
     // Tells filter runs apart: only the newest may set the list.
     std::uint64_t m_filterGeneration { 0 };
     // Tells lists apart: a whole list that follows its first screenful replaces only that list.
