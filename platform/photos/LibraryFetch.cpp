@@ -340,11 +340,19 @@ std::vector<std::shared_ptr<PHAsset>> fetchAssets(const LibraryView& view, const
             });
             break;
         case AssetScope::Kind::album:
-            if (auto album = view.snapshot->album(scope.albumIdentifier); album && album->isSmart)
-                walked = walkByCreation(*view.snapshot, *newestFirst, options, [&](const AssetRecord& asset) {
-                    return LibrarySnapshot::isSmartMember(album->subtype, asset) && visible(asset);
-                });
-            break;
+            // A smart album fetched whole holds few enough photos to order them faster than to pick
+            // them out of the whole list; the whole library, or the newest few, are read off it.
+            {
+                auto album = view.snapshot->album(scope.albumIdentifier);
+                bool limited = options && options->fetchLimit > 0;
+                if (album && album->isSmart
+                    && (limited || album->subtype == PHAssetCollectionSubtype::smartAlbumUserLibrary))
+                    walked = walkByCreation(
+                        *view.snapshot, *newestFirst, options, [&](const AssetRecord& asset) {
+                            return LibrarySnapshot::isSmartMember(album->subtype, asset) && visible(asset);
+                        });
+                break;
+            }
         case AssetScope::Kind::identifiers:
             break;
         }
