@@ -25,7 +25,6 @@
 #include "platform/photos/PHChange.h"
 #include "platform/photos/PHImageManager.h"
 #include "platform/photos/PHPhotoLibrary.h"
-#include "platform/photos/PHScriptedSystemPolicy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -246,17 +245,6 @@ fs::path prepareLibrary(const fs::path& cache, int count)
 
 // ---- Measurements in a fresh process ---------------------------------------------------------
 
-void grantAccess()
-{
-    auto policy = PHScriptedSystemPolicy::create();
-    policy->setAuthorizationAnswer({ PHAuthorizationStatus::authorized, {} });
-    PHPhotoLibrary::setSystemPolicy(policy);
-    std::atomic<bool> answered { false };
-    PHPhotoLibrary::requestAuthorizationForAccessLevel(
-        PHAccessLevel::readWrite, [&](PHAuthorizationStatus) { answered = true; });
-    Foundation::RunLoop::main().runUntil([&] { return answered.load(); }, 600);
-}
-
 PHFetchOptions newestFirst(std::size_t limit)
 {
     PHFetchOptions options;
@@ -299,7 +287,7 @@ int measureFirstIndex(const fs::path& library, int count)
     auto shared = PHPhotoLibrary::sharedPhotoLibrary();
     auto returned = secondsSince(start);
     auto processor = processorSeconds();
-    grantAccess();
+    BenchSupport::grantPhotoAccess(600);
     auto indexed = secondsSince(start);
     processor = processorSeconds() - processor;
     auto found = PHAsset::fetchAssetsWithOptions(std::nullopt)->count();

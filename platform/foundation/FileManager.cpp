@@ -119,12 +119,14 @@ std::optional<Data> FileManager::contents(const fs::path& path) const
     return data;
 }
 
-std::optional<Error> FileManager::writeAtomically(const fs::path& path, const Data& data) const
+std::optional<Error> FileManager::writeAtomically(const fs::path& path, const Data& data, Durability durability) const
 {
-    return writeAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    return writeAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), durability);
 }
 
-std::optional<Error> FileManager::writeAtomically(const fs::path& path, std::string_view bytes) const
+std::optional<Error> FileManager::writeAtomically(
+    const fs::path& path, std::string_view bytes, Durability durability) const
 {
     static std::atomic<unsigned> s_counter { 0 };
     auto temporary = path;
@@ -145,7 +147,7 @@ std::optional<Error> FileManager::writeAtomically(const fs::path& path, std::str
         }
         written += static_cast<size_t>(result);
     }
-    if (::fsync(descriptor) != 0 || ::close(descriptor) != 0) {
+    if ((durability == Durability::flushed && ::fsync(descriptor) != 0) || ::close(descriptor) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
         return fileError(path, code, "Could not write");

@@ -24,10 +24,16 @@ public:
     std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path&) const;
 
     std::optional<Data> contents(const std::filesystem::path&) const;
+    // Whether a write waits until its bytes are on the disk. A file that can be made again (a cache
+    // entry) may skip the wait: after a crash it is only missing or cut short.
+    enum class Durability { flushed, unflushed };
+
     // Writes to a temporary file beside the target and renames it over the target, so a reader
     // sees either the old contents or the new, never a half-written file.
-    std::optional<Error> writeAtomically(const std::filesystem::path&, const Data&) const;
-    std::optional<Error> writeAtomically(const std::filesystem::path&, std::string_view) const;
+    std::optional<Error> writeAtomically(
+        const std::filesystem::path&, const Data&, Durability = Durability::flushed) const;
+    std::optional<Error> writeAtomically(
+        const std::filesystem::path&, std::string_view, Durability = Durability::flushed) const;
 };
 
 } // namespace Foundation

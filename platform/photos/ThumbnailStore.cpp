@@ -7,12 +7,9 @@
 #include "platform/photos/PHPhotoLibrary.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <unistd.h>
 
 namespace Photos {
 
@@ -65,32 +62,6 @@ std::shared_ptr<CGImage> pictureFromCopy(
     options.maxPixelSize = longSide;
     options.createThumbnailWithTransform = false;
     return source->createThumbnailAtIndex(0, options, error);
-}
-
-// Written to a temporary file and renamed, so a reader never sees half an entry. No flush to the
-// disk: an entry lost or cut short by a crash only reads as no copy.
-void writeEntry(const fs::path& file, const Foundation::Data& head, const Foundation::Data& jpeg)
-{
-    static std::atomic<unsigned> counter { 0 };
-    auto temporary = file;
-    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return;
-    bool written = true;
-    for (auto* part : { &head, &jpeg }) {
-        std::size_t done = 0;
-        while (written && done < part->size()) {
-            auto result = ::write(descriptor, part->data() + done, part->size() - done);
-            if (result < 0 && errno == EINTR)
-                continue;
-            written = result > 0;
-            done += written ? static_cast<std::size_t>(result) : 0;
-        }
-    }
-    written = ::close(descriptor) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0)
-        ::unlink(temporary.c_str());
 }
 
 // FNV-1a: short and stable whatever characters the identifier holds.
@@ -177,7 +148,11 @@ std::shared_ptr<CGImage> ThumbnailStore::makePicture(const std::string& identifi
     if (picture) {
         std::error_code ignored;
         fs::create_directories(m_folder, ignored);
-        writeEntry(entryFile(identifier), header(identifier, stamp), *jpeg);
+        // A copy that cannot be written is only not kept; one lost to a crash reads as no copy.
+        auto entry = header(identifier, stamp);
+        entry.insert(entry.end(), jpeg->begin(), jpeg->end());
+        Foundation::FileManager::defaultManager().writeAtomically(
+            entryFile(identifier), entry, Foundation::FileManager::Durability::unflushed);
     }
     return picture;
 }
