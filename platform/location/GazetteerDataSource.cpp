@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/location/AlternateNames.h"
 #include "platform/location/GazetteerIndex.h"
 #include "platform/location/PlaceText.h"
 
@@ -14,7 +15,7 @@ namespace Location {
 namespace {
 
 // Raised whenever the index's layout or the way it is built changes, so old files are rebuilt.
-constexpr uint64_t indexFormat = 2;
+constexpr uint64_t indexFormat = 3;
 // Search texts longer than any place name only cost time.
 constexpr size_t longestQuery = 256;
 
@@ -48,6 +49,11 @@ GazetteerDataSource::GazetteerDataSource(std::filesystem::path packageFolder)
     : m_packageFolder(std::move(packageFolder))
 { }
 
+std::filesystem::path GazetteerDataSource::alternateNamesFile() const
+{
+    return m_packageFolder.parent_path() / AlternateNames::packageName / AlternateNames::dumpFile;
+}
+
 std::filesystem::path GazetteerDataSource::cacheFile() const
 {
     char name[40];
@@ -74,6 +80,13 @@ GazetteerDataSource::IndexResult GazetteerDataSource::loadIndex()
         stamp
             = hashed(stamp, std::to_string(size) + "/" + std::to_string(modified.time_since_epoch().count()));
     }
+    // The alternate names may be installed later than the places; the index is made again then.
+    std::error_code absent;
+    auto size = std::filesystem::file_size(alternateNamesFile(), absent);
+    auto modified = std::filesystem::last_write_time(alternateNamesFile(), absent);
+    stamp = hashed(stamp,
+        absent ? std::string("none")
+               : std::to_string(size) + "/" + std::to_string(modified.time_since_epoch().count()));
 
     auto& files = Foundation::FileManager::defaultManager();
     auto cache = cacheFile();
@@ -81,7 +94,7 @@ GazetteerDataSource::IndexResult GazetteerDataSource::loadIndex()
         if (auto index = GazetteerIndex::read(*data, stamp))
             return std::shared_ptr<const GazetteerIndex>(index);
     }
-    auto built = GazetteerIndex::build(m_packageFolder);
+    auto built = GazetteerIndex::build(m_packageFolder, alternateNamesFile());
     if (auto* error = std::get_if<Foundation::Error>(&built))
         return *error;
     auto index = std::get<std::shared_ptr<GazetteerIndex>>(built);

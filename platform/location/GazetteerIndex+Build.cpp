@@ -1,11 +1,11 @@
-// Building the index from the package's JSON files.
+// Building the index from the package's JSON files and the alternate names of the dump.
 #include "platform/location/GazetteerIndex.h"
 
 #include "platform/foundation/JSON.h"
+#include "platform/location/AlternateNames.h"
+#include "platform/location/GazetteerFields.h"
 #include "platform/location/PlaceText.h"
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <unordered_map>
 
@@ -131,21 +131,6 @@ std::optional<Foundation::Error> readEntries(const std::filesystem::path& file, 
     return std::nullopt;
 }
 
-std::optional<int32_t> degrees(const std::string& text, double limit)
-{
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)
-        || std::fabs(value) > limit)
-        return std::nullopt;
-    return int32_t(std::lround(value * 1e5));
-}
-
-bool isCountryCode(const std::string& code)
-{
-    return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
-}
-
 // Whether a place's folded name names the division: "Kyiv" of "Kyiv City", "Berlin" of "State of
 // Berlin", "San Francisco" of "City and County of San Francisco", "Prague" of "Prague".
 bool namesDivision(std::string_view place, std::string_view division)
@@ -160,18 +145,11 @@ bool namesDivision(std::string_view place, std::string_view division)
 } // namespace
 
 std::variant<std::shared_ptr<GazetteerIndex>, Foundation::Error> GazetteerIndex::build(
-    const std::filesystem::path& packageFolder)
+    const std::filesystem::path& packageFolder, const std::filesystem::path& alternateNamesFile)
 {
     auto index = std::make_shared<GazetteerIndex>();
     index->m_texts.assign(1, '\0');
-    auto store = [&](const std::string& text) -> uint32_t {
-        if (text.empty())
-            return 0;
-        auto offset = uint32_t(index->m_texts.size());
-        index->m_texts += text;
-        index->m_texts.push_back('\0');
-        return offset;
-    };
+    auto store = [&](const std::string& text) { return index->store(text); };
     // Division names repeat for every place in the division: stored once.
     std::unordered_map<std::string, uint32_t> sharedOffsets;
     auto storeShared = [&](const std::string& text) -> uint32_t {
@@ -217,9 +195,10 @@ std::variant<std::shared_ptr<GazetteerIndex>, Foundation::Error> GazetteerIndex:
     auto addPlace = [&](Entry& entry) {
         const auto& name = entry[0];
         const auto& country = entry[1];
-        auto latitude = degrees(entry[2], 90);
-        auto longitude = degrees(entry[3], 180);
-        if (name.empty() || name.find('\0') != std::string::npos || !isCountryCode(country) || !latitude
+        auto latitude = GazetteerFields::degrees(entry[2], 90);
+        auto longitude = GazetteerFields::degrees(entry[3], 180);
+        if (name.empty() || name.find('\0') != std::string::npos || !GazetteerFields::isCountryCode(country)
+            || !latitude
             || !longitude)
             return;
         const auto& admin1 = entry[4];
@@ -257,8 +236,52 @@ std::variant<std::shared_ptr<GazetteerIndex>, Foundation::Error> GazetteerIndex:
         return dataError(
             3, "The place data is damaged: " + (packageFolder / placesFile).string() + " lists no places");
 
-    index->arrangeAsTree();
+    auto names = index->addAlternateNames(alternateNamesFile);
+    if (auto* error = std::get_if<Foundation::Error>(&names))
+        return *error;
+    index->indexWords(index->arrangeAsTree(), std::get<std::vector<std::vector<uint32_t>>>(names));
     return index;
+}
+
+uint32_t GazetteerIndex::store(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    auto offset = uint32_t(m_texts.size());
+    m_texts += text;
+    m_texts.push_back('\0');
+    return offset;
+}
+
+std::variant<std::vector<std::vector<uint32_t>>, Foundation::Error> GazetteerIndex::addAlternateNames(
+    const std::filesystem::path& file)
+{
+    auto dump = AlternateNames::read(file);
+    if (auto* error = std::get_if<Foundation::Error>(&dump))
+        return *error;
+    const auto& alternateNames = std::get<AlternateNames>(dump);
+    std::vector<AlternateNames::Place> places;
+    places.reserve(m_records.size());
+    for (const auto& record : m_records) {
+        places.push_back({ std::string_view(record.country, 2), record.latitude, record.longitude,
+            text(record.foldedName) });
+    }
+    auto rows = alternateNames.join(places);
+    std::vector<std::vector<uint32_t>> names(m_records.size());
+    for (size_t place = 0; place < m_records.size(); ++place) {
+        if (rows[place] == AlternateNames::none)
+            continue;
+        m_records[place].population = alternateNames.population(rows[place]);
+        auto folded = alternateNames.foldedNames(rows[place]);
+        for (size_t name = 0; name < folded.size(); ++name) {
+            // The place's own folded name is indexed with it already.
+            if (folded[name] == text(m_records[place].foldedName))
+                continue;
+            uint32_t own = name < alternateNames.ownNameCount(rows[place]) ? ownName : 0;
+            names[place].push_back(store(folded[name]) | own);
+        }
+    }
+    return names;
 }
 
 } // namespace Location

@@ -1,6 +1,6 @@
-// The index's binary file: a header, the records in tree order, the regions and the texts, then a
-// checksum of all of it. Every offset is checked on reading, so a damaged file is refused rather
-// than trusted.
+// The index's binary file: a header, the records in tree order, the regions, the sorted words and the
+// texts, then a checksum of all of it. Every offset is checked on reading, so a damaged file is
+// refused rather than trusted.
 #include "platform/location/GazetteerIndex.h"
 
 #include <cstring>
@@ -9,7 +9,7 @@ namespace Location {
 
 namespace {
 
-constexpr char magic[8] = { 'K', 'P', 'L', 'A', 'C', 'E', 'S', '1' };
+constexpr char magic[8] = { 'K', 'P', 'L', 'A', 'C', 'E', 'S', '2' };
 
 struct Header {
     char magic[8];
@@ -17,7 +17,7 @@ struct Header {
     uint32_t recordCount;
     uint32_t regionCount;
     uint32_t textSize;
-    uint32_t reserved;
+    uint32_t wordCount;
 };
 static_assert(sizeof(Header) == 32);
 
@@ -47,12 +47,14 @@ Foundation::Data GazetteerIndex::serialized(uint64_t stamp) const
     header.recordCount = uint32_t(m_records.size());
     header.regionCount = uint32_t(m_regions.size());
     header.textSize = uint32_t(m_texts.size());
+    header.wordCount = uint32_t(m_words.size());
     Foundation::Data data;
     data.reserve(sizeof header + m_records.size() * sizeof(Record) + m_regions.size() * sizeof(Region)
-        + m_texts.size() + sizeof(uint64_t));
+        + m_words.size() * sizeof(Word) + m_texts.size() + sizeof(uint64_t));
     append(data, &header, 1);
     append(data, m_records.data(), m_records.size());
     append(data, m_regions.data(), m_regions.size());
+    append(data, m_words.data(), m_words.size());
     append(data, m_texts.data(), m_texts.size());
     uint64_t sum = checksum(data.data(), data.size());
     append(data, &sum, 1);
@@ -68,7 +70,8 @@ std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const Foundation::Data& dat
     if (std::memcmp(header.magic, magic, sizeof magic) != 0 || header.stamp != stamp)
         return nullptr;
     uint64_t expectedSize = sizeof header + uint64_t(header.recordCount) * sizeof(Record)
-        + uint64_t(header.regionCount) * sizeof(Region) + header.textSize + sizeof(uint64_t);
+        + uint64_t(header.regionCount) * sizeof(Region) + uint64_t(header.wordCount) * sizeof(Word)
+        + header.textSize + sizeof(uint64_t);
     if (data.size() != expectedSize || header.regionCount == 0 || header.textSize == 0)
         return nullptr;
     uint64_t sum = 0;
@@ -84,6 +87,9 @@ std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const Foundation::Data& dat
     index->m_regions.resize(header.regionCount);
     std::memcpy(index->m_regions.data(), cursor, header.regionCount * sizeof(Region));
     cursor += header.regionCount * sizeof(Region);
+    index->m_words.resize(header.wordCount);
+    std::memcpy(index->m_words.data(), cursor, header.wordCount * sizeof(Word));
+    cursor += header.wordCount * sizeof(Word);
     index->m_texts.assign(reinterpret_cast<const char*>(cursor), header.textSize);
 
     // Texts are read up to their terminating zero, so the last byte must be one.
@@ -99,6 +105,11 @@ std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const Foundation::Data& dat
             && record.region < header.regionCount && record.latitude >= -90'00000
             && record.latitude <= 90'00000 && record.longitude >= -180'00000 && record.longitude <= 180'00000;
         if (!valid)
+            return nullptr;
+    }
+    // A word's text is read from the byte before it on, to tell whether it begins its name.
+    for (const auto& word : index->m_words) {
+        if (word.text == 0 || !validText(word.text) || (word.place & ~ownName) >= header.recordCount)
             return nullptr;
     }
     index->prepare();

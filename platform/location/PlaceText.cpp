@@ -2,8 +2,11 @@
 
 #include "platform/foundation/PreferredLanguages.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -67,14 +70,16 @@ std::string foldedASCII(std::string_view text)
     return out;
 }
 
+bool isASCII(std::string_view text)
+{
+    return std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; });
+}
+
 } // namespace
 
 std::string folded(std::string_view utf8)
 {
-    bool ascii = true;
-    for (unsigned char c : utf8)
-        ascii = ascii && c < 0x80;
-    if (ascii)
+    if (isASCII(utf8))
         return foldedASCII(utf8);
 
     UErrorCode status = U_ZERO_ERROR;
@@ -108,6 +113,25 @@ std::string folded(std::string_view utf8)
     if (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
+}
+
+size_t characterCount(std::string_view utf8)
+{
+    // Typed text is mostly ASCII, one character a byte (a typed line break aside).
+    if (isASCII(utf8))
+        return utf8.size();
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !characters)
+        return size_t(text.countChar32());
+    characters->setText(text);
+    size_t count = 0;
+    characters->first();
+    while (characters->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
 }
 
 std::vector<std::string_view> words(std::string_view text)

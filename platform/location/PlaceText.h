@@ -15,6 +15,10 @@ namespace Location::PlaceText {
 // folds its bad bytes into separators.
 std::string folded(std::string_view utf8);
 
+// The characters a reader sees in a text (grapheme clusters): "é" counts one whether it is written as
+// one code point or as "e" and a combining accent, "東京" two. Invalid UTF-8 counts each bad byte.
+size_t characterCount(std::string_view utf8);
+
 // The words of a folded text.
 std::vector<std::string_view> words(std::string_view foldedText);
 

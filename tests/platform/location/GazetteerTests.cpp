@@ -146,6 +146,36 @@ TEST_F(Gazetteer, SearchFindsPlacesByPrefixIgnoringCaseAndAccents)
     EXPECT_EQ(titles("paris", 3).size(), 3u);
 }
 
+TEST_F(Gazetteer, PlacesAreFoundByTheNamesPeopleUseAndTheBiggestComesFirst)
+{
+    struct Case {
+        const char* query;
+        const char* first;
+    } cases[] = {
+        { "München", "Munich | Bavaria, Germany" },
+        { "Munich", "Munich | Bavaria, Germany" },
+        { "東京", "Tokyo | Japan" },
+        { "Tokyo", "Tokyo | Japan" },
+        { "Москва", "Moscow | Russia" },
+        { "Köln", "Köln | North Rhine-Westphalia, Germany" },
+        { "Cologne", "Köln | North Rhine-Westphalia, Germany" },
+        { "Pari", "Paris | Île-de-France, France" },
+        { "New Yo", "New York City | NY, United States" },
+        { "Zurich", "Zürich | Switzerland" },
+        { "São Paulo", "São Paulo | Brazil" },
+        { "Sao Paulo", "São Paulo | Brazil" },
+        { "Krakow", "Kraków | Lesser Poland, Poland" },
+        // A place's own name against a much bigger place's alternate name.
+        { "Monaco", "Monaco | Municipality of Monaco" },
+        { "Odessa", "Odesa | Ukraine" },
+    };
+    for (const auto& c : cases) {
+        auto found = titles(c.query, 3);
+        ASSERT_FALSE(found.empty()) << c.query;
+        EXPECT_EQ(found.front(), c.first) << c.query;
+    }
+}
+
 TEST_F(Gazetteer, QueriesWithOddCharactersAreMatchedAsText)
 {
     for (std::string query : { ".*", "(((", "\\", "%s%n%x", "\xff\xfe\xfd", "" })
