@@ -1,6 +1,7 @@
 #include "split/edit/EditLocationSearch.h"
 
 #include "platform/foundation/NumberText.h"
+#include "platform/location/PlaceText.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "split/edit/EditLocationTableViewController.h"
 
@@ -60,6 +61,12 @@ void storePlace(std::map<std::string, std::string>& values, const Location::CLLo
         values["locationString"] = *addressText;
     else
         values.erase("locationString");
+}
+
+bool isSearchableText(const std::string& text)
+{
+    constexpr size_t minimumCharacters = 2;
+    return Location::PlaceText::characterCount(text) >= minimumCharacters;
 }
 
 std::string locationText(const Location::CLLocation& location)

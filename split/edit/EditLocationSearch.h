@@ -35,6 +35,10 @@ void showLocationSearch(UIKit::UIViewController& host, const std::optional<std::
 void storePlace(std::map<std::string, std::string>& values, const Location::CLLocation&,
     const std::optional<std::string>& addressText);
 
+// Whether the search text is long enough to look places up: two characters as the user sees them
+// ("é" is one, typed precomposed or with a combining accent; "東京" is two), not two bytes.
+bool isSearchableText(const std::string& text);
+
 // "latitude,longitude", each the shortest text that reads back as the same number ("45.0" for 45).
 std::string locationText(const Location::CLLocation&);
 

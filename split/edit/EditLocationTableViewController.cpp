@@ -3,6 +3,7 @@
 #include "core/Strings/LocalizedText.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
+#include "split/edit/EditLocationSearch.h"
 
 namespace Kasels {
 
@@ -93,7 +94,7 @@ void EditLocationTableViewController::updateSearchResultsForSearchController(UIS
     results.clear();
     tableView->reloadData();
     const std::string& text = controller.searchBar()->text();
-    if (text.size() >= 2) {
+    if (isSearchableText(text)) {
         searchCompleter->setQueryFragment(text);
         loadingIndicator->startAnimating();
     } else {
@@ -106,7 +107,7 @@ void EditLocationTableViewController::completerDidUpdateResults(
 {
     loadingIndicator->stopAnimating();
     // An answer that arrives after the text was cut below two characters belongs to no query any more.
-    if (!searchController || searchController->searchBar()->text().size() < 2)
+    if (!searchController || !isSearchableText(searchController->searchBar()->text()))
         return;
     results = completer->results();
     tableView->reloadData();

@@ -112,4 +112,22 @@ TEST_F(LocationSearchTest, AnswersForATextCutBelowTwoCharactersAreIgnored)
     EXPECT_TRUE(answers.empty());
 }
 
+TEST_F(LocationSearchTest, OneCharacterMakesNoQueryHoweverManyBytesItTakes)
+{
+    // "é" typed precomposed (two bytes) and as "e" with a combining acute accent (three bytes).
+    for (std::string accented : { "\xC3\xA9", "e\xCC\x81" }) {
+        auto field = app->search->searchController->searchBar()->searchTextField();
+        auto previousQuery = app->search->searchCompleter->queryFragment();
+        typeInSearch(accented);
+        driver->advance(1);
+        EXPECT_EQ(app->search->searchCompleter->queryFragment(), previousQuery) << accented;
+        EXPECT_FALSE(app->search->loadingIndicator->isAnimating());
+        typeInSearch("t");
+        EXPECT_EQ(app->search->searchCompleter->queryFragment(), accented + "t");
+        for (int presses = 0; presses < 5 && !field->text().empty(); ++presses)
+            driver->press(UIKeyboardKey::backspace);
+        ASSERT_TRUE(field->text().empty());
+    }
+}
+
 } // namespace

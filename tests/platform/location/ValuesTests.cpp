@@ -76,6 +76,26 @@ TEST(PlaceText, FoldingIgnoresCaseAccentsAndPunctuation)
         EXPECT_EQ(PlaceText::folded(c.text), c.folded) << c.text;
 }
 
+TEST(PlaceText, CharactersAreCountedAsAReaderSeesThem)
+{
+    struct Case {
+        const char* text;
+        size_t characters;
+    } cases[] = {
+        { "", 0 },
+        { "Pa", 2 },
+        { "\xC3\xA9", 1 }, // é precomposed
+        { "e\xCC\x81", 1 }, // e and a combining acute accent
+        { "\xC3\xA9t", 2 },
+        { "東京", 2 },
+        { "Мо", 2 },
+        { "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 1 }, // a flag: two regional indicators
+        { "\xff", 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceText::characterCount(c.text), c.characters) << c.text;
+}
+
 TEST(PlaceText, CountryNamesComeFromICUInTheLanguageAsked)
 {
     EXPECT_EQ(PlaceText::countryName("FR", "en"), "France");
