@@ -4,6 +4,7 @@
 #include "platform/location/MKLocalSearchCompletion.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/PreferredLanguages.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -98,6 +99,31 @@ TEST_F(Gazetteer, ReverseGeocodingGivesTheNearestPlaceUnderItsCity)
     auto eiffelTower = nearest(48.8584, 2.2945);
     EXPECT_EQ(eiffelTower.name, eiffelTower.subLocality);
     EXPECT_TRUE(eiffelTower.name->starts_with("Paris ")) << *eiffelTower.name;
+}
+
+TEST_F(Gazetteer, ReverseGeocodingSpeaksTheUsersLanguageWhereTheDataDoes)
+{
+    // Countries are named in the user's language; a place keeps its own name (the alternate names carry
+    // no language), so "Москва" or "Monaco di Baviera" never turn up as an address.
+    struct Case {
+        const char* language;
+        double latitude, longitude;
+        const char* locality;
+        const char* country;
+    } cases[] = {
+        { "de", 50.9333, 6.9500, "Köln", "Deutschland" },
+        { "fr", 50.9333, 6.9500, "Köln", "Allemagne" },
+        { "ru", 55.7539, 37.6208, "Moscow", "Россия" }, // the Red Square
+        { "ja", 35.6586, 139.7454, "Tokyo", "日本" }, // the Tokyo Tower
+        { "it", 48.1374, 11.5755, "Munich", "Germania" }, // Marienplatz
+    };
+    for (const auto& c : cases) {
+        Foundation::PreferredLanguages::setOverride(std::vector<std::string> { c.language });
+        auto placemark = nearest(c.latitude, c.longitude);
+        EXPECT_EQ(placemark.locality, c.locality) << c.language;
+        EXPECT_EQ(placemark.country, c.country) << c.language;
+    }
+    Foundation::PreferredLanguages::setOverride(std::nullopt);
 }
 
 TEST_F(Gazetteer, TheSeaNearACoastGivesTheCoastTownAndTheOpenSeaNothing)
