@@ -33,9 +33,51 @@ TEST(PlaceData, ASmallPackageAnswersAndSkipsEntriesItCannotUse)
     EXPECT_EQ(found.placemarks[0].name, "Villeurbanne");
 }
 
+TEST(PlaceData, TheDumpAddsTheNamesPeopleUseAndHowManyLiveThere)
+{
+    auto folder = writeSmallPackage("with-dump");
+    auto names = [&](const std::string& query) {
+        std::vector<std::string> found;
+        auto lookup = GazetteerDataSource::create(folder)->search(query, 10);
+        EXPECT_FALSE(lookup.error) << lookup.error->description();
+        for (const auto& placemark : lookup.placemarks)
+            found.push_back(placemark.name.value_or("?"));
+        return found;
+    };
+    using Names = std::vector<std::string>;
+    // Before the dump is installed, places have their own names only.
+    EXPECT_EQ(names("Лион"), Names {});
+
+    writeSmallDump(folder,
+        // The same coordinate and name.
+        dumpLine("Lyon", "Lione,Лион", "45.74846", "4.84671", "FR", "472317")
+            // Moved by 1 km since.
+            + dumpLine("Villeurbanne", "Vilarbana", "45.775", "4.8795", "FR", "130000")
+            // The same coordinate under a name since given up.
+            + dumpLine("Zurich City", "Zurigo,Цюрих", "47.36667", "8.55", "CH", "341730")
+            + dumpLine("Zurigo", "", "46.0", "9.0", "IT", "10000")
+            // Another Lyon 40 km away: no place of today's.
+            + dumpLine("Lyon", "Decoy", "46.1", "4.84671", "FR", "900000")
+            // Lines that are not places.
+            + "garbage\n\n" + dumpLine("Broken", "Lyon", "north", "4.8", "FR", "5")
+            + dumpLine("No country", "Lyon", "45.7", "4.8", "", "5"));
+    // Installing the dump makes the index again at the next start.
+    EXPECT_EQ(names("Лион"), Names { "Lyon" });
+    EXPECT_EQ(names("Vilarbana"), Names { "Villeurbanne" });
+    EXPECT_EQ(names("Цюрих"), Names { "Zürich" });
+    EXPECT_EQ(names("zurich city"), Names { "Zürich" });
+    EXPECT_EQ(names("Decoy"), Names {});
+    // A place's own name outweighs a bigger place's alternate name, unless that one is far bigger.
+    EXPECT_EQ(names("Zurigo"), (Names { "Zurigo", "Zürich" }));
+    writeSmallDump(folder,
+        dumpLine("Zürich", "Zurigo", "47.36667", "8.55", "CH", "1000000")
+            + dumpLine("Zurigo", "", "46.0", "9.0", "IT", "10000"));
+    EXPECT_EQ(names("Zurigo"), (Names { "Zürich", "Zurigo" }));
+}
+
 TEST(PlaceData, MissingDataGivesAClearErrorAndIsPickedUpOnceInstalled)
 {
-    auto folder = sandbox() / "not-installed";
+    auto folder = sandbox() / "not-installed" / "cities.json";
     auto source = GazetteerDataSource::create(folder);
     for (const auto& lookup :
         { source->reverseGeocode(CLLocation(45.75, 4.85)), source->search("lyon", 10) }) {
