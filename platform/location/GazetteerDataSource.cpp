@@ -8,14 +8,14 @@
 #include "platform/location/PlaceText.h"
 
 #include <cstdio>
-#include <set>
+#include <bitset>
 
 namespace Location {
 
 namespace {
 
 // Raised whenever the index's layout or the way it is built changes, so old files are rebuilt.
-constexpr uint64_t indexFormat = 3;
+constexpr uint64_t indexFormat = 4;
 // Search texts longer than any place name only cost time.
 constexpr size_t longestQuery = 256;
 
@@ -90,10 +90,8 @@ GazetteerDataSource::IndexResult GazetteerDataSource::loadIndex()
 
     auto& files = Foundation::FileManager::defaultManager();
     auto cache = cacheFile();
-    if (auto data = files.contents(cache)) {
-        if (auto index = GazetteerIndex::read(*data, stamp))
-            return std::shared_ptr<const GazetteerIndex>(index);
-    }
+    if (auto index = GazetteerIndex::read(cache, stamp))
+        return std::shared_ptr<const GazetteerIndex>(index);
     auto built = GazetteerIndex::build(m_packageFolder, alternateNamesFile());
     if (auto* error = std::get_if<Foundation::Error>(&built))
         return *error;
@@ -199,13 +197,18 @@ const std::map<std::string, std::string, std::less<>>& GazetteerDataSource::fold
     std::lock_guard lock(m_mutex);
     auto& names = m_foldedCountries[language];
     if (names.empty()) {
-        std::set<std::string, std::less<>> codes;
+        // Codes are two capital letters, checked when the index is built or read.
+        std::bitset<26 * 26> codes;
         for (size_t place = 0; place < index.size(); ++place) {
-            if (!codes.contains(index.countryCode(place)))
-                codes.emplace(index.countryCode(place));
+            auto code = index.countryCode(place);
+            codes.set(size_t(code[0] - 'A') * 26 + size_t(code[1] - 'A'));
         }
-        for (const auto& code : codes)
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (!codes[i])
+                continue;
+            std::string code { char('A' + i / 26), char('A' + i % 26) };
             names.emplace(code, PlaceText::folded(PlaceText::countryName(code, language)));
+        }
     }
     return names;
 }

@@ -3,7 +3,11 @@
 // refused rather than trusted.
 #include "platform/location/GazetteerIndex.h"
 
+#include "platform/foundation/LargeMemory.h"
+#include "platform/location/GazetteerFields.h"
+
 #include <cstring>
+#include <fstream>
 
 namespace Location {
 
@@ -21,15 +25,50 @@ struct Header {
 };
 static_assert(sizeof(Header) == 32);
 
-uint64_t checksum(const uint8_t* bytes, size_t size)
-{
-    uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ull;
+// A checksum that takes the bytes in pieces and eight at a time: reading it costs a fraction of reading
+// the file. It finds damage, not forgery: the file is the application's own.
+class Checksum {
+public:
+    void add(const void* data, size_t size)
+    {
+        auto bytes = static_cast<const uint8_t*>(data);
+        for (; size > 0 && m_filled > 0; ++bytes, --size)
+            addByte(*bytes);
+        for (; size >= 8; bytes += 8, size -= 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            mix(word);
+        }
+        for (; size > 0; ++bytes, --size)
+            addByte(*bytes);
     }
-    return hash;
-}
+    uint64_t value() const
+    {
+        Checksum last = *this;
+        last.mix(last.m_word ^ (uint64_t(last.m_filled) << 56));
+        return last.m_hash;
+    }
+
+private:
+    void addByte(uint8_t byte)
+    {
+        m_word |= uint64_t(byte) << (8 * m_filled);
+        if (++m_filled == 8) {
+            mix(m_word);
+            m_word = 0;
+            m_filled = 0;
+        }
+    }
+    void mix(uint64_t word)
+    {
+        m_hash = (m_hash ^ word) * 0x9e3779b97f4a7c15ull;
+        m_hash ^= m_hash >> 29;
+    }
+
+    uint64_t m_hash { 0xcbf29ce484222325ull };
+    uint64_t m_word { 0 };
+    unsigned m_filled { 0 };
+};
 
 template <typename T> void append(Foundation::Data& data, const T* values, size_t count)
 {
@@ -56,41 +95,49 @@ Foundation::Data GazetteerIndex::serialized(uint64_t stamp) const
     append(data, m_regions.data(), m_regions.size());
     append(data, m_words.data(), m_words.size());
     append(data, m_texts.data(), m_texts.size());
-    uint64_t sum = checksum(data.data(), data.size());
-    append(data, &sum, 1);
+    Checksum sum;
+    sum.add(data.data(), data.size());
+    uint64_t value = sum.value();
+    append(data, &value, 1);
     return data;
 }
 
-std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const Foundation::Data& data, uint64_t stamp)
+std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const std::filesystem::path& file, uint64_t stamp)
 {
+    std::ifstream stream(file, std::ios::binary);
     Header header {};
-    if (data.size() < sizeof header + sizeof(uint64_t))
+    if (!stream.read(reinterpret_cast<char*>(&header), sizeof header))
         return nullptr;
-    std::memcpy(&header, data.data(), sizeof header);
     if (std::memcmp(header.magic, magic, sizeof magic) != 0 || header.stamp != stamp)
         return nullptr;
     uint64_t expectedSize = sizeof header + uint64_t(header.recordCount) * sizeof(Record)
         + uint64_t(header.regionCount) * sizeof(Region) + uint64_t(header.wordCount) * sizeof(Word)
         + header.textSize + sizeof(uint64_t);
-    if (data.size() != expectedSize || header.regionCount == 0 || header.textSize == 0)
-        return nullptr;
-    uint64_t sum = 0;
-    std::memcpy(&sum, data.data() + data.size() - sizeof sum, sizeof sum);
-    if (sum != checksum(data.data(), data.size() - sizeof sum))
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) != expectedSize || error || header.regionCount == 0
+        || header.textSize == 0)
         return nullptr;
 
+    // Each part straight into its place, so the file's bytes are copied once and held once; on huge
+    // pages, as touching each small page of fresh memory costs more than reading into it.
     auto index = std::make_shared<GazetteerIndex>();
-    const uint8_t* cursor = data.data() + sizeof header;
-    index->m_records.resize(header.recordCount);
-    std::memcpy(index->m_records.data(), cursor, header.recordCount * sizeof(Record));
-    cursor += header.recordCount * sizeof(Record);
-    index->m_regions.resize(header.regionCount);
-    std::memcpy(index->m_regions.data(), cursor, header.regionCount * sizeof(Region));
-    cursor += header.regionCount * sizeof(Region);
-    index->m_words.resize(header.wordCount);
-    std::memcpy(index->m_words.data(), cursor, header.wordCount * sizeof(Word));
-    cursor += header.wordCount * sizeof(Word);
-    index->m_texts.assign(reinterpret_cast<const char*>(cursor), header.textSize);
+    Checksum sum;
+    sum.add(&header, sizeof header);
+    auto readInto = [&](auto& container, size_t count) {
+        container.reserve(count);
+        Foundation::LargeMemory::adviseHugePages(container.data(), container.capacity() * sizeof(container[0]));
+        container.resize(count);
+        size_t bytes = count * sizeof(container[0]);
+        if (!stream.read(reinterpret_cast<char*>(container.data()), std::streamsize(bytes)))
+            return false;
+        sum.add(container.data(), bytes);
+        return true;
+    };
+    uint64_t expectedSum = 0;
+    if (!readInto(index->m_records, header.recordCount) || !readInto(index->m_regions, header.regionCount)
+        || !readInto(index->m_words, header.wordCount) || !readInto(index->m_texts, header.textSize)
+        || !stream.read(reinterpret_cast<char*>(&expectedSum), sizeof expectedSum) || sum.value() != expectedSum)
+        return nullptr;
 
     // Texts are read up to their terminating zero, so the last byte must be one.
     auto validText = [&](uint32_t offset) { return offset < header.textSize; };
@@ -102,7 +149,8 @@ std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const Foundation::Data& dat
     }
     for (const auto& record : index->m_records) {
         bool valid = validText(record.name) && validText(record.foldedName) && validText(record.district)
-            && record.region < header.regionCount && record.latitude >= -90'00000
+            && record.region < header.regionCount
+            && GazetteerFields::isCountryCode(std::string_view(record.country, 2)) && record.latitude >= -90'00000
             && record.latitude <= 90'00000 && record.longitude >= -180'00000 && record.longitude <= 180'00000;
         if (!valid)
             return nullptr;

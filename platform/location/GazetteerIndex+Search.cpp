@@ -25,11 +25,32 @@ void GazetteerIndex::indexWords(
         for (uint32_t name : names[oldPositions[place]])
             addWords(name & ~ownName, place | (name & ownName));
     }
-    // Texts compare as their bytes, so UTF-8 sorts by code point, as `wordsStartingWith` expects.
-    std::ranges::sort(m_words, [this](const Word& a, const Word& b) {
-        int order = std::strcmp(m_texts.data() + a.text, m_texts.data() + b.text);
-        return order != 0 ? order < 0 : std::tie(a.place, a.text) < std::tie(b.place, b.text);
+    // Texts compare as their bytes, so UTF-8 sorts by code point, as `wordsStartingWith` expects. Most
+    // words differ in their first eight bytes, compared here as one number.
+    struct Keyed {
+        uint64_t prefix;
+        Word word;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_words.size());
+    for (const auto& word : m_words) {
+        uint64_t prefix = 0;
+        const char* text = m_texts.data() + word.text;
+        for (int i = 0, ended = 0; i < 8; ++i) {
+            ended = ended || text[i] == '\0';
+            prefix = prefix << 8 | (ended ? 0 : uint8_t(text[i]));
+        }
+        keyed.push_back({ prefix, word });
+    }
+    std::ranges::sort(keyed, [this](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        // Equal first eight bytes without the end among them: the rest decides.
+        int order = (a.prefix & 0xff) == 0 ? 0 : std::strcmp(m_texts.data() + a.word.text + 8, m_texts.data() + b.word.text + 8);
+        return order != 0 ? order < 0 : std::tie(a.word.place, a.word.text) < std::tie(b.word.place, b.word.text);
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        m_words[i] = keyed[i].word;
 }
 
 std::pair<const GazetteerIndex::Word*, const GazetteerIndex::Word*> GazetteerIndex::wordsStartingWith(

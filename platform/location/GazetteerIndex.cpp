@@ -1,5 +1,7 @@
 #include "platform/location/GazetteerIndex.h"
 
+#include "platform/foundation/LargeMemory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -39,6 +41,8 @@ CLLocationCoordinate2D GazetteerIndex::coordinate(size_t place) const
 
 void GazetteerIndex::prepare()
 {
+    m_points.reserve(m_records.size());
+    Foundation::LargeMemory::adviseHugePages(m_points.data(), m_points.capacity() * sizeof(Point));
     m_points.resize(m_records.size());
     for (size_t i = 0; i < m_records.size(); ++i)
         m_points[i] = unitVector(m_records[i].latitude / 1e5, m_records[i].longitude / 1e5);

@@ -37,7 +37,7 @@ public:
         const std::filesystem::path& packageFolder, const std::filesystem::path& alternateNamesFile);
     // The binary form written by `serialized`; nullptr when it is damaged or was written for another
     // stamp (another package version or format).
-    static std::shared_ptr<GazetteerIndex> read(const Foundation::Data&, uint64_t stamp);
+    static std::shared_ptr<GazetteerIndex> read(const std::filesystem::path&, uint64_t stamp);
     Foundation::Data serialized(uint64_t stamp) const;
 
     size_t size() const { return m_records.size(); }
