@@ -1,13 +1,12 @@
 #include "platform/location/AlternateNames.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/location/CLLocation.h"
 #include "platform/location/GazetteerFields.h"
 #include "platform/location/PlaceText.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <memory>
 #include <tuple>
 
 namespace Location {
@@ -64,17 +63,14 @@ std::variant<AlternateNames, Foundation::Error> AlternateNames::read(const std::
     std::error_code missing;
     if (!std::filesystem::exists(file, missing))
         return names;
-    std::ifstream stream(file, std::ios::binary | std::ios::ate);
-    auto size = stream ? size_t(std::max<std::streamoff>(0, stream.tellg())) : 0;
-    std::unique_ptr<char[]> contents(new char[size]);
-    stream.seekg(0);
-    if (!stream || !stream.read(contents.get(), std::streamsize(size)))
+    // A folder or an unreadable file in the dump's place is refused here, whatever size it claims.
+    auto contents = Foundation::FileManager::defaultManager().contents(file);
+    if (!contents)
         return Foundation::Error { "KaselsPlaceData", 2, "The place data could not be read: " + file.string() };
-
-    std::string_view text(contents.get(), size);
+    std::string_view text(reinterpret_cast<const char*>(contents->data()), contents->size());
     // About 140 bytes a row, of which the folded names keep a quarter.
-    names.m_rows.reserve(size / 130);
-    names.m_names.reserve(size / 4);
+    names.m_rows.reserve(text.size() / 130);
+    names.m_names.reserve(text.size() / 4);
     while (!text.empty()) {
         size_t end = std::min(text.find('\n'), text.size());
         names.addRow(text.substr(0, end));

@@ -1,12 +1,12 @@
 // Building the index from the package's JSON files and the alternate names of the dump.
 #include "platform/location/GazetteerIndex.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
 #include "platform/location/AlternateNames.h"
 #include "platform/location/GazetteerFields.h"
 #include "platform/location/PlaceText.h"
 
-#include <fstream>
 #include <unordered_map>
 
 namespace Location {
@@ -104,22 +104,20 @@ Foundation::Error dataError(int code, std::string description)
 std::optional<Foundation::Error> readEntries(const std::filesystem::path& file, std::vector<std::string> keys,
     std::function<void(Entry&)> callback, std::function<void(size_t)> sizeCallback = {})
 {
-    std::ifstream stream(file, std::ios::binary | std::ios::ate);
-    if (!stream)
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing))
         return dataError(1,
             "The place data is not installed: " + file.string() + " is missing (scripts/setup installs it)");
-    auto size = size_t(std::max<std::streamoff>(0, stream.tellg()));
-    if (sizeCallback)
-        sizeCallback(size);
-    // Left uninitialised: the read fills it, and clearing the places file first costs a visible pause.
-    std::unique_ptr<char[]> contents(new char[size]);
-    stream.seekg(0);
-    if (!stream.read(contents.get(), std::streamsize(size)))
+    // A folder or an unreadable file in the package's place is refused here, whatever size it claims.
+    auto contents = Foundation::FileManager::defaultManager().contents(file);
+    if (!contents)
         return dataError(2, "The place data could not be read: " + file.string());
+    if (sizeCallback)
+        sizeCallback(contents->size());
     EntryReader reader(std::move(keys), std::move(callback));
     bool parsed = false;
     try {
-        parsed = Foundation::JSON::sax_parse(contents.get(), contents.get() + size, &reader);
+        parsed = Foundation::JSON::sax_parse(contents->begin(), contents->end(), &reader);
     } catch (const std::exception&) {
         parsed = false;
     }
