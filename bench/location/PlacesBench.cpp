@@ -83,8 +83,8 @@ void compareSizes(const char* what, double ours, double bound, double limit)
 {
     bool ok = ours / bound <= limit;
     withinBounds = withinBounds && ok;
-    std::printf("%-44s %9.1f MB  bound %9.1f MB  ratio %6.2f (at most %.2f)%s\n", what, ours, bound, ours / bound,
-        limit, ok ? "" : "  FAIL");
+    std::printf("%-44s %9.1f MB  bound %9.1f MB  ratio %6.2f (at most %.2f)%s\n", what, ours, bound,
+        ours / bound, limit, ok ? "" : "  FAIL");
 }
 
 Run medianOf(int rounds, const std::function<void()>& work)
@@ -106,8 +106,8 @@ int main()
     auto package = GazetteerDataSource::defaultPackageFolder();
     auto dumpFile = package.parent_path() / AlternateNames::packageName / AlternateNames::dumpFile;
     auto caches = sandbox / "Library" / "Caches" / "Places";
-    std::vector<fs::path> inputs { package / GazetteerIndex::placesFile, package / GazetteerIndex::regionsFile,
-        package / GazetteerIndex::districtsFile, dumpFile };
+    std::vector<fs::path> inputs { package / GazetteerIndex::placesFile,
+        package / GazetteerIndex::regionsFile, package / GazetteerIndex::districtsFile, dumpFile };
     double inputMegabytes = 0;
     for (const auto& input : inputs)
         inputMegabytes += double(contents(input).size()) / (1 << 20);
@@ -129,7 +129,8 @@ int main()
                 if (input.extension() == ".json" && !Foundation::JSON::accept(text))
                     std::exit(1);
                 if (input == dumpFile)
-                    forEachDumpName(text, [&](std::string_view name) { folded += PlaceText::folded(name).size(); });
+                    forEachDumpName(
+                        text, [&](std::string_view name) { folded += PlaceText::folded(name).size(); });
             }
             if (folded == 0)
                 std::exit(1);
@@ -156,7 +157,8 @@ int main()
         }));
     }
     auto start = BenchSupport::medianRun(starts), startBound = BenchSupport::medianRun(fileReads);
-    std::printf("first search after start, wall %.1f ms (bound %.1f ms)\n", start.wall * 1e3, startBound.wall * 1e3);
+    std::printf(
+        "first search after start, wall %.1f ms (bound %.1f ms)\n", start.wall * 1e3, startBound.wall * 1e3);
     compare("first search after start (index cached)", start, startBound, 5.0);
 
     // The index's memory once loaded: what stays resident, and the peak while the file is read.
@@ -175,7 +177,8 @@ int main()
 
     // Searches once loaded, beside a scan of every folded name of today's places and of the dump.
     std::string names;
-    forEachDumpName(contents(dumpFile), [&](std::string_view name) { names += PlaceText::folded(name) + '\0'; });
+    forEachDumpName(
+        contents(dumpFile), [&](std::string_view name) { names += PlaceText::folded(name) + '\0'; });
     auto places = Foundation::JSON::parse(contents(package / GazetteerIndex::placesFile));
     for (const auto& place : places)
         names += PlaceText::folded(place.value("name", "")) + '\0';
@@ -187,8 +190,8 @@ int main()
     };
     Run searches {}, scans {};
     constexpr int rounds = 20;
-    for (const char* query : { "pa", "Pari", "New Yo", "Zurich", "東京", "Москва", "Cologne", "Sao Paulo", "Krakow",
-             "Paris, Île-de-France, France" }) {
+    for (const char* query : { "pa", "Pari", "New Yo", "Zurich", "東京", "Москва", "Cologne", "Sao Paulo",
+             "Krakow", "Paris, Île-de-France, France" }) {
         auto folded = PlaceText::folded(query);
         auto ours = medianOf(3, [&] {
             for (int i = 0; i < rounds; ++i)

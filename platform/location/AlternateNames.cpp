@@ -66,7 +66,8 @@ std::variant<AlternateNames, Foundation::Error> AlternateNames::read(const std::
     // A folder or an unreadable file in the dump's place is refused here, whatever size it claims.
     auto contents = Foundation::FileManager::defaultManager().contents(file);
     if (!contents)
-        return Foundation::Error { "KaselsPlaceData", 2, "The place data could not be read: " + file.string() };
+        return Foundation::Error { "KaselsPlaceData", 2,
+            "The place data could not be read: " + file.string() };
     std::string_view text(reinterpret_cast<const char*>(contents->data()), contents->size());
     // About 140 bytes a row, of which the folded names keep a quarter.
     names.m_rows.reserve(text.size() / 130);
@@ -149,7 +150,8 @@ void AlternateNames::index()
     m_coordinateKeys.reserve(m_rows.size());
     for (uint32_t row = 0; row < m_rows.size(); ++row) {
         std::string_view country(m_rows[row].country, 2);
-        m_coordinateKeys.push_back({ coordinateHash(country, m_rows[row].latitude, m_rows[row].longitude), row });
+        m_coordinateKeys.push_back(
+            { coordinateHash(country, m_rows[row].latitude, m_rows[row].longitude), row });
         for (uint32_t at = m_rows[row].namesBegin; at < m_rows[row].namesEnd;) {
             std::string_view name(m_names.data() + at);
             m_nameKeys.push_back({ nameHash(country, name), row, at });
@@ -164,8 +166,8 @@ void AlternateNames::index()
 std::pair<const AlternateNames::NameKey*, const AlternateNames::NameKey*> AlternateNames::rowsNamed(
     std::string_view country, std::string_view foldedName) const
 {
-    auto [first, last] = std::ranges::equal_range(
-        m_nameKeys, nameHash(country, foldedName), std::less<>(), &NameKey::hash);
+    auto [first, last]
+        = std::ranges::equal_range(m_nameKeys, nameHash(country, foldedName), std::less<>(), &NameKey::hash);
     return { std::to_address(first), std::to_address(last) };
 }
 
@@ -208,11 +210,13 @@ std::vector<uint32_t> AlternateNames::join(const std::vector<Place>& places) con
                 && std::string_view(row.country, 2) == place.country;
         };
         auto [from, to] = std::ranges::equal_range(m_coordinateKeys,
-            coordinateHash(place.country, place.latitude, place.longitude), std::less<>(), &CoordinateKey::hash);
+            coordinateHash(place.country, place.latitude, place.longitude), std::less<>(),
+            &CoordinateKey::hash);
         for (auto key = from; key != to; ++key) {
             if (!sameCoordinate(m_rows[key->row]))
                 continue;
-            bool knowsName = std::ranges::any_of(named, [&](const NameKey* name) { return name->row == key->row; });
+            bool knowsName
+                = std::ranges::any_of(named, [&](const NameKey* name) { return name->row == key->row; });
             candidates.push_back({ uint8_t(knowsName ? 0 : 2), 0, index, key->row });
         }
         auto here = coordinate(place.latitude, place.longitude);

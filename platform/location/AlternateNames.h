@@ -73,7 +73,8 @@ private:
     void addRow(std::string_view line);
     void index();
     // Rows that know `foldedName` in that country: the NameKey entries.
-    std::pair<const NameKey*, const NameKey*> rowsNamed(std::string_view country, std::string_view foldedName) const;
+    std::pair<const NameKey*, const NameKey*> rowsNamed(
+        std::string_view country, std::string_view foldedName) const;
     bool isOwnName(const NameKey&) const;
 
     std::vector<Row> m_rows;

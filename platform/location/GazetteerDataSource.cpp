@@ -7,8 +7,8 @@
 #include "platform/location/GazetteerIndex.h"
 #include "platform/location/PlaceText.h"
 
-#include <cstdio>
 #include <bitset>
+#include <cstdio>
 
 namespace Location {
 

@@ -196,8 +196,7 @@ std::variant<std::shared_ptr<GazetteerIndex>, Foundation::Error> GazetteerIndex:
         auto latitude = GazetteerFields::degrees(entry[2], 90);
         auto longitude = GazetteerFields::degrees(entry[3], 180);
         if (name.empty() || name.find('\0') != std::string::npos || !GazetteerFields::isCountryCode(country)
-            || !latitude
-            || !longitude)
+            || !latitude || !longitude)
             return;
         const auto& admin1 = entry[4];
         const auto& admin2 = entry[5];

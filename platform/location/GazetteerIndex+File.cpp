@@ -125,7 +125,8 @@ std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const std::filesystem::path
     sum.add(&header, sizeof header);
     auto readInto = [&](auto& container, size_t count) {
         container.reserve(count);
-        Foundation::LargeMemory::adviseHugePages(container.data(), container.capacity() * sizeof(container[0]));
+        Foundation::LargeMemory::adviseHugePages(
+            container.data(), container.capacity() * sizeof(container[0]));
         container.resize(count);
         size_t bytes = count * sizeof(container[0]);
         if (!stream.read(reinterpret_cast<char*>(container.data()), std::streamsize(bytes)))
@@ -136,7 +137,8 @@ std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const std::filesystem::path
     uint64_t expectedSum = 0;
     if (!readInto(index->m_records, header.recordCount) || !readInto(index->m_regions, header.regionCount)
         || !readInto(index->m_words, header.wordCount) || !readInto(index->m_texts, header.textSize)
-        || !stream.read(reinterpret_cast<char*>(&expectedSum), sizeof expectedSum) || sum.value() != expectedSum)
+        || !stream.read(reinterpret_cast<char*>(&expectedSum), sizeof expectedSum)
+        || sum.value() != expectedSum)
         return nullptr;
 
     // Texts are read up to their terminating zero, so the last byte must be one.
@@ -150,8 +152,9 @@ std::shared_ptr<GazetteerIndex> GazetteerIndex::read(const std::filesystem::path
     for (const auto& record : index->m_records) {
         bool valid = validText(record.name) && validText(record.foldedName) && validText(record.district)
             && record.region < header.regionCount
-            && GazetteerFields::isCountryCode(std::string_view(record.country, 2)) && record.latitude >= -90'00000
-            && record.latitude <= 90'00000 && record.longitude >= -180'00000 && record.longitude <= 180'00000;
+            && GazetteerFields::isCountryCode(std::string_view(record.country, 2))
+            && record.latitude >= -90'00000 && record.latitude <= 90'00000 && record.longitude >= -180'00000
+            && record.longitude <= 180'00000;
         if (!valid)
             return nullptr;
     }

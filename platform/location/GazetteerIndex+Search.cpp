@@ -46,8 +46,11 @@ void GazetteerIndex::indexWords(
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         // Equal first eight bytes without the end among them: the rest decides.
-        int order = (a.prefix & 0xff) == 0 ? 0 : std::strcmp(m_texts.data() + a.word.text + 8, m_texts.data() + b.word.text + 8);
-        return order != 0 ? order < 0 : std::tie(a.word.place, a.word.text) < std::tie(b.word.place, b.word.text);
+        int order = (a.prefix & 0xff) == 0
+            ? 0
+            : std::strcmp(m_texts.data() + a.word.text + 8, m_texts.data() + b.word.text + 8);
+        return order != 0 ? order < 0
+                          : std::tie(a.word.place, a.word.text) < std::tie(b.word.place, b.word.text);
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         m_words[i] = keyed[i].word;
@@ -59,8 +62,10 @@ std::pair<const GazetteerIndex::Word*, const GazetteerIndex::Word*> GazetteerInd
     auto compared = [&](const Word& word) {
         return std::strncmp(m_texts.data() + word.text, prefix.data(), prefix.size());
     };
-    auto first = std::partition_point(m_words.begin(), m_words.end(), [&](const Word& word) { return compared(word) < 0; });
-    auto last = std::partition_point(first, m_words.end(), [&](const Word& word) { return compared(word) == 0; });
+    auto first = std::partition_point(
+        m_words.begin(), m_words.end(), [&](const Word& word) { return compared(word) < 0; });
+    auto last
+        = std::partition_point(first, m_words.end(), [&](const Word& word) { return compared(word) == 0; });
     return { std::to_address(first), std::to_address(last) };
 }
 
@@ -76,12 +81,14 @@ std::vector<size_t> GazetteerIndex::search(std::string_view query,
         leading.push_back(query.substr(0, size_t(token.data() + token.size() - query.data())));
 
     auto startsSomeWord = [](std::string_view text, std::string_view token) {
-        return std::ranges::any_of(PlaceText::words(text), [&](auto word) { return word.starts_with(token); });
+        return std::ranges::any_of(
+            PlaceText::words(text), [&](auto word) { return word.starts_with(token); });
     };
     // Words after the name's: each starts a word of the place's region or country, or its region's code.
     auto restMatches = [&](uint32_t place, size_t from) {
         auto country = foldedCountries.find(countryCode(place));
-        std::string_view countryText = country == foldedCountries.end() ? std::string_view() : country->second;
+        std::string_view countryText
+            = country == foldedCountries.end() ? std::string_view() : country->second;
         std::string foldedCode = PlaceText::folded(regionCode(place));
         return std::all_of(tokens.begin() + long(from), tokens.end(), [&](std::string_view token) {
             return startsSomeWord(foldedRegionName(place), token) || startsSomeWord(countryText, token)
@@ -104,7 +111,8 @@ std::vector<size_t> GazetteerIndex::search(std::string_view query,
             std::string_view name = leading[count - 1];
             if (!rest.starts_with(name) || (count < tokens.size() && !restMatches(place, count)))
                 continue;
-            matches.push_back({ startsName && rest.size() == name.size() ? 0 : 1, bool(word->place & ownName), place });
+            matches.push_back(
+                { startsName && rest.size() == name.size() ? 0 : 1, bool(word->place & ownName), place });
             break;
         }
     }
@@ -112,7 +120,8 @@ std::vector<size_t> GazetteerIndex::search(std::string_view query,
     std::ranges::sort(matches, [](const Match& a, const Match& b) {
         return std::tie(a.place, a.quality, b.own) < std::tie(b.place, b.quality, a.own);
     });
-    auto repeats = std::ranges::unique(matches, [](const Match& a, const Match& b) { return a.place == b.place; });
+    auto repeats
+        = std::ranges::unique(matches, [](const Match& a, const Match& b) { return a.place == b.place; });
     matches.erase(repeats.begin(), repeats.end());
 
     auto key = [&](const Match& match) {

@@ -130,7 +130,8 @@ private:
     std::vector<uint32_t> arrangeAsTree();
     // Indexes every word of every name: `names` holds each place's (old position's) other names as
     // offsets in m_texts, own names flagged with `ownName`.
-    void indexWords(const std::vector<uint32_t>& oldPositions, const std::vector<std::vector<uint32_t>>& names);
+    void indexWords(
+        const std::vector<uint32_t>& oldPositions, const std::vector<std::vector<uint32_t>>& names);
     // The words whose text begins with a folded prefix.
     std::pair<const Word*, const Word*> wordsStartingWith(std::string_view prefix) const;
     void nearestIn(

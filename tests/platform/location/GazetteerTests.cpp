@@ -111,8 +111,7 @@ TEST_F(Gazetteer, ReverseGeocodingSpeaksTheUsersLanguageWhereTheDataDoes)
         const char* locality;
         const char* country;
     } cases[] = {
-        { "de", 50.9333, 6.9500, "Köln", "Deutschland" },
-        { "fr", 50.9333, 6.9500, "Köln", "Allemagne" },
+        { "de", 50.9333, 6.9500, "Köln", "Deutschland" }, { "fr", 50.9333, 6.9500, "Köln", "Allemagne" },
         { "ru", 55.7539, 37.6208, "Moscow", "Россия" }, // the Red Square
         { "ja", 35.6586, 139.7454, "Tokyo", "日本" }, // the Tokyo Tower
         { "it", 48.1374, 11.5755, "Munich", "Germania" }, // Marienplatz

@@ -41,15 +41,17 @@ inline std::filesystem::path writeSmallPackage(const std::string& folderName = "
 }
 
 // One line of GeoNames' cities1000 dump: its 19 tab-separated columns.
-inline std::string dumpLine(const std::string& name, const std::string& alternateNames, const std::string& latitude,
-    const std::string& longitude, const std::string& country, const std::string& population)
+inline std::string dumpLine(const std::string& name, const std::string& alternateNames,
+    const std::string& latitude, const std::string& longitude, const std::string& country,
+    const std::string& population)
 {
-    return "1\t" + name + "\t" + name + "\t" + alternateNames + "\t" + latitude + "\t" + longitude + "\tP\tPPL\t"
-        + country + "\t\t00\t\t\t\t" + population + "\t\t100\tEurope/Paris\t2013-01-01\n";
+    return "1\t" + name + "\t" + name + "\t" + alternateNames + "\t" + latitude + "\t" + longitude
+        + "\tP\tPPL\t" + country + "\t\t00\t\t\t\t" + population + "\t\t100\tEurope/Paris\t2013-01-01\n";
 }
 
 // The dump beside the small package (writeSmallPackage's folder); the file's path.
-inline std::filesystem::path writeSmallDump(const std::filesystem::path& packageFolder, const std::string& text)
+inline std::filesystem::path writeSmallDump(
+    const std::filesystem::path& packageFolder, const std::string& text)
 {
     auto file = packageFolder.parent_path() / "cities1000" / "cities1000.txt";
     write(file, text);
