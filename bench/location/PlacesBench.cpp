@@ -6,8 +6,8 @@
 //   file into memory;
 // - searches once loaded, beside a plain scan of every folded name for the words the query begins;
 // - the index's memory once loaded, beside the size of its file; the build's peak beside its inputs.
-// Processor times (all threads) are compared: they are the work done, which the machine's other load
-// disturbs far less than the elapsed time. Ends with status 1 when a ratio passes its bound.
+// Processor times (all threads) are compared, the best of a few rounds each: they are the work done,
+// which the machine's other load can only add to. Ends with status 1 when a ratio passes its bound.
 //
 // Run by hand: build/bench/location/location_bench (uses a fresh sandbox in the temporary folder).
 #include "bench/support/BenchRun.h"
@@ -87,12 +87,24 @@ void compareSizes(const char* what, double ours, double bound, double limit)
         ours / bound, limit, ok ? "" : "  FAIL");
 }
 
-Run medianOf(int rounds, const std::function<void()>& work)
+// The fastest of the runs, with the highest peak among them.
+Run best(const std::vector<Run>& runs)
+{
+    Run result = runs.front();
+    for (const auto& run : runs) {
+        result.wall = std::min(result.wall, run.wall);
+        result.processor = std::min(result.processor, run.processor);
+        result.peakMB = std::max(result.peakMB, run.peakMB);
+    }
+    return result;
+}
+
+Run bestOf(int rounds, const std::function<void()>& work)
 {
     std::vector<Run> runs;
     for (int i = 0; i < rounds; ++i)
         runs.push_back(BenchSupport::measure(work));
-    return BenchSupport::medianRun(runs);
+    return best(runs);
 }
 
 } // namespace
@@ -136,7 +148,7 @@ int main()
                 std::exit(1);
         }));
     }
-    auto build = BenchSupport::medianRun(built), buildBound = BenchSupport::medianRun(read);
+    auto build = best(built), buildBound = best(read);
     std::printf("index build, wall %.0f ms (bound %.0f ms)\n", build.wall * 1e3, buildBound.wall * 1e3);
     compare("index build (fresh sandbox)", build, buildBound, 4.0);
     compareSizes("index build, peak memory vs its inputs", build.peakMB, inputMegabytes, 3.0);
@@ -156,7 +168,7 @@ int main()
                 std::exit(1);
         }));
     }
-    auto start = BenchSupport::medianRun(starts), startBound = BenchSupport::medianRun(fileReads);
+    auto start = best(starts), startBound = best(fileReads);
     std::printf(
         "first search after start, wall %.1f ms (bound %.1f ms)\n", start.wall * 1e3, startBound.wall * 1e3);
     compare("first search after start (index cached)", start, startBound, 5.0);
@@ -173,7 +185,9 @@ int main()
     double indexFileMegabytes = double(fs::file_size(indexFiles[0])) / (1 << 20);
     compareSizes("index resident vs its file", BenchSupport::statusMegabytes("VmRSS") - residentBefore,
         indexFileMegabytes, 1.5);
-    compareSizes("index loading, peak memory vs its file", loadPeak, indexFileMegabytes, 1.5);
+    // Each part of the index lies on whole huge pages (2 MiB), which the peak counts; a second copy
+    // of the file held while reading would show as more than twice its size.
+    compareSizes("index loading, peak memory vs its file", loadPeak, indexFileMegabytes, 2.0);
 
     // Searches once loaded, beside a scan of every folded name of today's places and of the dump.
     std::string names;
@@ -193,11 +207,11 @@ int main()
     for (const char* query : { "pa", "Pari", "New Yo", "Zurich", "東京", "Москва", "Cologne", "Sao Paulo",
              "Krakow", "Paris, Île-de-France, France" }) {
         auto folded = PlaceText::folded(query);
-        auto ours = medianOf(3, [&] {
+        auto ours = bestOf(3, [&] {
             for (int i = 0; i < rounds; ++i)
                 source->search(query, 15);
         });
-        auto bound = medianOf(3, [&] {
+        auto bound = bestOf(3, [&] {
             for (int i = 0; i < rounds; ++i)
                 scanned = scanned + scan(PlaceText::folded(query).substr(0, folded.find(' ')));
         });
