@@ -159,10 +159,8 @@ PhotoDetails readDetails(const std::shared_ptr<PHAsset>& asset, const PropertyDi
         if (auto* caption = iptc->find(kCGImagePropertyIPTCCaptionAbstract); caption && caption->string())
             details.body = *caption->string();
         if (auto* keywords = iptc->find(kCGImagePropertyIPTCKeywords)) {
-            if (auto list = keywords->stringArray()) {
-                for (std::size_t index = 0; index < list->size(); ++index)
-                    details.keywords += (index ? "," : "") + (*list)[index];
-            }
+            if (auto list = keywords->stringArray())
+                details.keywords = joinedKeywords(*list);
         }
     }
     auto* exif = properties.dictionary(kCGImagePropertyExifDictionary);
@@ -252,6 +250,14 @@ std::vector<std::string> splitKeywords(std::string_view keywords)
             return list;
         start = comma + 1;
     }
+}
+
+std::string joinedKeywords(const std::vector<std::string>& keywords)
+{
+    std::string joined;
+    for (std::size_t index = 0; index < keywords.size(); ++index)
+        joined += (index ? "," : "") + keywords[index];
+    return joined;
 }
 
 std::function<void()> parseMetadata(const std::shared_ptr<Kasel>& kasel, const PropertyDictionary& properties)
@@ -422,15 +428,24 @@ void writeIntoPhotos(const std::shared_ptr<Kasel>& kasel, const std::vector<std:
     auto rewritten = std::make_shared<std::atomic<std::size_t>>(0);
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
         [photos, inputs = std::move(inputs), changes, location, rewritten] {
+            // All or nothing: a photo that cannot be rendered again withdraws the new versions of
+            // the others, so no photo says something the rest of the split does not.
+            std::vector<std::shared_ptr<Photos::PHAssetChangeRequest>> requests;
             for (auto& photo : photos) {
                 auto input = inputs.find(photo->localIdentifier);
-                if (input == inputs.end())
-                    continue;
-                if (auto request = updateMetadata(photo, input->second, changes)) {
-                    request->setLocation(location);
-                    ++*rewritten;
+                auto request = input == inputs.end() ? nullptr : updateMetadata(photo, input->second, changes);
+                if (!request) {
+                    Foundation::print("saveMetadataToImages: " + photo->localIdentifier
+                        + " could not be rewritten; no photo was changed");
+                    for (auto& made : requests)
+                        made->setContentEditingOutput(nullptr);
+                    return;
                 }
+                requests.push_back(request);
             }
+            for (auto& request : requests)
+                request->setLocation(location);
+            *rewritten = requests.size();
         },
         [completion, rewritten, expected = photos.size()](bool success, std::optional<Foundation::Error>) {
             Foundation::DispatchQueue::main().async(
@@ -468,6 +483,15 @@ void saveMetadataToImages(const std::shared_ptr<Kasel>& kasel, std::function<voi
         .async([kasel, photos, completion]() mutable {
             auto inputs = collectEditingInputs(photos);
             // The record is handed on, not copied: it is let go of on the main queue, where it lives.
+            if (inputs.size() < photos.size()) {
+                // Rewriting only the photos that came would leave the split saying two things.
+                Foundation::print("saveMetadataToImages: not every photo could be had; no photo was changed");
+                Foundation::DispatchQueue::main().async([kasel = std::move(kasel), completion] {
+                    if (completion)
+                        completion(false);
+                });
+                return;
+            }
             Foundation::DispatchQueue::main().async(
                 [kasel = std::move(kasel), photos, inputs = std::move(inputs), completion]() mutable {
                     writeIntoPhotos(kasel, photos, std::move(inputs), completion);

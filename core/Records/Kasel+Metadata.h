@@ -20,6 +20,8 @@ namespace Kasels {
 
 // The keywords text split at every "," as it stands: no trimming, and "" gives one empty keyword.
 std::vector<std::string> splitKeywords(std::string_view keywords);
+// The keywords joined into one text with ",", as `keywords` holds them.
+std::string joinedKeywords(const std::vector<std::string>& keywords);
 
 // Reads the photo of the record's `localIdentifier` and the photo's image properties into the nine
 // display values (location, title, body, keywords, lens, exposure, focal, iso, filesize). Returns
@@ -37,8 +39,9 @@ std::string dimensionsText(const Kasel& kasel);
 
 // Writes title, body and keywords into the whole picture and every tile in one photo-library change,
 // and gives each the record's place when storing it is on, or takes the place away otherwise (also
-// from the file). Completion: false at once when a photo is missing (nothing is changed); otherwise,
-// on the main queue, true only when the change succeeded and every photo was rewritten.
+// from the file). All or nothing: when a photo is missing, its editing input does not arrive, or it
+// cannot be rendered again, no photo is changed. Completion: false at once when a photo is missing;
+// otherwise, on the main queue, true exactly when every photo was rewritten (false: none was).
 void saveMetadataToImages(const std::shared_ptr<Kasel>& kasel, std::function<void(bool success)> completion);
 
 // Deletes the split's photos in one photo-library change (the system asks the user) and, only when

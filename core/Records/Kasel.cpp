@@ -83,12 +83,16 @@ std::optional<std::string> Kasel::copyrightText() const
 
 std::optional<Location::CLLocation> Kasel::geoLocation() const
 {
-    auto text = location();
+    return placeOfLocationText(location());
+}
+
+std::optional<Location::CLLocation> placeOfLocationText(std::string_view text)
+{
     auto comma = text.find(',');
     if (text.empty() || comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         return std::nullopt;
-    auto latitude = Foundation::parseDecimal(std::string_view(text).substr(0, comma));
-    auto longitude = Foundation::parseDecimal(std::string_view(text).substr(comma + 1));
+    auto latitude = Foundation::parseDecimal(text.substr(0, comma));
+    auto longitude = Foundation::parseDecimal(text.substr(comma + 1));
     // "nan,inf" or "200,0" parse as numbers but name no place on Earth.
     if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude)
         || std::abs(*latitude) > 90 || std::abs(*longitude) > 180)

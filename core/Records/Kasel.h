@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Kasels {
 
@@ -79,6 +80,10 @@ public:
 private:
     Kasel();
 };
+
+// A location text as `location` holds it ("latitude,longitude") read as a place on Earth; nothing for
+// any other text.
+std::optional<Location::CLLocation> placeOfLocationText(std::string_view text);
 
 // The first split whose `localIdentifier` is this one (deleted ones too), or nullptr. Any thread: the
 // record belongs to the calling thread's database instance.

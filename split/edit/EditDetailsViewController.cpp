@@ -1,5 +1,6 @@
 #include "split/edit/EditDetailsViewController.h"
 
+#include "core/Records/Kasel+Metadata.h"
 #include "core/Strings/LocalizedText.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/Lists/UINib.h"
@@ -28,27 +29,6 @@ std::string valueOrEmpty(
         return {};
     auto found = values->find(key);
     return found == values->end() ? std::string() : found->second;
-}
-
-std::vector<std::string> splitAtCommas(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (true) {
-        auto comma = text.find(',', start);
-        pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            return pieces;
-        start = comma + 1;
-    }
-}
-
-std::string joinedWithCommas(const std::vector<std::string>& pieces)
-{
-    std::string text;
-    for (auto& piece : pieces)
-        text += (text.empty() ? "" : ",") + piece;
-    return text;
 }
 
 } // namespace
@@ -156,18 +136,21 @@ std::shared_ptr<UITableViewCell> EditDetailsViewController::detailsCell(
         auto& field = *cell->tagsField;
         field.textDelegate = self;
         field.tag = path.row();
+        // Refilling the chips is not an edit.
+        m_fillingTagsRow = true;
         field.removeTags();
         auto keywords = row.key ? valueOrEmpty(currentValues, *row.key) : std::string();
         if (!keywords.empty())
-            field.addTags(splitAtCommas(keywords));
+            field.addTags(splitKeywords(keywords));
+        m_fillingTagsRow = false;
         field.setPlaceholder(row.label.value_or(""));
         return cell;
     }
     case EditOptionType::location: {
         auto dequeued = table.dequeueReusableCell("LocationField", path);
-        if (auto cell = std::dynamic_pointer_cast<EditLocationTableViewCell>(dequeued)) {
+        if (auto cell = std::dynamic_pointer_cast<EditLocationTableViewCell>(dequeued); cell && kasel) {
             cell->delegate = self;
-            fillLocationCell(*cell);
+            fillLocationRow(*cell, currentValues, *kasel);
         }
         return dequeued;
     }
@@ -184,13 +167,6 @@ std::shared_ptr<UITableViewCell> EditDetailsViewController::detailsCell(
     }
 }
 
-void EditDetailsViewController::fillLocationCell(EditLocationTableViewCell& cell)
-{
-    auto text = valueOrEmpty(currentValues, "locationString");
-    auto place = kasel ? kasel->geoLocation() : std::nullopt;
-    bool isOn = valueOrEmpty(currentValues, storeLocationKey) == "enabled" && place;
-    cell.fillPlace(place, text, isOn);
-}
 
 // A row may grow while the table is still asking for its cell (the location row opens its map as it
 // is filled); the table measures its rows again on the next turn, once that cell is in place.
@@ -208,7 +184,7 @@ void EditDetailsViewController::relayoutRows()
 std::pair<int, std::string> EditDetailsViewController::rowAndText(UITextField& input) const
 {
     if (auto tags = TagInputField::owning(input))
-        return { tags->tag, joinedWithCommas(tags->tags()) };
+        return { tags->tag, joinedKeywords(tags->tags()) };
     return { input.tag, input.text() };
 }
 
@@ -265,6 +241,20 @@ void EditDetailsViewController::showLocationSearch(const std::shared_ptr<EditLoc
             storePlace(*self->currentValues, place, addressText);
             self->notifyDetailsChanged();
         });
+}
+
+// A chip added or removed (with its ×, while the tag input is not being edited) is an edit of its
+// own: waiting for the editing to end would lose it.
+void EditDetailsViewController::tagsDidChange(EditTagsTableViewCell& cell)
+{
+    if (m_fillingTagsRow || data.empty() || !currentValues)
+        return;
+    auto row = cell.tagsField->tag;
+    if (row < 0 || row >= int(data.size()))
+        return;
+    if (auto& key = data[std::size_t(row)].key)
+        (*currentValues)[*key] = joinedKeywords(cell.tagsField->tags());
+    notifyDetailsChanged();
 }
 
 void EditDetailsViewController::locationSwitchChanged(EditLocationTableViewCell&, bool isOn)

@@ -77,7 +77,7 @@ public:
     void textFieldDidEndEditing(UIKit::UITextField&) override;
 
     void cellHeightDidChange(EditTagsTableViewCell&) override { relayoutRows(); }
-    void tagsDidChange(EditTagsTableViewCell&) override { }
+    void tagsDidChange(EditTagsTableViewCell&) override;
     void cellHeightDidChange(EditLocationTableViewCell&) override { relayoutRows(); }
     void openLocationView(EditLocationTableViewCell&) override;
     void locationSwitchChanged(EditLocationTableViewCell&, bool isOn) override;
@@ -89,7 +89,8 @@ private:
     void relayoutRows();
     // The row an input edits (the tags row for the tag field's own input) and the text it holds.
     std::pair<int, std::string> rowAndText(UIKit::UITextField&) const;
-    void fillLocationCell(EditLocationTableViewCell&);
+
+    bool m_fillingTagsRow { false };
 };
 
 } // namespace Kasels

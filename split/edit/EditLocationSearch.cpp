@@ -69,6 +69,23 @@ bool isSearchableText(const std::string& text)
     return Location::PlaceText::characterCount(text) >= minimumCharacters;
 }
 
+void fillLocationRow(EditLocationTableViewCell& cell,
+    const std::optional<std::map<std::string, std::string>>& values, const Kasel& record)
+{
+    auto working = [&](const std::string& key) -> std::optional<std::string> {
+        if (!values)
+            return std::nullopt;
+        auto found = values->find(key);
+        return found == values->end() ? std::nullopt : std::optional(found->second);
+    };
+    auto pickedPlace = working("location");
+    auto place = pickedPlace ? placeOfLocationText(*pickedPlace) : record.geoLocation();
+    auto address = working("locationString").value_or(record.locationString());
+    auto stored = working("storeLocation");
+    bool isOn = (stored ? *stored == "enabled" : record.storeLocation()) && place;
+    cell.fillPlace(place, address, isOn);
+}
+
 std::string locationText(const Location::CLLocation& location)
 {
     return Foundation::shortestText(location.coordinate.latitude) + ","

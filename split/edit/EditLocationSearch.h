@@ -2,6 +2,7 @@
 
 // The location search as its hosts (the metadata panel, the edit screen) open it from their location
 // row and take its answer into that row. Main thread only.
+#include "core/Records/Kasel.h"
 #include "platform/location/CLLocation.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
 #include "platform/uikit/Controllers/UIViewController.h"
@@ -38,6 +39,13 @@ void storePlace(std::map<std::string, std::string>& values, const Location::CLLo
 // Whether the search text is long enough to look places up: two characters as the user sees them
 // ("é" is one, typed precomposed or with a combining accent; "東京" is two), not two bytes.
 bool isSearchableText(const std::string& text);
+
+// Fills a host's location row from its working values, so that a row filled again (scrolled back
+// into view, or reused) shows what the user set and not what the record held: the place picked
+// ("location"), the address ("locationString") and whether the place is stored ("storeLocation", on
+// only with a place). What the values lack, or all of it when there are none, comes from the record.
+void fillLocationRow(EditLocationTableViewCell&, const std::optional<std::map<std::string, std::string>>& values,
+    const Kasel& record);
 
 // "latitude,longitude", each the shortest text that reads back as the same number ("45.0" for 45).
 std::string locationText(const Location::CLLocation&);

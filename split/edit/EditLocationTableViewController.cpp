@@ -77,6 +77,15 @@ void EditLocationTableViewController::viewWillAppear(bool animated)
     tableView->setBackgroundColor(barTintColor());
 }
 
+// The user came to type a place: the search field takes the keyboard, so nothing typed goes on into
+// a field of the screen underneath that is no longer seen.
+void EditLocationTableViewController::viewDidAppear(bool animated)
+{
+    UIViewController::viewDidAppear(animated);
+    if (searchController && !isDismissing)
+        searchController->searchBar()->searchTextField()->becomeFirstResponder();
+}
+
 void EditLocationTableViewController::back()
 {
     if (auto navigation = navigationController())

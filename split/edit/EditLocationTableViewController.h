@@ -42,6 +42,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void back();
 
     void updateSearchResultsForSearchController(UIKit::UISearchController&) override;

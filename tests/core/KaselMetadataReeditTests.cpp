@@ -6,6 +6,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/UUID.h"
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "tests/core/MetadataTestSupport.h"
@@ -200,34 +201,59 @@ TEST_F(KaselReeditTest, AChangeTheUserDoesNotAllowReportsFailure)
     EXPECT_EQ(text(TestSupport::exiftool(photoFile(split.photos[0])), "IPTC:ObjectName"), "Harbour at dusk");
 }
 
-// One photo that cannot be had must not let the screen claim success; the others are written.
-TEST_F(KaselReeditTest, APhotoThatCannotBeHadReportsFailureAndTheOthersAreWritten)
+// A re-edit is all or nothing: a photo that cannot be had (its download fails, or the library stays
+// silent), or one that cannot be rendered again after others were, leaves every file as it was.
+TEST_F(KaselReeditTest, APhotoThatCannotBeHadOrRenderedChangesNoPhoto)
 {
-    Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(split.photos[2], { 0.1, 2, true });
-    edit([](Kasel& kasel) { kasel.setTitle("Partly written"); });
+    struct Case {
+        const char* name;
+        std::function<void(const SavedSplit&)> spoil;
+        const char* consoleLine;
+    };
+    auto cutShort = [](const std::string& identifier) {
+        // The head still reads, so the library keeps the photo; its picture data ends early.
+        auto file = photoFile(identifier);
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) - 8);
+        Photos::PHPhotoLibrary::sharedPhotoLibrary()->rescanLibraryFolder();
+        ASSERT_TRUE(fetchPhoto(identifier));
+    };
+    const Case cases[] = {
+        { "download fails",
+            [](const SavedSplit& split) {
+                Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(split.photos[2], { 0.1, 2, true });
+            },
+            "saveMetadataToImages: not every photo could be had; no photo was changed" },
+        { "library stays silent",
+            [](const SavedSplit& split) {
+                editingInputTimeout = 0.5;
+                Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(split.photos[4], { 3, 1, false });
+            },
+            "saveMetadataToImages: the photo library did not hand over every photo in time" },
+        // The first tile is the last one rendered: the whole picture and five tiles were done.
+        { "the last photo cannot be rendered again",
+            [&](const SavedSplit& split) { cutShort(split.photos[1]); }, "could not be rewritten; no photo was changed" },
+    };
+    for (auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto spoilt = saveSplit(database, 6, Foundation::UUID().uuidString());
+        test.spoil(spoilt);
+        ASSERT_FALSE(database->write([&] { spoilt.kasel->setTitle("Partly written"); }));
+        std::vector<Foundation::Data> before;
+        for (auto& identifier : spoilt.photos)
+            before.push_back(Foundation::FileManager::defaultManager().contents(photoFile(identifier)).value());
+        Foundation::ConsoleCapture capture;
 
-    EXPECT_EQ(reedit(split.kasel), false);
+        EXPECT_EQ(reedit(spoilt.kasel), false);
 
-    for (std::size_t position = 0; position < split.photos.size(); ++position) {
-        auto title = text(TestSupport::exiftool(photoFile(split.photos[position])), "IPTC:ObjectName");
-        EXPECT_EQ(title, position == 2 ? "Harbour at dusk" : "Partly written") << position;
+        EXPECT_TRUE(capture.contains(test.consoleLine));
+        for (std::size_t position = 0; position < spoilt.photos.size(); ++position) {
+            EXPECT_EQ(Foundation::FileManager::defaultManager().contents(photoFile(spoilt.photos[position])),
+                before[position])
+                << position;
+            EXPECT_FALSE(fetchPhoto(spoilt.photos[position])->record()->adjustmentData) << position;
+        }
+        editingInputTimeout = 60;
     }
-}
-
-TEST_F(KaselReeditTest, ALibraryThatStaysSilentEndsTheWaitWithFailure)
-{
-    editingInputTimeout = 0.5;
-    Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(split.photos[4], { 3, 1, false });
-    edit([](Kasel& kasel) { kasel.setTitle("Without the slow one"); });
-    Foundation::ConsoleCapture capture;
-
-    EXPECT_EQ(reedit(split.kasel), false);
-
-    EXPECT_TRUE(
-        capture.contains("saveMetadataToImages: the photo library did not hand over every photo in time"));
-    EXPECT_EQ(
-        text(TestSupport::exiftool(photoFile(split.photos[0])), "IPTC:ObjectName"), "Without the slow one");
-    EXPECT_EQ(text(TestSupport::exiftool(photoFile(split.photos[4])), "IPTC:ObjectName"), "Harbour at dusk");
 }
 
 class KaselDeleteTest : public KaselReeditTest {

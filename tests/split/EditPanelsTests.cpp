@@ -8,6 +8,7 @@
 #include "split/edit/Cells/EditLocationTableViewCell.h"
 #include "split/edit/Cells/EditTagsTableViewCell.h"
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
+#include "core/Records/Kasel.h"
 #include "split/edit/EditLocationTableViewController.h"
 #include "tests/split/SplitScreenFixture.h"
 
@@ -222,7 +223,7 @@ TEST_F(EditPanels, RulerSnapsToWholeDegreesClampsAtFortyFiveAndResets)
     writeScreenshot("panel-rotation");
 }
 
-TEST_F(EditPanels, KeywordChipsWrapOntoASecondLineAndReachTheValuesWhenEditingEnds)
+TEST_F(EditPanels, KeywordChipsWrapOntoASecondLineAndReachTheValuesAsTheyAreMade)
 {
     auto details = screen->editDetailsViewController;
     open(screen->enableMetadataButton);
@@ -238,8 +239,8 @@ TEST_F(EditPanels, KeywordChipsWrapOntoASecondLineAndReachTheValuesWhenEditingEn
     EXPECT_EQ(field->tags().size(), 6u);
     EXPECT_GT(details->tableView->rectForRow(IndexPath(2, 0)).height(), oneLine)
         << "the row grew with its chips";
-    EXPECT_EQ(details->currentValues->at("keywords"), "harbour,boats,dusk")
-        << "tags reach the values when editing ends";
+    EXPECT_EQ(details->currentValues->at("keywords"), "harbour,boats,dusk,lighthouse,evening,seaside")
+        << "each chip reaches the values as it is made";
     writeScreenshot("panel-metadata-tags");
 
     // Return in the tag input does nothing (the next row is the location row); a drag ends editing.
@@ -340,7 +341,7 @@ TEST_F(EditPanels, WatermarkRowsTakeNoSelectionAndAnEmptiedNameLeavesTheNoticeAl
 }
 
 // Without a place the switch cannot be turned on; a location text that is not two finite numbers in
-// range is no place.
+// range is no place. A place without an address can be switched off like any other.
 TEST_F(EditPanels, LocationRowWithoutAPlaceOffersToAddOne)
 {
     struct Case {
@@ -354,8 +355,9 @@ TEST_F(EditPanels, LocationRowWithoutAPlaceOffersToAddOne)
         { "", "", "Add Location", false, false },
         { "nan,2.2945", "", "Add Location", false, false },
         { "48.8584,200", "", "Add Location", false, false },
-        { "48.8584,2.2945", "", "No Name", true, false },
         { "", "Somewhere", "Somewhere", false, true },
+        // A place without an address: switched off below, so it comes last.
+        { "48.8584,2.2945", "", "No Name", true, true },
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.location);
@@ -369,7 +371,64 @@ TEST_F(EditPanels, LocationRowWithoutAPlaceOffersToAddOne)
         EXPECT_EQ(row->locationSwitch->isOn, test.on);
         EXPECT_EQ(row->label->alpha(), test.on ? 1 : 0.3);
         EXPECT_EQ(row->locationSwitch->isEnabled(), test.enabled);
+        bool switchOff = test.on && test.enabled;
+        if (switchOff) {
+            ASSERT_TRUE(driver->tap(row->locationSwitch));
+            EXPECT_FALSE(row->locationSwitch->isOn);
+        }
         ASSERT_TRUE(driver->tap(screen->toolbarDoneButton));
         driver->advance(1);
+        EXPECT_EQ(screen->kasel->storeLocation(), !switchOff);
     }
+}
+
+// A chip removed with its ×, while nothing is being typed, is an edit: the split leaves it out.
+TEST_F(EditPanels, AChipRemovedWithItsCrossIsLeftOutOfTheSplit)
+{
+    open(screen->enableMetadataButton);
+    auto row = metadataRow<EditTagsTableViewCell>(2);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->tagsField->chips().size(), 3u);
+    ASSERT_TRUE(driver->tap(row->tagsField->chips()[1]->removeButton()));
+    EXPECT_EQ(row->tagsField->tags(), (std::vector<std::string> { "harbour", "dusk" }));
+    EXPECT_EQ(screen->detailsButtonChangedView->alpha(), 1);
+    writeScreenshot("panel-metadata-chip-removed");
+
+    ASSERT_TRUE(driver->tap(screen->toolbarDoneButton));
+    driver->advance(1);
+    EXPECT_EQ(screen->kasel->keywords(), "harbour,dusk");
+    ASSERT_TRUE(driver->tap(screen->splitButton));
+    ASSERT_TRUE(driver->waitUntil([&] { return screen->exported; }, 120));
+    auto stored = kaselWithLocalIdentifier(screen->kasel->localIdentifier());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->keywords(), "harbour,dusk");
+}
+
+// "Add Location" tapped while a keyword is being typed: the search field takes the keyboard, so what
+// is typed next is the search, not a keyword behind it.
+TEST_F(EditPanels, TypingAfterAddLocationGoesToTheSearchField)
+{
+    open(screen->enableMetadataButton);
+    auto tags = metadataRow<EditTagsTableViewCell>(2);
+    ASSERT_TRUE(tags);
+    ASSERT_TRUE(driver->tap(tags->tagsField->textField()));
+    driver->type("sea");
+    ASSERT_TRUE(driver->tap(metadataRow<EditLocationTableViewCell>(3)->chooseButton));
+    driver->advance(1);
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(
+        screen->navigationController()->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto search = std::dynamic_pointer_cast<EditLocationTableViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(search);
+    auto field = search->searchController->searchBar()->searchTextField();
+    EXPECT_TRUE(field->isFirstResponder());
+
+    field->editor().selectAll();
+    driver->type("Lisb");
+    EXPECT_EQ(field->text(), "Lisb");
+    EXPECT_EQ(tags->tagsField->textField()->text().find("Lisb"), std::string::npos);
+    for (auto& tag : tags->tagsField->tags())
+        EXPECT_EQ(tag.find("Lisb"), std::string::npos) << tag;
+    EXPECT_TRUE(driver->waitUntil([&] { return !search->results.empty(); }, 120));
+    writeScreenshot("panel-location-search-focused");
 }

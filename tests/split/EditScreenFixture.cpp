@@ -196,6 +196,24 @@ bool EditScreenFixture::isShown() const
     return navigation && navigation->topViewController() == screen;
 }
 
+std::shared_ptr<UIKit::UIAlertController> EditScreenFixture::shownAlert() const
+{
+    if (auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(screen->presentedViewController()))
+        return alert;
+    auto navigation = screen->navigationController();
+    return navigation ? std::dynamic_pointer_cast<UIKit::UIAlertController>(navigation->presentedViewController())
+                      : nullptr;
+}
+
+void EditScreenFixture::forgetSplit(const std::shared_ptr<Kasels::Kasel>& record)
+{
+    auto database = record->database();
+    EXPECT_FALSE(database->write([&] {
+        database->deleteObjects(Kasels::images(record->uuid()));
+        database->deleteObject(record);
+    }));
+}
+
 std::vector<std::string> EditScreenFixture::eventNames()
 {
     return TestSupport::analyticsEventNamesSince(m_eventsBefore);

@@ -8,6 +8,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/photos/PHScriptedSystemPolicy.h"
 #include "platform/shell/TestDriver.h"
+#include "platform/uikit/Controllers/UIAlertController.h"
 #include "split/View Controllers/EditViewController/EditViewController.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,10 @@ protected:
     // Taps a text row, replaces its text by typing and ends the editing.
     void retype(int row, const std::string& text);
     bool isShown() const;
+    // The alert the screen shows (presented by the screen or its navigation controller), or null.
+    std::shared_ptr<UIKit::UIAlertController> shownAlert() const;
+    // Removes the split's records, so that the next `saveSplit` stands alone.
+    void forgetSplit(const std::shared_ptr<Kasels::Kasel>&);
     // The names of the analytics events logged since the screen opened.
     std::vector<std::string> eventNames();
     std::string eventParameters(const std::string& name);

@@ -2,6 +2,7 @@
 // working values, Done writing them into the record and the saved photos (read back by exiftool),
 // leaving putting the loaded values back, and Delete removing photos and records.
 #include "core/Records/Kasel+Metadata.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHFetchResult.h"
@@ -35,6 +36,14 @@ std::filesystem::path photoFile(const std::string& identifier)
         = Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ identifier }, std::nullopt)->firstObject();
     return photo ? Photos::PHPhotoLibrary::sharedPhotoLibrary()->fileOf(*photo->record())
                  : std::filesystem::path();
+}
+
+Foundation::Data bytesOf(const std::string& identifier)
+{
+    auto file = photoFile(identifier);
+    auto bytes = Foundation::FileManager::defaultManager().contents(file);
+    EXPECT_TRUE(bytes) << "no file for " << identifier << " at " << file;
+    return bytes.value_or(Foundation::Data {});
 }
 
 std::string tag(const nlohmann::json& tags, const std::string& key)
@@ -99,7 +108,7 @@ TEST_F(EditScreenFixture, ShowsTheSplitFromItsRecord)
     writeScreenshot("edit-screen-rows");
 }
 
-// What the row of the place shows, from the record's saved values alone.
+// What the row of the place shows when the screen opens: the record's saved place.
 TEST_F(EditScreenFixture, TheLocationRowFollowsTheSavedPlace)
 {
     struct Case {
@@ -116,7 +125,7 @@ TEST_F(EditScreenFixture, TheLocationRowFollowsTheSavedPlace)
         { "place not stored", "Lisbon, Portugal", "38.7223,-9.1393", false, false, true, true,
             "Lisbon, Portugal" },
         { "address only", "Lisbon, Portugal", "", true, false, true, false, "Lisbon, Portugal" },
-        { "place only", "", "38.7223,-9.1393", true, true, false, true, "No Name" },
+        { "place only", "", "38.7223,-9.1393", true, true, true, true, "No Name" },
         { "neither", "", "", true, false, false, false, "Add Location" },
     };
     auto record = saveSplit(1);
@@ -139,6 +148,103 @@ TEST_F(EditScreenFixture, TheLocationRowFollowsTheSavedPlace)
         screen->navigationController()->popViewController(false);
         driver->runUntilIdle();
     }
+}
+
+// The rows are filled again whenever they come back into view; they show what the user set, and
+// Done saves it. A split of one tile has a tall whole picture, so the top of the list hides the rows.
+TEST_F(EditScreenFixture, RowsScrolledAwayAndBackKeepWhatTheUserSet)
+{
+    openEditScreen(saveSplit(1));
+    retype(titleRow, "Harbour, kept");
+    auto tags = cellAt<EditTagsTableViewCell>(keywordsRow);
+    ASSERT_TRUE(driver->tap(tags->tagsField->chips().at(0)->removeButton()));
+    auto location = cellAt<EditLocationTableViewCell>(locationRow);
+    ASSERT_TRUE(driver->tap(location->locationSwitch));
+    EXPECT_EQ(location->label->alpha(), 0.3);
+
+    // Dragged to the top: the rows leave the screen, and come back refilled.
+    ASSERT_TRUE(driver->pan(screen->tableView, CGPoint { 0, 2000 }));
+    driver->advance(2);
+    EXPECT_FALSE(screen->tableView->cellForRow(IndexPath(locationRow, 0)));
+    EXPECT_EQ(cellAt<EditTextFieldTableViewCell>(titleRow)->textField->text(), "Harbour, kept");
+    EXPECT_EQ(cellAt<EditTagsTableViewCell>(keywordsRow)->tagsField->tags(), std::vector<std::string> { "boats" });
+    location = cellAt<EditLocationTableViewCell>(locationRow);
+    EXPECT_FALSE(location->locationSwitch->isOn);
+    EXPECT_TRUE(location->locationSwitch->isEnabled());
+    EXPECT_EQ(location->label->alpha(), 0.3);
+    writeScreenshot("edit-screen-location-off");
+
+    screen->doneButton->sendAction();
+    ASSERT_TRUE(driver->waitUntil([&] { return !isShown(); }, 30));
+    EXPECT_EQ(loaded(*storedKasel()),
+        (Loaded { "Harbour, kept", "Boats coming home", "boats", "Lisbon, Portugal", "38.7223,-9.1393", false }));
+    for (auto& identifier : photos) {
+        SCOPED_TRACE(identifier);
+        auto file = TestSupport::exiftool(photoFile(identifier));
+        EXPECT_EQ(tag(file, "IPTC:ObjectName"), "Harbour, kept");
+        EXPECT_EQ(TestSupport::exiftoolList(file, "IPTC:Keywords"), std::vector<std::string> { "boats" });
+        EXPECT_FALSE(file.contains("GPS:GPSLatitude"));
+    }
+}
+
+// A picked place shown again after scrolling is the picked one, and Done puts it into every photo.
+TEST_F(EditScreenFixture, APickedPlaceScrolledAwayAndBackIsTheOneSaved)
+{
+    openEditScreen(saveSplit(1));
+    auto location = cellAt<EditLocationTableViewCell>(locationRow);
+    ASSERT_TRUE(driver->tap(location->chooseButton));
+    driver->runUntilIdle();
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto search = std::dynamic_pointer_cast<EditLocationTableViewController>(navigation->topViewController());
+    ASSERT_TRUE(search);
+    search->callback(*search, Location::CLLocation(48.8584, 2.2945), std::string("Paris, France"));
+    driver->advance(1);
+
+    ASSERT_TRUE(driver->pan(screen->tableView, CGPoint { 0, 2000 }));
+    driver->advance(2);
+    EXPECT_FALSE(screen->tableView->cellForRow(IndexPath(locationRow, 0)));
+    location = cellAt<EditLocationTableViewCell>(locationRow);
+    EXPECT_EQ(location->label->text(), "Paris, France");
+    ASSERT_TRUE(location->mapPoint);
+    EXPECT_EQ(location->mapPoint->coordinate.latitude, 48.8584);
+    EXPECT_TRUE(location->locationSwitch->isOn);
+
+    screen->doneButton->sendAction();
+    ASSERT_TRUE(driver->waitUntil([&] { return !isShown(); }, 30));
+    EXPECT_EQ(storedKasel()->location(), "48.8584,2.2945");
+    EXPECT_EQ(storedKasel()->locationString(), "Paris, France");
+    EXPECT_TRUE(storedKasel()->storeLocation());
+    for (auto& identifier : photos) {
+        SCOPED_TRACE(identifier);
+        auto file = TestSupport::exiftool(photoFile(identifier));
+        EXPECT_EQ(file.value("GPS:GPSLatitude", 0.0), 48.8584);
+        EXPECT_EQ(file.value("GPS:GPSLongitude", 0.0), 2.2945);
+    }
+}
+
+// A place without an address (the open sea) can be switched off like any other, and Done takes it
+// out of the photos.
+TEST_F(EditScreenFixture, APlaceWithoutAnAddressCanBeSwitchedOff)
+{
+    auto record = saveSplit(1);
+    ASSERT_FALSE(record->database()->write([&] {
+        record->setLocationString("");
+        record->setLocation("38.5,-28.0");
+    }));
+    openEditScreen(record);
+    auto location = cellAt<EditLocationTableViewCell>(locationRow);
+    EXPECT_EQ(location->label->text(), "No Name");
+    ASSERT_TRUE(location->locationSwitch->isOn);
+
+    ASSERT_TRUE(driver->tap(location->locationSwitch));
+    EXPECT_FALSE(location->locationSwitch->isOn);
+    screen->doneButton->sendAction();
+    ASSERT_TRUE(driver->waitUntil([&] { return !isShown(); }, 30));
+
+    EXPECT_FALSE(storedKasel()->storeLocation());
+    for (auto& identifier : photos)
+        EXPECT_FALSE(TestSupport::exiftool(photoFile(identifier)).contains("GPS:GPSLatitude")) << identifier;
 }
 
 // Done with edits of every field: the record and every photo of the split take them, and the screen
@@ -235,26 +341,70 @@ TEST_F(EditScreenFixture, DoneWithoutAnEditOnlyGoesBack)
     EXPECT_EQ(loaded(*storedKasel()), asSaved);
 }
 
-// The photo library refuses the change: the record keeps the edits while the screen stays, and
-// leaving puts back all six edited fields, so record and photos agree again.
-TEST_F(EditScreenFixture, LeavingAfterAFailedPhotoUpdateRestoresTheLoadedValues)
+// A re-edit that cannot write every photo writes none: the record goes back at once to what the
+// photos say, the screen says so and stays, and Done can be tried again. The library refuses the
+// change; a tile cannot be had (its download fails); the first tile cannot be rendered again after
+// the whole picture and the other tiles were.
+TEST_F(EditScreenFixture, AReeditThatCannotWriteEveryPhotoChangesNothingAndSaysSo)
 {
-    policy->setModificationAnswer(false);
-    openEditScreen(saveSplit());
-    retype(titleRow, "Not allowed");
-    ASSERT_TRUE(driver->tap(cellAt<EditLocationTableViewCell>(locationRow)->locationSwitch));
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* consoleLine;
+    };
+    const Case cases[] = {
+        // The change reaches the library, which asks the user, who declines.
+        { "change refused", [&] { policy->setModificationAnswer(false); }, "   saved!" },
+        { "tile cannot be had",
+            [&] { Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(photos[2], { 0.1, 2, true }); },
+            "not every photo could be had; no photo was changed" },
+        { "tile cannot be rendered again",
+            [&] {
+                // The head still reads, so the library keeps the photo; its picture data ends early.
+                auto file = photoFile(photos[1]);
+                std::filesystem::resize_file(file, std::filesystem::file_size(file) - 40);
+                Photos::PHPhotoLibrary::sharedPhotoLibrary()->rescanLibraryFolder();
+                ASSERT_EQ(photoFile(photos[1]), file);
+            },
+            "could not be rewritten; no photo was changed" },
+    };
+    for (auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        policy->setModificationAnswer(true);
+        openEditScreen(saveSplit());
+        test.spoil();
+        std::vector<Foundation::Data> before;
+        for (auto& identifier : photos)
+            before.push_back(bytesOf(identifier));
+        retype(titleRow, "Not written");
+        ASSERT_TRUE(driver->tap(cellAt<EditLocationTableViewCell>(locationRow)->locationSwitch));
 
-    screen->done(*screen->doneButton);
-    ASSERT_TRUE(driver->waitUntil([&] { return screen->doneButton->isEnabled(); }, 30));
-    EXPECT_TRUE(isShown());
-    EXPECT_EQ(storedKasel()->title(), "Not allowed");
-    EXPECT_FALSE(storedKasel()->storeLocation());
+        screen->done(*screen->doneButton);
+        ASSERT_TRUE(driver->waitUntil([&] { return screen->doneButton->isEnabled(); }, 30));
+        driver->advance(1);
 
-    screen->navigationController()->popViewController(false);
-    driver->runUntilIdle();
+        EXPECT_TRUE(isShown());
+        EXPECT_TRUE(console->contains(test.consoleLine));
+        auto alert = shownAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "Changes Not Saved");
+        EXPECT_EQ(loaded(*storedKasel()), asSaved);
+        for (std::size_t position = 0; position < photos.size(); ++position)
+            EXPECT_EQ(bytesOf(photos[position]), before[position]) << position;
+        // The edits stay on screen for another try.
+        EXPECT_EQ(screen->currentValues->at("title"), "Not written");
+        EXPECT_FALSE(cellAt<EditLocationTableViewCell>(locationRow)->locationSwitch->isOn);
+        if (std::string(test.name) == "change refused")
+            writeScreenshot("edit-screen-changes-not-saved");
+        ASSERT_TRUE(driver->tap("OK"));
+        driver->advance(1);
+        EXPECT_FALSE(shownAlert());
 
-    EXPECT_EQ(loaded(*storedKasel()), asSaved);
-    EXPECT_EQ(tag(TestSupport::exiftool(photoFile(photos[0])), "IPTC:ObjectName"), "Harbour at dusk");
+        screen->navigationController()->popViewController(false);
+        driver->runUntilIdle();
+        EXPECT_EQ(loaded(*storedKasel()), asSaved);
+        forgetSplit(storedKasel());
+    }
 }
 
 TEST_F(EditScreenFixture, AFailedRecordWriteOnDoneIsReportedAndLeavesThePhotos)
@@ -270,6 +420,9 @@ TEST_F(EditScreenFixture, AFailedRecordWriteOnDoneIsReportedAndLeavesThePhotos)
     EXPECT_TRUE(console->contains("EditViewController: the edits could not be saved: "));
     EXPECT_TRUE(screen->doneButton->isEnabled());
     EXPECT_TRUE(isShown());
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Changes Not Saved");
     EXPECT_TRUE(policy->modificationRequests().empty());
     EXPECT_EQ(storedKasel()->title(), "Harbour at dusk");
 }

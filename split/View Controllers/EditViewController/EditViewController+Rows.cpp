@@ -17,14 +17,6 @@ namespace Kasels {
 
 using namespace UIKit;
 
-std::string EditViewController::joinedTags(const TagInputField& field)
-{
-    std::string joined;
-    for (auto& tag : field.tags())
-        joined += (joined.empty() ? "" : ",") + tag;
-    return joined;
-}
-
 std::shared_ptr<UITableViewCell> EditViewController::cellForRowAt(
     UITableView& table, const IndexPath& indexPath)
 {
@@ -104,15 +96,13 @@ std::shared_ptr<UITableViewCell> EditViewController::cellForRowAt(
     }
 }
 
-// From the record's saved values, not the working ones: the row shows what is stored until a place
-// is picked.
+// From the working values: a row scrolled away and back, or reused, shows what the user set, and
+// so does what Done saves.
 void EditViewController::configureLocationCell(EditLocationTableViewCell& cell)
 {
     cell.delegate = std::static_pointer_cast<EditLocationTableViewCellDelegate>(sharedEditViewController());
-    auto place = kasel ? kasel->geoLocation() : std::nullopt;
-    auto address = kasel ? kasel->locationString() : std::string();
-    bool isOn = kasel && kasel->storeLocation() && place;
-    cell.fillPlace(place, address, isOn);
+    if (kasel)
+        fillLocationRow(cell, currentValues, *kasel);
 }
 
 // The whole picture fills the row's width less its margins; without its photo (or a size for it)
@@ -140,20 +130,26 @@ void EditViewController::textFieldDidBeginEditing(UITextField& field)
     activeTableViewRow = tags ? tags->tag : field.tag;
 }
 
+// Every edit goes into the working values at once: Done saves them whether or not the row is still
+// on screen.
 void EditViewController::textFieldDidChange(UITextField& field)
 {
-    hasChanged = true;
     auto row = std::size_t(field.tag);
+    storeWorkingValue(row, field.text());
     if (row < data.size() && data[row].key == "title")
         setTitle(field.text());
-    doneButton->setEnabled(true);
+    markChanged();
 }
 
 void EditViewController::textFieldDidEndEditing(UITextField& field)
 {
     auto tags = TagInputField::owning(field);
     auto row = std::size_t(tags ? tags->tag : field.tag);
-    auto value = tags ? joinedTags(*tags) : field.text();
+    storeWorkingValue(row, tags ? joinedKeywords(tags->tags()) : field.text());
+}
+
+void EditViewController::storeWorkingValue(std::size_t row, const std::string& value)
+{
     if (row < data.size() && data[row].key && currentValues)
         (*currentValues)[*data[row].key] = value;
 }
@@ -212,10 +208,12 @@ void EditViewController::cellHeightDidChange(EditTagsTableViewCell&)
     tableView->endUpdates();
 }
 
-void EditViewController::tagsDidChange(EditTagsTableViewCell&)
+void EditViewController::tagsDidChange(EditTagsTableViewCell& cell)
 {
-    if (!m_configuringCell)
-        markChanged();
+    if (m_configuringCell)
+        return;
+    storeWorkingValue(std::size_t(cell.tagsField->tag), joinedKeywords(cell.tagsField->tags()));
+    markChanged();
 }
 
 } // namespace Kasels

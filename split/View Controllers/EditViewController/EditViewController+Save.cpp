@@ -4,11 +4,12 @@
 
 #include "core/Records/DefaultDatabase.h"
 #include "core/Records/Kasel+Metadata.h"
+#include "core/Strings/LocalizedText.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Controllers/UIAlertController.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
-#include "split/edit/Cells/EditTextFieldTableViewCell.h"
 
 namespace Kasels {
 
@@ -41,6 +42,7 @@ void EditViewController::saveChanges(UIBarButtonItem& doneItem)
         if (auto failure = kasel->database()->write([&] { applyCurrentValuesToRecord(); })) {
             Foundation::print("EditViewController: the edits could not be saved: " + failure->description());
             doneItem.setEnabled(true);
+            showChangesNotSaved();
             return;
         }
     }
@@ -51,19 +53,27 @@ void EditViewController::saveChanges(UIBarButtonItem& doneItem)
     });
 }
 
+// A re-edit that fails changes no photo, so the record goes back to what the photos still say, at
+// once: the user may stay, leave or try again, and record and photos agree meanwhile.
 void EditViewController::finishSave(bool success)
 {
     doneButton->setEnabled(true);
-    if (!success)
+    if (!success) {
+        restorePreviousValues();
+        showChangesNotSaved();
         return;
+    }
     previousValues.reset();
     if (auto navigation = navigationController())
         navigation->popViewController(true);
 }
 
-std::shared_ptr<UITableViewCell> EditViewController::loadedCellOf(std::size_t row)
+void EditViewController::showChangesNotSaved()
 {
-    return tableView->cellForRow(IndexPath(int(row), 0));
+    auto alert = UIAlertController::create(localizedText("changes_not_saved"),
+        localizedText("changes_not_saved_message"), UIAlertController::Style::alert);
+    alert->addAction(UIAlertAction::create(localizedText("ok"), UIAlertAction::Style::defaultStyle));
+    present(alert, true);
 }
 
 void EditViewController::writeValue(const std::string& key, const std::string& text)
@@ -74,44 +84,21 @@ void EditViewController::writeValue(const std::string& key, const std::string& t
         kasel->setValue(key, text);
 }
 
+// Every value from the working values, which every edit keeps current: a row that is off screen, or
+// a reused cell showing another row, cannot change what is saved.
 void EditViewController::applyCurrentValuesToRecord()
 {
-    auto current = currentValues.value_or(Values {});
-    auto writeCurrent = [&](const std::string& key) {
-        if (auto found = current.find(key); found != current.end())
-            writeValue(key, found->second);
-    };
-    for (std::size_t row = 0; row < data.size(); ++row) {
-        auto& option = data[row];
+    if (!currentValues)
+        return;
+    for (auto& option : data) {
         if (!option.key)
             continue;
-        auto& key = *option.key;
-        auto cell = loadedCellOf(row);
-        switch (option.type) {
-        case EditOptionType::textField:
-            if (auto field = std::dynamic_pointer_cast<EditTextFieldTableViewCell>(cell))
-                writeValue(key, field->textField->text());
-            else
-                writeCurrent(key);
-            break;
-        case EditOptionType::tags:
-            if (auto tags = std::dynamic_pointer_cast<EditTagsTableViewCell>(cell))
-                writeValue(key, joinedTags(*tags->tagsField));
-            else
-                writeCurrent(key);
-            break;
-        case EditOptionType::location: {
-            auto location = std::dynamic_pointer_cast<EditLocationTableViewCell>(cell);
-            if (location && location->locationSwitch)
-                kasel->setStoreLocation(location->locationSwitch->isOn);
-            else
-                writeCurrent("storeLocation");
-            writeCurrent("location");
-            writeCurrent("locationString");
-            break;
-        }
-        default:
-            break;
+        std::vector<std::string> keys { *option.key };
+        if (option.type == EditOptionType::location)
+            keys = { "storeLocation", "location", "locationString" };
+        for (auto& key : keys) {
+            if (auto found = currentValues->find(key); found != currentValues->end())
+                writeValue(key, found->second);
         }
     }
 }

@@ -118,10 +118,11 @@ private:
     void applyCurrentValuesToRecord();
     // Writes one working value into the record by its field's name ("storeLocation" from its text).
     void writeValue(const std::string& key, const std::string& text);
-    std::shared_ptr<UIKit::UITableViewCell> loadedCellOf(std::size_t row);
+    // The working value of a keyed row.
+    void storeWorkingValue(std::size_t row, const std::string& value);
     void configureLocationCell(EditLocationTableViewCell&);
-    // The keywords text of a tags row: its tags joined with ",".
-    static std::string joinedTags(const UIKit::TagInputField&);
+    // Done changed neither the record nor any photo.
+    void showChangesNotSaved();
 
     bool m_configuringCell { false };
 };

@@ -103,7 +103,9 @@ void EditLocationTableViewCell::fillPlace(
         locationSwitch->isOn = isOn;
         locationSwitch->updateSwitchState();
     }
-    canToggleLocation = !address.empty();
+    // A place without an address (the open sea, or any place without the place data) is still a
+    // place the user must be able to stop storing.
+    canToggleLocation = place || !address.empty();
     if (hasSetupLocationSwitch && locationSwitch)
         locationSwitch->setEnabled(canToggleLocation);
     if (place)

@@ -47,7 +47,7 @@ public:
 
     void awakeFromNib() override;
     void setupLocationSwitch();
-    // Fills the row as its hosts show a place: the switch at `isOn`, usable only with an address;
+    // Fills the row as its hosts show a place: the switch at `isOn`, usable with a place or an address;
     // the pin at the place; the address, else "no_name" for a place without one, else
     // "add_location"; address and map dimmed while the switch is off. The host is not told.
     void fillPlace(const std::optional<Location::CLLocation>& place, const std::string& address, bool isOn);
