@@ -2,9 +2,9 @@
 
 // The edit screen of a saved split: its whole picture, the strip of its saved tiles, its title,
 // description, keywords and location as editable rows, and the source photo's camera details. The
-// edits are working copies until Done writes them into the record and the saved photos; leaving
-// without a successful save puts the record's loaded texts back. It also deletes the split and opens
-// the export screen and the slide viewer.
+// edits are working copies until Done writes them into the record and the saved photos; a save that
+// fails, and leaving without a successful save, put the record's loaded values back. It also deletes
+// the split and opens the export screen and the slide viewer.
 #include "core/Records/Kasel.h"
 #include "core/Records/KaselImage.h"
 #include "platform/foundation/NotificationCenter.h"
