@@ -169,7 +169,9 @@ std::optional<Date> Calendar::dateByAdding(const DateComponents& components, con
         start = ICUSupport::fromUDate(milliseconds + subMillisecond);
     }
     auto result = start.addingTimeInterval(elapsed);
-    if (!std::isfinite(result.timeIntervalSinceReferenceDate()))
+    // Seconds, minutes and hours move the instant itself, so it is their sum that must stay inside
+    // the calendar, as the larger units' must.
+    if (elapsed != 0 && !ICUSupport::isWithinLimits(result.timeIntervalSince1970() * 1000.0))
         return std::nullopt;
     return result;
 }

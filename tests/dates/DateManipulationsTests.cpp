@@ -49,6 +49,14 @@ TEST_F(DateManipulationsTest, ChunksBeyondTheCalendarLeaveTheDate)
     EXPECT_EQ(date + days(std::numeric_limits<std::int64_t>::max()), date);
     EXPECT_EQ(date + weeks(std::numeric_limits<std::int64_t>::min()), date);
     EXPECT_EQ(date - years(std::numeric_limits<std::int64_t>::min()), date);
+    // The units that move the instant itself refuse in the same way, each with its one line.
+    Foundation::ConsoleCapture timeUnits;
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    for (auto chunk : { seconds(most), minutes(most), hours(most), -hours(most),
+             TimeChunk(most, most, most, 0, 0, 0, 0) })
+        EXPECT_EQ(date + chunk, date);
+    EXPECT_EQ(timeUnits.lines().size(), 5u);
+    EXPECT_EQ(date + hours(1'000'000), date.addingTimeInterval(3'600'000'000.0));
 }
 
 TEST_F(DateManipulationsTest, StartOfUnitDropsEverythingBelowIt)
