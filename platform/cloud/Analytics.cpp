@@ -1,6 +1,7 @@
 #include "platform/cloud/Analytics.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Sandbox.h"
@@ -201,7 +202,7 @@ void Analytics::writeLoop()
 
         auto file = eventsFile();
         std::error_code error;
-        fs::create_directories(file.parent_path(), error);
+        Foundation::FileManager::defaultManager().createDirectory(file.parent_path());
         if (fs::file_size(file, error) + batch.size() > maximumFileSize && !error)
             fs::rename(file, rotatedFile(), error);
         // One append per batch, so a line is never interleaved with another writer's.

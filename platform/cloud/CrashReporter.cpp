@@ -2,6 +2,7 @@
 
 #include "platform/cloud/URLSession.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -211,8 +212,7 @@ bool CrashReporter::install(const fs::path& directory, const std::string& applic
     std::lock_guard lock(s_installMutex);
     if (s_installed)
         return false;
-    std::error_code error;
-    fs::create_directories(directory / "pending", error);
+    Foundation::FileManager::defaultManager().createDirectory(directory / "pending");
     collectEarlierRuns(directory);
 
     auto name = "run-" + std::to_string(::time(nullptr)) + "-" + std::to_string(::getpid()) + ".crash";

@@ -62,12 +62,26 @@ std::optional<Error> FileManager::removeItem(const fs::path& path) const
     return std::nullopt;
 }
 
-std::optional<Error> FileManager::createDirectory(const fs::path& path) const
+std::optional<Error> FileManager::createDirectory(const fs::path& path, mode_t mode) const
 {
-    std::error_code error;
-    fs::create_directories(path, error);
-    if (error)
-        return fileError(path, error.value(), "Could not create folder");
+    struct stat facts {};
+    if (::stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode))
+        return std::nullopt;
+    std::error_code ignored;
+    auto absolute = fs::absolute(path, ignored).lexically_normal();
+    fs::path made;
+    int failure = 0;
+    for (auto& part : absolute) {
+        made /= part;
+        if (part.empty() || made == made.root_path())
+            continue;
+        if (::mkdir(made.c_str(), mode) != 0 && errno != EEXIST)
+            failure = errno;
+    }
+    if (::stat(absolute.c_str(), &facts) != 0)
+        return fileError(path, failure ? failure : errno, "Could not create folder");
+    if (!S_ISDIR(facts.st_mode))
+        return fileError(path, ENOTDIR, "Could not create folder");
     return std::nullopt;
 }
 
@@ -156,6 +170,15 @@ std::optional<Error> FileManager::writeAtomically(
         int code = errno;
         ::unlink(temporary.c_str());
         return fileError(path, code, "Could not write");
+    }
+    if (durability == Durability::flushed) {
+        // The new name is on the disk only once its folder is.
+        int folder = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int code = folder < 0 ? errno : (::fsync(folder) == 0 ? 0 : errno);
+        if (folder >= 0)
+            ::close(folder);
+        if (code && code != EINVAL)
+            return fileError(path, code, "Could not write");
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 namespace Foundation {
@@ -20,7 +21,12 @@ public:
 
     bool fileExists(const std::filesystem::path&) const;
     std::optional<Error> removeItem(const std::filesystem::path&) const;
-    std::optional<Error> createDirectory(const std::filesystem::path&) const;
+    // Makes the folder and every missing one above it with `mode` (less only what the umask takes
+    // away), so a permissive umask never opens private data to others. Folders already there keep
+    // their mode.
+    std::optional<Error> createDirectory(const std::filesystem::path&, mode_t mode = privateFolderMode) const;
+    static constexpr mode_t privateFolderMode = 0700;
+    static constexpr mode_t sharedFolderMode = 0755;
     std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path&) const;
 
     std::optional<Data> contents(const std::filesystem::path&) const;

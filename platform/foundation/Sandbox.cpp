@@ -1,5 +1,7 @@
 #include "platform/foundation/Sandbox.h"
 
+#include "platform/foundation/FileManager.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -23,10 +25,10 @@ fs::path userHome()
     return home.empty() ? fs::temp_directory_path() : home;
 }
 
-fs::path ensured(fs::path path)
+// The sandbox holds the user's private data: only the user may enter it, whatever the umask.
+fs::path ensured(fs::path path, mode_t mode = FileManager::privateFolderMode)
 {
-    std::error_code ignored;
-    fs::create_directories(path, ignored);
+    FileManager::defaultManager().createDirectory(path, mode);
     return path;
 }
 
@@ -93,7 +95,8 @@ fs::path Sandbox::temporary()
 fs::path Sandbox::photoLibrary()
 {
     auto explicitLibrary = fromEnvironment("KASELS_PHOTO_LIBRARY");
-    return ensured(explicitLibrary.empty() ? userPicturesFolder() : explicitLibrary);
+    // The pictures folder is the user's own, shown in the file manager like any other.
+    return ensured(explicitLibrary.empty() ? userPicturesFolder() : explicitLibrary, FileManager::sharedFolderMode);
 }
 
 } // namespace Foundation

@@ -1,5 +1,6 @@
 #include "platform/objectstore/Database.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/objectstore/CollectionObserver.h"
 #include "platform/objectstore/Connection.h"
 #include "platform/objectstore/ObjectSchema.h"
@@ -78,11 +79,9 @@ std::shared_ptr<Database> Database::open(const Configuration& configuration, Err
     }
     if (auto failure = validate(configuration))
         return fail(*failure);
-    std::error_code directoryError;
-    std::filesystem::create_directories(path.parent_path(), directoryError);
-    if (directoryError)
+    if (auto directoryError = Foundation::FileManager::defaultManager().createDirectory(path.parent_path()))
         return fail(makeError(ErrorCode::fileAccess,
-            "cannot create " + path.parent_path().string() + ": " + directoryError.message()));
+            "cannot create " + path.parent_path().string() + ": " + directoryError->localizedDescription));
 
     Error failure;
     auto connection = Connection::open(path, failure);

@@ -1,5 +1,6 @@
 #include "platform/photos/DesktopTrash.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/photos/PHInfoDictionary.h"
 
 #include <cerrno>
@@ -81,12 +82,13 @@ std::optional<fs::path> DesktopTrash::moveToTrash(const fs::path& file, Foundati
         return std::nullopt;
     }
     auto& trash = *trashFolder;
-    std::error_code failure;
-    fs::create_directories(trash / "files", failure);
-    fs::create_directories(trash / "info", failure);
+    auto& files = Foundation::FileManager::defaultManager();
+    auto failure = files.createDirectory(trash / "files");
+    if (!failure)
+        failure = files.createDirectory(trash / "info");
     if (failure) {
         error = makePhotosError(PHPhotosError::internalError,
-            "the trash folder " + trash.string() + " cannot be made: " + failure.message());
+            "the trash folder " + trash.string() + " cannot be made: " + failure->localizedDescription);
         return std::nullopt;
     }
     auto absolute = fs::absolute(file).lexically_normal();
@@ -111,12 +113,13 @@ std::optional<fs::path> DesktopTrash::moveToTrash(const fs::path& file, Foundati
             = ::write(descriptor, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
         ::close(descriptor);
         auto target = trash / "files" / name;
-        if (fs::exists(target, failure)) {
-            fs::remove(info, failure);
+        std::error_code ignored;
+        if (fs::exists(target, ignored)) {
+            fs::remove(info, ignored);
             continue;
         }
         if (!written || !moveFile(file, target)) {
-            fs::remove(info, failure);
+            fs::remove(info, ignored);
             error = makePhotosError(
                 PHPhotosError::internalError, "the photo " + file.string() + " cannot be moved to the trash");
             return std::nullopt;

@@ -146,8 +146,7 @@ std::shared_ptr<CGImage> ThumbnailStore::makePicture(const std::string& identifi
     auto jpeg = std::make_shared<const Foundation::Data>(destination->takeData());
     auto picture = pictureFromCopy(jpeg, longSide, error);
     if (picture) {
-        std::error_code ignored;
-        fs::create_directories(m_folder, ignored);
+        Foundation::FileManager::defaultManager().createDirectory(m_folder);
         // A copy that cannot be written is only not kept; one lost to a crash reads as no copy.
         auto entry = header(identifier, stamp);
         entry.insert(entry.end(), jpeg->begin(), jpeg->end());
