@@ -169,6 +169,9 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path, 
     // Pages enough for a long list's records to stay read between the scans of one screen's update
     // (the engine's default holds 2 MB), so each scan does not read the file again.
     sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    // Until the file is accepted, closing the connection must not fold a write-ahead log lying
+    // beside it into the file: a refused store stays exactly as it was, its log beside it.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return std::unique_ptr<Connection>(new Connection(handle));
 }
 
@@ -180,6 +183,11 @@ Connection::~Connection()
 {
     clearStatementCache();
     sqlite3_close_v2(m_handle);
+}
+
+void Connection::acceptFile()
+{
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void Connection::clearStatementCache()

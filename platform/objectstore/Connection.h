@@ -58,6 +58,7 @@ private:
 
 class Connection {
 public:
+    // The connection leaves the file's write-ahead log alone when it closes until `acceptFile`.
     static std::unique_ptr<Connection> open(const std::filesystem::path&, Foundation::Error& error);
     ~Connection();
 
@@ -74,6 +75,9 @@ public:
     int changes() const;
     sqlite3* handle() const { return m_handle; }
 
+    // The file passed every check and is this program's store: from now on the last connection to
+    // close folds the write-ahead log into it, as usual.
+    void acceptFile();
     // Forgets cached statements (their tables changed shape).
     void clearStatementCache();
 

@@ -90,6 +90,7 @@ std::shared_ptr<Database> Database::open(const Configuration& configuration, Err
     if (auto prepared = StoreFile::prepare(*connection, configuration))
         return fail(makeError(
             static_cast<ErrorCode>(prepared->code), path.string() + ": " + prepared->localizedDescription));
+    connection->acceptFile();
 
     Configuration opened = configuration;
     opened.filePath = path;

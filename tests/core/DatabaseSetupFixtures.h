@@ -29,6 +29,24 @@ inline void execute(const std::string& sql, const std::filesystem::path& path = 
         throw std::runtime_error("fixture SQL failed: " + text);
 }
 
+// Commits the SQL in write-ahead-log mode and leaves it in the log beside the file, as a process
+// that died after its commits left it: the file itself does not change.
+inline void executeIntoLog(const std::string& sql, const std::filesystem::path& path = defaultFile())
+{
+    sqlite3* handle = nullptr;
+    sqlite3_open(path.c_str(), &handle);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    char* message = nullptr;
+    int result = sqlite3_exec(handle, ("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;" + sql).c_str(),
+        nullptr, nullptr, &message);
+    std::string text = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(handle);
+    std::filesystem::remove(path.string() + "-shm");
+    if (result != SQLITE_OK)
+        throw std::runtime_error("fixture SQL failed: " + text);
+}
+
 // Every row of a table as text, in stored order, to compare a file before and after.
 inline std::vector<std::string> rows(
     const std::string& table, const std::filesystem::path& path = defaultFile())

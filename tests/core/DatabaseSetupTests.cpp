@@ -165,6 +165,40 @@ TEST(DatabaseSetup, DatabaseOfANewerVersionIsLeftAloneAndStartUpGoesOn)
     EXPECT_FALSE(kaselWithLocalIdentifier("anything"));
 }
 
+// A log lying beside a store that is refused is never folded into it: the file stays as it was, and
+// what is kept aside for the user is the file and its log, byte for byte.
+TEST(DatabaseSetup, RefusedStoreAndTheLogBesideItAreLeftByteForByte)
+{
+    auto contents = [](const std::filesystem::path& file) {
+        return Foundation::FileManager::defaultManager().contents(file).value_or(Foundation::Data {});
+    };
+    auto log = [](const std::filesystem::path& file) { return std::filesystem::path(file.string() + "-wal"); };
+    // Its own log, which moves the store to a newer version: refused, left where it is.
+    writeVersion25({ { "photo-a", "2.0" } });
+    executeIntoLog("UPDATE objectstore_metadata SET value = 26 WHERE key = 'schemaVersion';"
+                   "UPDATE \"Kasel\" SET title = 'changed in the log';");
+    auto file = contents(defaultFile());
+    auto ownLog = contents(log(defaultFile()));
+    ASSERT_FALSE(ownLog.empty());
+    std::optional<std::filesystem::path> keptAs;
+    EXPECT_TRUE(setUpDatabase(&keptAs));
+    EXPECT_FALSE(keptAs);
+    EXPECT_TRUE(contents(defaultFile()) == file);
+    EXPECT_TRUE(contents(log(defaultFile())) == ownLog);
+
+    // Another database's log, which makes the store read as no store at all: kept aside unchanged.
+    std::filesystem::remove(log(defaultFile()));
+    auto other = defaultFile().parent_path() / "other.sqlite";
+    execute("PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT);", other);
+    executeIntoLog("CREATE TABLE more (text TEXT); INSERT INTO notes VALUES ('not a split');", other);
+    std::filesystem::rename(log(other), log(defaultFile()));
+    auto foreignLog = contents(log(defaultFile()));
+    EXPECT_TRUE(setUpDatabase(&keptAs));
+    ASSERT_TRUE(keptAs);
+    EXPECT_TRUE(contents(*keptAs) == file);
+    EXPECT_TRUE(contents(log(*keptAs)) == foreignLog);
+}
+
 TEST(DatabaseSetup, ShippedShortVersionIsNot13)
 {
     auto version = KSLAppVersion::versionString();
