@@ -34,11 +34,6 @@ std::optional<std::string> environment(const char* name)
     return std::nullopt;
 }
 
-bool isLoopback(const std::string& host)
-{
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
-}
-
 // The endpoint's text is never printed: a webhook-style address may carry a secret in its path.
 std::optional<Foundation::URL> acceptedEndpoint(const std::string& text, const char* serviceName)
 {
@@ -48,7 +43,7 @@ std::optional<Foundation::URL> acceptedEndpoint(const std::string& text, const c
             + " endpoint is not a valid http(s) URL; the service stays off");
         return std::nullopt;
     }
-    if (url->scheme() == "http" && !isLoopback(url->host())) {
+    if (url->scheme() == "http" && !isLoopbackHost(url->host())) {
         Foundation::print(std::string("CloudServices: the ") + serviceName
             + " endpoint must use https; the service stays off");
         return std::nullopt;
@@ -73,6 +68,11 @@ std::optional<JSON> readJSON(const fs::path& file, bool mustExist)
 }
 
 } // namespace
+
+bool isLoopbackHost(const std::string& host)
+{
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
 
 CloudConfiguration CloudConfiguration::load(const fs::path& bundleFile)
 {

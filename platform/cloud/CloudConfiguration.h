@@ -17,6 +17,9 @@
 
 namespace Cloud {
 
+// The hosts a plain-http endpoint may name: this machine's loopback.
+bool isLoopbackHost(const std::string& host);
+
 class CloudConfiguration {
 public:
     // Reads all three layers; every problem is one console line that names no secret, and the

@@ -1,10 +1,16 @@
 #include "platform/cloud/URLSessionEngine.h"
 
+#include "platform/cloud/CloudConfiguration.h"
 #include "platform/cloud/URLError.h"
 #include "platform/cloud/URLSessionTask.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <strings.h>
 #include <thread>
@@ -46,6 +52,30 @@ bool isToken(const std::string& text)
             return false;
     }
     return true;
+}
+
+bool isLoopbackAddress(const curl_sockaddr& address)
+{
+    if (address.family == AF_INET) {
+        auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address.addr);
+        return (ntohl(ipv4.sin_addr.s_addr) >> 24) == 127;
+    }
+    if (address.family == AF_INET6) {
+        auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address.addr).sin6_addr;
+        if (IN6_IS_ADDR_LOOPBACK(&ipv6))
+            return true;
+        return IN6_IS_ADDR_V4MAPPED(&ipv6) && ipv6.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+// A plain-http request to this machine talks to this machine only: a redirect (or a name) that
+// leads elsewhere would carry its body, unencrypted, off the machine.
+curl_socket_t openLoopbackSocket(void*, curlsocktype, curl_sockaddr* address)
+{
+    if (!isLoopbackAddress(*address))
+        return CURL_SOCKET_BAD;
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 bool isFieldValue(const std::string& text)
@@ -255,6 +285,10 @@ void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionTask> task)
     // A request that started out secure never follows a redirect to plain http.
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (scheme == "http" && isLoopbackHost(request.url.host())) {
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackSocket);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    }
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

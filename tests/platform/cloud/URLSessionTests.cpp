@@ -6,6 +6,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -97,6 +99,48 @@ TEST(URLSession, UploadTaskPostsBodyAndHeadersAndCompletesOnTheSessionThread)
     EXPECT_EQ(outcome.body(), "ok");
     EXPECT_NE(outcome.thread, std::this_thread::get_id());
     EXPECT_EQ(task->state(), URLSessionTask::State::completed);
+}
+
+// A plain-http request to this machine stays on it: a redirect to another machine is not followed,
+// so the body never leaves unencrypted; a redirect to this machine still is.
+TEST(URLSession, PlainHTTPOnLoopbackFollowsNoRedirectOffIt)
+{
+    std::string elsewhere;
+    ifaddrs* interfaces = nullptr;
+    ::getifaddrs(&interfaces);
+    for (auto* entry = interfaces; entry && elsewhere.empty(); entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char text[INET_ADDRSTRLEN];
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text);
+        if (std::string(text).rfind("127.", 0) != 0)
+            elsewhere = text;
+    }
+    ::freeifaddrs(interfaces);
+    if (elsewhere.empty())
+        GTEST_SKIP() << "this machine has no address but its loopback";
+    TestHTTPServer target([](const HTTPRequest&) { return HTTPResponse { 200, {}, "reached" }; }, true);
+    std::string location;
+    TestHTTPServer webhook([&](const HTTPRequest&) { return HTTPResponse { 307, { { "Location", location } }, "" }; });
+    auto session = URLSession::create(URLSessionConfiguration::ephemeral());
+    auto post = [&](const std::string& to) {
+        location = to;
+        auto request = requestFor(webhook.baseURL() + "/services/T0/B0/secret");
+        request.httpMethod = "POST";
+        auto outcome = std::make_shared<Outcome>();
+        session->uploadTask(request, bytes(R"({"text":"a@b.c : hello"})"), outcome->handler())->resume();
+        EXPECT_TRUE(outcome->wait());
+        return outcome;
+    };
+    auto refused = post("http://" + elsewhere + ":" + std::to_string(target.port()) + "/collect");
+    EXPECT_TRUE(refused->error);
+    EXPECT_FALSE(refused->response);
+    EXPECT_TRUE(target.requests().empty());
+    auto followed = post("http://localhost:" + std::to_string(target.port()) + "/local");
+    EXPECT_FALSE(followed->error);
+    EXPECT_EQ(followed->body(), "reached");
+    ASSERT_EQ(target.requests().size(), 1u);
+    EXPECT_EQ(target.requests()[0].body, R"({"text":"a@b.c : hello"})");
 }
 
 TEST(URLSession, ErrorStatusesAreAnswersNotErrors)

@@ -54,7 +54,8 @@ class TestHTTPServer {
 public:
     using Handler = std::function<HTTPResponse(const HTTPRequest&)>;
 
-    explicit TestHTTPServer(Handler handler)
+    // On the loopback address, or on every address of the machine.
+    explicit TestHTTPServer(Handler handler, bool everyAddress = false)
         : m_handler(std::move(handler))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -62,7 +63,7 @@ public:
         ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         sockaddr_in address {};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_addr.s_addr = htonl(everyAddress ? INADDR_ANY : INADDR_LOOPBACK);
         address.sin_port = 0;
         ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::listen(m_listener, 128);
