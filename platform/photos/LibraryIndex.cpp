@@ -1,11 +1,13 @@
 #include "platform/photos/LibraryIndex.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/photos/PHInfoDictionary.h"
 #include "platform/photos/SnapshotEdit.h"
 
 #include <chrono>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace Photos {
@@ -117,6 +119,16 @@ CREATE TABLE IF NOT EXISTS refused_files (
 constexpr const char* journalSizeLimit = "PRAGMA journal_size_limit = 4194304";
 constexpr std::size_t largeWrite = 2000;
 
+// The folder itself, whatever path reaches it (a bind mount, a renamed parent): device and inode.
+std::optional<std::string> folderIdentity(const fs::path& folder)
+{
+    struct stat facts {};
+    if (::stat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode))
+        return std::nullopt;
+    return std::to_string(static_cast<unsigned long long>(facts.st_dev)) + ":"
+        + std::to_string(static_cast<unsigned long long>(facts.st_ino));
+}
+
 std::string timestampSuffix()
 {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
@@ -129,7 +141,7 @@ std::string timestampSuffix()
 std::unique_ptr<LibraryIndex> LibraryIndex::open(const fs::path& file, const fs::path& libraryFolder)
 {
     std::error_code ignored;
-    fs::create_directories(file.parent_path(), ignored);
+    Foundation::FileManager::defaultManager().createDirectory(file.parent_path());
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::unique_ptr<LibraryIndex> index(new LibraryIndex());
         index->m_file = file;
@@ -138,17 +150,16 @@ std::unique_ptr<LibraryIndex> LibraryIndex::open(const fs::path& file, const fs:
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(file.c_str(), &index->m_database, flags, nullptr) == SQLITE_OK
             && index->isUsable() && index->prepareSchema()) {
-            // Compared by the real path: another spelling of the same folder (a trailing slash, a
-            // link) keeps the index.
-            std::error_code ignored;
             auto folder = fs::weakly_canonical(libraryFolder, ignored).string();
-            auto knownFolder = index->meta("libraryFolder");
-            if (knownFolder && fs::weakly_canonical(*knownFolder, ignored).string() != folder) {
-                Foundation::print(
-                    "Photos: the index belonged to " + *knownFolder + "; starting afresh for " + folder);
+            auto identity = folderIdentity(libraryFolder);
+            if (!index->isIndexOf(folder, identity)) {
+                Foundation::print("Photos: the index belonged to " + index->meta("libraryFolder").value_or("")
+                    + "; starting afresh for " + folder);
                 index->execute("DELETE FROM assets; DELETE FROM albums; DELETE FROM limited_selection;");
             }
             index->setMeta("libraryFolder", folder);
+            if (identity)
+                index->setMeta("libraryFolderIdentity", *identity);
             Statement next(index->m_database,
                 "SELECT MAX(position) FROM (SELECT position FROM assets UNION ALL SELECT position FROM "
                 "albums)");
@@ -171,6 +182,20 @@ std::unique_ptr<LibraryIndex> LibraryIndex::open(const fs::path& file, const fs:
     }
     Foundation::print("Photos: cannot create the library index at " + file.string());
     return nullptr;
+}
+
+// The same folder by its real path (another spelling, a link) or by its device and inode (another
+// path to it): a path change alone never costs the index, with the application's link to its photos.
+bool LibraryIndex::isIndexOf(const std::string& realFolder, const std::optional<std::string>& identity)
+{
+    auto knownFolder = meta("libraryFolder");
+    if (!knownFolder)
+        return true;
+    std::error_code ignored;
+    if (fs::weakly_canonical(*knownFolder, ignored).string() == realFolder)
+        return true;
+    auto knownIdentity = meta("libraryFolderIdentity");
+    return identity && knownIdentity && *identity == *knownIdentity;
 }
 
 LibraryIndex::~LibraryIndex()
@@ -229,7 +254,9 @@ bool LibraryIndex::isUsable()
 bool LibraryIndex::prepareSchema()
 {
     execute("PRAGMA journal_mode = WAL");
-    execute("PRAGMA synchronous = NORMAL");
+    // Each commit reaches the disk as the photo files it records do: a photo the index forgot after
+    // a power cut would come back as a stranger's, no longer the application's.
+    execute("PRAGMA synchronous = FULL");
     execute(journalSizeLimit);
     // Room for the index of a large library, so a first index does not spill pages mid-write.
     execute("PRAGMA cache_size = -32768");

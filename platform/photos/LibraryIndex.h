@@ -73,6 +73,7 @@ private:
     bool execute(const char* sql);
     bool prepareSchema();
     bool isUsable();
+    bool isIndexOf(const std::string& realFolder, const std::optional<std::string>& folderIdentity);
     bool fail(const std::string& what);
     // Prepared once for the life of the index; `sql` is a literal.
     sqlite3_stmt* prepared(const char* sql);

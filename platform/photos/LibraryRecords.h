@@ -79,6 +79,14 @@ struct AlbumRecord {
     bool createdByApp { false };
     std::uint64_t inode { 0 };
     std::uint64_t revision { 0 };
+
+    // The application may add photos only to its own albums (those it made, and the folder
+    // "Kasels") and to the library itself.
+    bool acceptsApplicationPhotos() const
+    {
+        return isSmart ? subtype == PHAssetCollectionSubtype::smartAlbumUserLibrary
+                       : (createdByApp || relativePath == "Kasels");
+    }
 };
 
 using AssetPointer = std::shared_ptr<const AssetRecord>;

@@ -29,9 +29,7 @@ PHAssetCollectionChangeRequest::changeRequestForAssetCollection(
     if (!transaction || !collection)
         return nullptr;
     auto& album = *collection->record();
-    bool allowed = album.isSmart ? album.subtype == PHAssetCollectionSubtype::smartAlbumUserLibrary
-                                 : (album.createdByApp || album.relativePath == "Kasels");
-    if (!allowed) {
+    if (!album.acceptsApplicationPhotos()) {
         Foundation::print("Photos: refused to change the album \"" + album.title
             + "\": this application can add photos only to its own album and to the library");
         return nullptr;

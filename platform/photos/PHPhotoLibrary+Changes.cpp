@@ -4,6 +4,7 @@
 #include "platform/photos/PHPhotoLibrary.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UUID.h"
@@ -15,6 +16,7 @@
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHAssetCollectionChangeRequest.h"
 #include "platform/photos/SnapshotEdit.h"
+#include "platform/photos/UnfinishedWriteSweep.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -151,31 +153,58 @@ std::optional<Error> writeBytes(const LibraryFolderHandle& folder, const std::st
     if (descriptor < 0)
         return changeError(
             PHPhotosError::internalError, "cannot write " + name + ": " + std::strerror(errno));
+    auto failed = [&](int code) {
+        ::unlinkat(folder.descriptor(), name.c_str(), 0);
+        return changeError(code == ENOSPC || code == EDQUOT ? PHPhotosError::notEnoughSpace
+                                                            : PHPhotosError::internalError,
+            "cannot write " + name + ": " + std::strerror(code));
+    };
     std::size_t done = 0;
     while (done < bytes.size()) {
         auto written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0) {
-            int code = errno;
+            int code = written < 0 ? errno : ENOSPC;
             ::close(descriptor);
-            ::unlinkat(folder.descriptor(), name.c_str(), 0);
-            return changeError(code == ENOSPC ? PHPhotosError::notEnoughSpace : PHPhotosError::internalError,
-                "cannot write " + name + ": " + std::strerror(code));
+            return failed(code);
         }
         done += static_cast<std::size_t>(written);
     }
-    ::fsync(descriptor);
-    ::close(descriptor);
+    // Only bytes on the disk count as written: a photo the system could still lose is no photo saved.
+    int flushed = ::fsync(descriptor) == 0 ? 0 : errno;
+    int closed = ::close(descriptor) == 0 ? 0 : errno;
+    if (flushed || closed)
+        return failed(flushed ? flushed : closed);
+    return std::nullopt;
+}
+
+// The folder's own entries on the disk, so a name just placed survives a crash as the file does.
+std::optional<Error> flushFolder(const LibraryFolderHandle& folder, const std::string& what)
+{
+    if (::fsync(folder.descriptor()) != 0 && errno != EINVAL)
+        return changeError(PHPhotosError::internalError, "cannot write " + what + ": " + std::strerror(errno));
     return std::nullopt;
 }
 
 // Gives the file `temporary` of the folder the first free name `nameFor(1)`, `nameFor(2)`, ...,
-// never replacing a file.
-std::optional<std::string> claimName(
-    const LibraryFolderHandle& folder, const std::string& temporary, const std::function<std::string(int)>& nameFor)
+// never replacing a file. With `keepTemporary` set the name is a second link and the temporary
+// name stays until the change is recorded: a crash in between leaves both to the start-up sweep,
+// which removes the name the index never learnt. Where there are no hard links the file is renamed
+// and `keepTemporary` is cleared.
+std::optional<std::string> claimName(const LibraryFolderHandle& folder, const std::string& temporary,
+    const std::function<std::string(int)>& nameFor, bool* keepTemporary = nullptr)
 {
     int descriptor = folder.descriptor();
     for (int attempt = 1; attempt < 100000; ++attempt) {
         auto target = nameFor(attempt);
+        if (keepTemporary && *keepTemporary) {
+            if (::linkat(descriptor, temporary.c_str(), descriptor, target.c_str(), 0) == 0)
+                return target;
+            if (errno == EEXIST)
+                continue;
+            *keepTemporary = false;
+        }
         if (::renameat2(descriptor, temporary.c_str(), descriptor, target.c_str(), RENAME_NOREPLACE) == 0)
             return target;
         if (errno == EEXIST)
@@ -207,7 +236,7 @@ void setModificationTime(const fs::path& file, const Foundation::Date& date)
 
 std::string temporaryName()
 {
-    return ".kasels-" + Foundation::UUID().uuidString() + ".tmp";
+    return UnfinishedWriteSweep::temporaryName();
 }
 
 bool isJPEGName(const fs::path& file)
@@ -538,13 +567,17 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         std::string givenName;
         if (resource.options.originalFilename)
             givenName = safeName(fs::path(*resource.options.originalFilename).stem().string(), "");
-        auto placedName = claimName(*handle, temporary, [&](int attempt) {
-            if (!givenName.empty())
-                return givenName + (attempt == 1 ? "" : " " + std::to_string(attempt)) + extension;
-            char number[32];
-            std::snprintf(number, sizeof number, "IMG_%04lld", static_cast<long long>(nextFileNumber()));
-            return std::string(number) + extension;
-        });
+        bool keptTemporary = true;
+        auto placedName = claimName(
+            *handle, temporary,
+            [&](int attempt) {
+                if (!givenName.empty())
+                    return givenName + (attempt == 1 ? "" : " " + std::to_string(attempt)) + extension;
+                char number[32];
+                std::snprintf(number, sizeof number, "IMG_%04lld", static_cast<long long>(nextFileNumber()));
+                return std::string(number) + extension;
+            },
+            &keptTemporary);
         if (!placedName) {
             ::unlinkat(handle->descriptor(), temporary.c_str(), 0);
             return fail(changeError(
@@ -552,6 +585,13 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         }
         auto placed = std::optional<fs::path>(folderPath / *placedName);
         undo.add([handle, name = *placedName] { ::unlinkat(handle->descriptor(), name.c_str(), 0); });
+        if (keptTemporary) {
+            auto removeTemporary = [handle, temporary] { ::unlinkat(handle->descriptor(), temporary.c_str(), 0); };
+            undo.add(removeTemporary);
+            undo.afterSuccess(removeTemporary);
+        }
+        if (auto error = flushFolder(*handle, *placedName))
+            return fail(*error);
         auto& request = *creation.request;
         auto creationDate = request.creationDate().value_or(Foundation::Date::now());
         // The file's time carries the date too, so the order survives even without the index.
@@ -610,8 +650,7 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
                 return fail(*error);
             std::error_code error;
             if (record.originalPath.empty()) {
-                std::error_code made;
-                fs::create_directories(m_originalsFolder, made);
+                Foundation::FileManager::defaultManager().createDirectory(m_originalsFolder);
                 auto original
                     = m_originalsFolder / (Foundation::UUID().uuidString() + current.extension().string());
                 fs::copy_file(current, original, error);

@@ -8,6 +8,7 @@
 #include "platform/photos/LibraryIndex.h"
 #include "platform/photos/PHChange.h"
 #include "platform/photos/PHScriptedSystemPolicy.h"
+#include "platform/photos/UnfinishedWriteSweep.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,8 +127,10 @@ void PHPhotoLibrary::open()
     m_opener = std::thread([this] {
         std::lock_guard writer(m_writerMutex);
         loadIndex();
-        if (currentView().access.seesAnything())
+        if (currentView().access.seesAnything()) {
+            sweepUnfinishedWrites();
             followFolder();
+        }
         reachStage(Stage::open);
     });
 }
@@ -206,6 +209,22 @@ void PHPhotoLibrary::loadIndex()
     if (!access.limitedSelection)
         access.limitedSelection = std::make_shared<const std::unordered_set<std::string>>();
     publish(LibrarySnapshot::make(std::move(assets), std::move(albumPointers)), access, true);
+}
+
+// Changes write only into the folder itself and the folders of the application's albums and photos.
+void PHPhotoLibrary::sweepUnfinishedWrites()
+{
+    auto snapshot = currentView().snapshot;
+    std::set<std::string> folders { "" };
+    for (auto& album : snapshot->albums) {
+        if (album->acceptsApplicationPhotos())
+            folders.insert(album->relativePath);
+    }
+    for (auto& asset : snapshot->assets) {
+        if (asset->createdByApp)
+            folders.insert(asset->folder);
+    }
+    UnfinishedWriteSweep::sweep(m_folder, { folders.begin(), folders.end() }, *snapshot);
 }
 
 void PHPhotoLibrary::setSystemPolicy(std::shared_ptr<PHSystemPolicy> policy)

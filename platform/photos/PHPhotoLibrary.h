@@ -108,6 +108,8 @@ private:
     PHPhotoLibrary(std::filesystem::path folder, std::filesystem::path indexFile);
     void open();
     void loadIndex();
+    // Removes what changes cut short by a crash left in the folders; before the folder is first read.
+    void sweepUnfinishedWrites();
     static void stopWatchingAtExit();
 
     enum class Stage { opening, accessKnown, open };
