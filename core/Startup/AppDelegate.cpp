@@ -3,6 +3,7 @@
 #include "core/Photos/SystemAssetManager.h"
 #include "core/Startup/BecomeActive.h"
 #include "core/Startup/DatabaseSetup.h"
+#include "core/Startup/UnfinishedSplitRecovery.h"
 #include "core/Strings/LocalizedText.h"
 #include "platform/cloud/CloudApp.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -47,6 +48,7 @@ bool AppDelegate::setUpApplication()
     window->makeKeyAndVisible();
     if (damagedDatabase)
         tellOfDamagedDatabase(*damagedDatabase);
+    UnfinishedSplitRecovery::recover();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "split/Export/SplitAlbumSaver.h"
 
+#include "core/Records/SplitRecordWriter.h"
 #include "platform/foundation/BlockOperation.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/OperationQueue.h"
@@ -40,12 +41,19 @@ void SplitAlbumSaver::createAppAlbum(std::function<void(bool, std::optional<Foun
         });
 }
 
-void SplitAlbumSaver::saveSlideImages(
-    std::vector<ExportImageEntry> images, std::string uuid, Completion completion, Progress progress)
+void SplitAlbumSaver::saveSlideImages(std::vector<ExportImageEntry> images, std::string uuid,
+    std::shared_ptr<SplitJournal> journal, Completion completion, Progress progress)
 {
     auto album = findAppAlbum();
-    if (!album)
+    if (!album) {
+        // Gone since the images were written: the split ends as one that saved nothing.
+        Foundation::print("saveSlideImages: the album \"" + std::string(albumTitle) + "\" is gone");
+        Foundation::OperationQueue::main()->addOperation([completion] {
+            if (completion)
+                completion({}, {});
+        });
         return;
+    }
     std::stable_sort(images.begin(), images.end(),
         [](const ExportImageEntry& a, const ExportImageEntry& b) { return a.creationDate < b.creationDate; });
 
@@ -57,26 +65,17 @@ void SplitAlbumSaver::saveSlideImages(
     auto queue = Foundation::OperationQueue::create();
     queue->setMaxConcurrentOperationCount(1);
     auto finalOperation = Foundation::BlockOperation::create([saved, uuid, completion] {
-        std::vector<std::shared_ptr<KaselImage>> tileRecords;
-        for (auto& [position, identifier] : *saved) {
-            if (position == 0)
-                continue;
-            auto record = KaselImage::create();
-            record->setUuid(uuid);
-            record->setLocalIdentifier(identifier);
-            record->setIndex(position - 1);
-            tileRecords.push_back(std::move(record));
-        }
+        auto tileRecords = SplitRecordWriter::tileRecords(uuid, *saved);
         if (completion)
             completion(std::move(*saved), std::move(tileRecords));
     });
     for (auto& image : images) {
         int position = image.position;
         auto operation = Foundation::BlockOperation::create(
-            [album, image = std::move(image), saved, wholePictureMissing]() mutable {
+            [album, image = std::move(image), saved, wholePictureMissing, journal]() mutable {
                 if (image.position != 0 && wholePictureMissing->load())
                     return;
-                auto identifier = saveSlideImage(album, std::move(image));
+                auto identifier = saveSlideImage(album, std::move(image), journal.get());
                 if (identifier)
                     saved->emplace(image.position, std::move(*identifier));
                 else if (image.position == 0)
@@ -92,10 +91,8 @@ void SplitAlbumSaver::saveSlideImages(
     Foundation::OperationQueue::main()->addOperation(finalOperation);
 }
 
-void SplitAlbumSaver::removeSavedImages(const SavedIdentifiers& saved)
+void SplitAlbumSaver::removeSavedImages(const SavedIdentifiers& saved, std::function<void(bool)> completion)
 {
-    if (saved.empty())
-        return;
     std::vector<std::string> identifiers;
     for (auto& [position, identifier] : saved)
         identifiers.push_back(identifier);
@@ -104,15 +101,17 @@ void SplitAlbumSaver::removeSavedImages(const SavedIdentifiers& saved)
             PHAssetChangeRequest::deleteAssets(
                 *PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt));
         },
-        [](bool success, std::optional<Foundation::Error> error) {
+        [completion = std::move(completion)](bool success, std::optional<Foundation::Error> error) {
             if (!success)
                 Foundation::print(
                     "removeSavedImages: " + (error ? error->localizedDescription : std::string("failed")));
+            if (completion)
+                completion(success);
         });
 }
 
 std::optional<std::string> SplitAlbumSaver::saveSlideImage(
-    const std::shared_ptr<PHAssetCollection>& album, ExportImageEntry image)
+    const std::shared_ptr<PHAssetCollection>& album, ExportImageEntry image, SplitJournal* journal)
 {
     std::optional<std::string> identifier;
     auto error = PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait([&] {
@@ -120,11 +119,15 @@ std::optional<std::string> SplitAlbumSaver::saveSlideImage(
         if (!albumRequest)
             return;
         auto request = PHAssetCreationRequest::creationRequestForAsset();
-        request->addResourceWithType(PHAssetResourceType::photo, std::move(image.data));
-        request->setCreationDate(image.creationDate);
         auto placeholder = request->placeholderForCreatedAsset();
         if (!placeholder)
             return;
+        // Noted before the photo exists, so a kill at any later moment leaves it findable. A photo
+        // that cannot be noted gets no picture, and the library refuses the whole change.
+        if (journal && !journal->notePhoto(image.position, placeholder->localIdentifier))
+            return;
+        request->addResourceWithType(PHAssetResourceType::photo, std::move(image.data));
+        request->setCreationDate(image.creationDate);
         identifier = placeholder->localIdentifier;
         albumRequest->addAssets({ placeholder });
     });

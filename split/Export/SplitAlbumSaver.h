@@ -5,6 +5,7 @@
 // photos' identifiers by position with one tile record per saved tile.
 #include "core/Metadata/ExportImageWriter.h"
 #include "core/Records/KaselImage.h"
+#include "core/Records/SplitJournal.h"
 #include "platform/foundation/Error.h"
 #include "platform/photos/PHAssetCollection.h"
 
@@ -30,24 +31,26 @@ public:
     // One library change that makes the album; the completion runs on the library's queue.
     static void createAppAlbum(std::function<void(bool success, std::optional<Foundation::Error>)> completion);
 
-    // Saves the images oldest first on a queue of its own and returns at once. Without an album
-    // nothing is saved and neither callback runs. `progress` follows each image on the saving
-    // thread; `completion` runs on the main queue once every image is handled, with only the photos
-    // that were really saved. A split's tiles are saved only after its whole picture, so a failed
-    // whole picture leaves no tile behind in the library.
-    static void saveSlideImages(std::vector<ExportImageEntry> images, std::string uuid, Completion completion,
-        Progress progress);
+    // Saves the images oldest first on a queue of its own and returns at once. Each photo's
+    // identifier goes into the journal before the photo is saved; one that cannot be noted is not
+    // saved. `progress` follows each image on the saving thread; `completion` runs on the main queue
+    // once every image is handled, with only the photos that were really saved (none when the album
+    // has gone). A split's tiles are saved only after its whole picture, so a failed whole picture
+    // leaves no tile behind in the library.
+    static void saveSlideImages(std::vector<ExportImageEntry> images, std::string uuid,
+        std::shared_ptr<SplitJournal> journal, Completion completion, Progress progress);
 
     // Takes back the photos a split saved when the split cannot be kept (the library asks the user
-    // first, as for any deletion); one library change, nothing for an empty list.
-    static void removeSavedImages(const SavedIdentifiers& saved);
+    // first, as for any deletion); one library change. `completion` gets whether they are gone, on
+    // the library's queue.
+    static void removeSavedImages(const SavedIdentifiers& saved, std::function<void(bool removed)> completion = {});
 
     static constexpr const char* albumTitle = "Kasels";
 
 private:
     // One image in one synchronous library change; its identifier, or none when it was not saved.
     static std::optional<std::string> saveSlideImage(const std::shared_ptr<Photos::PHAssetCollection>& album,
-        ExportImageEntry image);
+        ExportImageEntry image, SplitJournal* journal);
 };
 
 } // namespace Kasels

@@ -6,11 +6,15 @@
 #include "core/Metadata/ImageFileCache.h"
 #include "core/Records/DefaultDatabase.h"
 #include "core/Records/KaselImage.h"
+#include "core/Records/SplitJournal.h"
+#include "core/Startup/UnfinishedSplitRecovery.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "split/Export/SplitAlbumSaver.h"
 #include "tests/faults/FaultsFixture.h"
+#include "tests/home/DrawerFixture.h"
+#include "tests/support/FileCallFaults.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/RefusedSplitWrites.h"
 #include "tests/support/UnwritableFolder.h"
@@ -185,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, SplitFaults,
                 test.tapSplit();
                 return full;
             } },
+ Fault { "album-file-not-flushed", "storeSplitRecord: the whole picture was not saved",
+            [](SplitFault& test) -> std::shared_ptr<void> {
+                test.makeAlbum();
+                auto failing = std::make_shared<TestSupport::FileCallFaults>("/Kasels/");
+                test.tapSplit();
+                return failing;
+            } },
         Fault { "record-not-written", "storeSplitRecord: running a statement: database or disk is full",
             [](SplitFault& test) -> std::shared_ptr<void> {
                 auto database = Kasels::openDefaultDatabase();
@@ -197,3 +208,58 @@ INSTANTIATE_TEST_SUITE_P(Faults, SplitFaults,
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// A commit of the split's record that reports a failure may still be in the file at the next start.
+// Read back, it is not there, so the photos are taken back; the split's journal stays, and the next
+// start's recovery finds the record and the photos agreeing (here: neither), and clears it.
+TEST_F(SplitFault, ARecordWhoseFlushFailsIsReadBackBeforeThePhotosAreTakenBack)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    auto libraryBefore = folderContents(libraryFolder());
+    makeAlbum();
+    Foundation::ConsoleCapture console;
+    {
+        TestSupport::FileCallFaults failing("default.sqlite-wal");
+        tapSplit();
+        ASSERT_TRUE(waitInRealTime([&] { return shownAlert() != nullptr; }, 120)) << "no alert";
+        EXPECT_GE(TestSupport::FileCallFaults::failedFlushes(), 1);
+    }
+    driver->advance(1);
+    EXPECT_TRUE(console.contains("storeSplitRecord: "));
+    expectOneAlertThenDismiss("Split Not Saved", "faults-split-record-not-flushed");
+    EXPECT_TRUE(waitInRealTime([&] { return folderContents(libraryFolder() / "Kasels").empty(); }));
+    EXPECT_EQ(Kasels::SplitJournal::unfinished().size(), 1u);
+    bool recovered = false;
+    Kasels::UnfinishedSplitRecovery::recover([&] { recovered = true; });
+    ASSERT_TRUE(waitInRealTime([&] { return recovered; }));
+    EXPECT_TRUE(Kasels::SplitJournal::unfinished().empty());
+    expectNothingLeft(libraryBefore);
+}
+
+// The user declines taking back the photos of a split that lost a tile: they stay, and a record
+// lists them, so the home list can delete them later. No photo of the album is without a record.
+TEST_F(SplitFault, DeclinedTakeBackKeepsARecordThatListsThePhotos)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    makeAlbum();
+    photosPolicy->setDeletionAnswer(false);
+    {
+        // The whole picture reaches the disk; no tile does.
+        TestSupport::FileCallFaults failing("/Kasels/", 1);
+        tapSplit();
+        ASSERT_TRUE(waitInRealTime([&] { return shownAlert() != nullptr; }, 120)) << "no alert";
+    }
+    driver->advance(1);
+    expectOneAlertThenDismiss("Split Not Saved", "faults-split-take-back-declined");
+    ASSERT_TRUE(waitInRealTime([&] { return splitRecordCount() == 1; }));
+    auto album = folderContents(libraryFolder() / "Kasels");
+    ASSERT_EQ(album.size(), 1u);
+    auto database = Kasels::openDefaultDatabase();
+    auto kasel = database->objects<Kasels::Kasel>().first();
+    auto photo = Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ kasel->localIdentifier() }, std::nullopt);
+    ASSERT_EQ(photo->count(), 1u);
+    EXPECT_EQ(fileNameOf(*photo->firstObject()), album.begin()->first);
+    EXPECT_EQ(database->objects<Kasels::KaselImage>().count(), 0u);
+    EXPECT_TRUE(Kasels::SplitJournal::unfinished().empty());
+    EXPECT_EQ(rowTitles().size(), 1u);
+}

@@ -66,7 +66,7 @@ protected:
         auto done = std::make_shared<std::atomic<bool>>(false);
         auto progressLock = std::make_shared<std::mutex>();
         SplitAlbumSaver::saveSlideImages(
-            std::move(entries), "BATCH-UUID",
+            std::move(entries), "BATCH-UUID", nullptr,
             [saved, done](SplitAlbumSaver::SavedIdentifiers identifiers, std::vector<std::shared_ptr<KaselImage>> records) {
                 saved->identifiers = std::move(identifiers);
                 saved->tileRecords = std::move(records);
@@ -177,11 +177,15 @@ TEST_F(AlbumSaver, NoTileIsSavedWithoutItsWholePicture)
 
 TEST_F(AlbumSaver, AnEmptyListCompletesOnTheMainQueueAndNoAlbumSavesNothing)
 {
-    std::atomic<bool> called { false };
-    SplitAlbumSaver::saveSlideImages({ entry(0, 0, 0) }, "BATCH-UUID",
-        [&](auto, auto) { called = true; }, [&](int) { called = true; });
-    Foundation::RunLoop::main().runUntil([] { return false; }, 1);
-    EXPECT_FALSE(called);
+    // Without the album nothing is saved, and the split hears so: it must not wait for ever.
+    std::atomic<bool> completed { false };
+    std::atomic<bool> progressed { false };
+    SplitAlbumSaver::saveSlideImages({ entry(0, 0, 0) }, "BATCH-UUID", nullptr,
+        [&](auto identifiers, auto records) { completed = identifiers.empty() && records.empty(); },
+        [&](int) { progressed = true; });
+    EXPECT_TRUE(Foundation::RunLoop::main().runUntil([&] { return completed.load(); }, 10));
+    EXPECT_FALSE(progressed);
+    EXPECT_TRUE(albumShades().empty());
 
     makeAlbum();
     auto saved = save({});

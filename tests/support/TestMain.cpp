@@ -9,8 +9,11 @@
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
-    auto sandbox = fs::temp_directory_path()
-        / ("kasels-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()));
+    // A program a test starts as its child is given the test's sandbox, and leaves it to the test.
+    const char* given = std::getenv("KASELS_TEST_SANDBOX");
+    auto sandbox = given ? fs::path(given)
+                         : fs::temp_directory_path()
+            / ("kasels-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()));
     fs::create_directories(sandbox / "home");
     fs::create_directories(sandbox / "photos");
     ::setenv("KASELS_HOME", (sandbox / "home").c_str(), 1);
@@ -22,6 +25,7 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     int result = RUN_ALL_TESTS();
     std::error_code ignored;
-    fs::remove_all(sandbox, ignored);
+    if (!given)
+        fs::remove_all(sandbox, ignored);
     return result;
 }

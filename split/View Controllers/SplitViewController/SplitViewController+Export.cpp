@@ -2,9 +2,8 @@
 // the source's data, write the files with their metadata, save them into the album, record the split
 // and show the saved tiles.
 #include "core/Metadata/ImageFileCache.h"
-#include "core/Records/DefaultDatabase.h"
+#include "core/Records/SplitRecordWriter.h"
 #include "core/Services/KSLAnalytics.h"
-#include "core/Services/KSLAppVersion.h"
 #include "core/Strings/LocalizedText.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/foundation/Console.h"
@@ -262,9 +261,17 @@ void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entri
     }
     if (asset)
         ImageFileCache::removeCachedImage(*asset);
+    // The intent goes to the disk before the first photo goes into the album.
+    Foundation::Error journalFailure;
+    m_journal = SplitJournal::begin(*kasel, uuid, static_cast<int>(entries.size()), &journalFailure);
+    if (!m_journal) {
+        Foundation::print("saveExportedImages: the split's journal cannot be written: " + journalFailure.localizedDescription);
+        endUnsavedExport();
+        return;
+    }
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     SplitAlbumSaver::saveSlideImages(
-        std::move(entries), uuid,
+        std::move(entries), uuid, m_journal,
         [weakSelf](SplitAlbumSaver::SavedIdentifiers saved, std::vector<std::shared_ptr<KaselImage>> tileRecords) {
             if (auto self = weakSelf.lock())
                 self->storeSplitRecord(std::move(saved), std::move(tileRecords));
@@ -314,26 +321,20 @@ void SplitViewController::storeSplitRecord(
         return;
     }
     kasel->setLocalIdentifier(wholePicture->second);
-    auto database = openDefaultDatabase();
     Foundation::print("kasel right before save: " + kasel->description());
-    if (auto version = KSLAppVersion::versionString(); !version.empty())
-        kasel->setAppVersion(version);
     std::optional<Foundation::Error> failure;
-    if (database) {
-        failure = database->write([&] {
-            database->add(kasel);
-            database->add(tileRecords);
-        });
-    }
-    if (!database || failure) {
-        if (failure)
-            Foundation::print("storeSplitRecord: " + failure->localizedDescription);
+    auto outcome = SplitRecordWriter::store(kasel, tileRecords, &failure);
+    if (outcome != SplitRecordWriter::Outcome::stored) {
+        Foundation::print("storeSplitRecord: " + (failure ? failure->localizedDescription : std::string("not stored")));
+        // After a commit that may yet show at the next start, the journal stays for that start.
+        if (outcome == SplitRecordWriter::Outcome::uncertain)
+            m_journal.reset();
         endUnsavedExport(saved);
         return;
     }
-    // Counted only once the record is stored: the defaults are no part of the database's transaction.
-    auto& defaults = Foundation::UserDefaults::standard();
-    defaults.setInteger("numberOfKaselsCreated", defaults.integerForKey("numberOfKaselsCreated") + 1);
+    if (m_journal)
+        m_journal->finish();
+    m_journal.reset();
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     Foundation::DispatchQueue::main().async([weakSelf, saved = std::move(saved)] {
         if (auto self = weakSelf.lock())
@@ -440,7 +441,7 @@ void SplitViewController::endUnsavedExport(const SplitAlbumSaver::SavedIdentifie
 {
     if (asset)
         ImageFileCache::removeCachedImage(*asset);
-    SplitAlbumSaver::removeSavedImages(saved);
+    takeBackSavedImages(saved);
     auto alert = UIAlertController::create(
         localizedText("split_not_saved"), localizedText("split_not_saved_message"), UIAlertController::Style::alert);
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
@@ -450,6 +451,40 @@ void SplitViewController::endUnsavedExport(const SplitAlbumSaver::SavedIdentifie
                 self->popSplitScreen();
         }));
     present(alert, true);
+}
+
+// Taken back whole, the split leaves nothing; declined (or failing), it keeps a record that lists
+// its photos, so they can still be deleted from the home list.
+void SplitViewController::takeBackSavedImages(const SplitAlbumSaver::SavedIdentifiers& saved)
+{
+    auto journal = std::move(m_journal);
+    if (saved.empty()) {
+        if (journal)
+            journal->finish();
+        return;
+    }
+    auto record = kasel;
+    SplitAlbumSaver::removeSavedImages(saved, [journal, record, saved](bool success) {
+        Foundation::DispatchQueue::main().async([journal, record, saved, success] {
+            if (!success && !keepRecordOfSavedImages(record, saved))
+                return;
+            if (journal)
+                journal->finish();
+        });
+    });
+}
+
+bool SplitViewController::keepRecordOfSavedImages(
+    const std::shared_ptr<Kasel>& record, const SplitAlbumSaver::SavedIdentifiers& saved)
+{
+    std::optional<Foundation::Error> failure;
+    if (SplitRecordWriter::storeListing(record, saved, &failure) == SplitRecordWriter::Outcome::stored) {
+        Foundation::print("The split's photos were kept; its record lists them");
+        return true;
+    }
+    Foundation::print("The split's photos were kept but cannot be recorded: "
+        + (failure ? failure->localizedDescription : std::string("unknown")));
+    return false;
 }
 
 void SplitViewController::popSplitScreen()

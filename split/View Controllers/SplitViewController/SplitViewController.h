@@ -252,12 +252,18 @@ private:
     // A run that saved no usable split ends here: the photos it saved are removed again, the cached
     // copy goes, one alert says so and its OK returns to the photo drawer.
     void endUnsavedExport(const SplitAlbumSaver::SavedIdentifiers& saved = {});
+    void takeBackSavedImages(const SplitAlbumSaver::SavedIdentifiers& saved);
+    static bool keepRecordOfSavedImages(
+        const std::shared_ptr<Kasel>& record, const SplitAlbumSaver::SavedIdentifiers& saved);
     void setupExportedTilesList();
     bool hasEdits() const;
 
     std::shared_ptr<TWKPhotoTweakView> m_kaselPhotoView;
     std::shared_ptr<UIKit::UIButton> m_revertCopyrightButton;
     int m_exportCount { 1 };
+    // The split's intent on the disk, from before its first photo is saved until it is recorded or
+    // taken back.
+    std::shared_ptr<SplitJournal> m_journal;
     // The album is made at most once per split: a second miss ends the run.
     bool m_albumCreationTried { false };
 };
