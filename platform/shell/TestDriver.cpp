@@ -121,50 +121,63 @@ UIKit::CGPoint TestDriver::centerOf(const UIKit::UIView& view) const
     return center;
 }
 
-bool TestDriver::tap(const std::shared_ptr<UIKit::UIView>& view)
+std::optional<std::string> TestDriver::whyTouchMisses(const UIKit::UIView& view) const
 {
-    if (!view || !view->window()) {
-        Foundation::print("TestDriver: cannot tap a view that is not on screen");
-        return false;
-    }
-    auto window = view->window();
+    auto window = view.window();
+    if (!window)
+        return "it is not on screen";
     window->layoutIfNeeded();
-    UIKit::CGPoint point = centerOf(*view);
+    UIKit::CGPoint point = centerOf(view);
     // A window in front (the drawn keyboard, an alert) takes the touch before the view's own window
     // is asked; the application tries its windows front to back.
     auto windows = UIKit::UIApplication::shared()->windows();
     auto front = std::find_if(windows.rbegin(), windows.rend(), [&](auto& candidate) {
         return candidate->frame().contains(point) && candidate->isUserInteractionEnabled;
     });
-    if (front != windows.rend() && *front != window) {
-        Foundation::print("TestDriver: cannot tap \""
-            + (view->accessibilityIdentifier.empty() ? textOf(*view) : view->accessibilityIdentifier)
-            + "\": a window in front takes touches there");
-        return false;
-    }
+    if (front != windows.rend() && front->get() != window.get())
+        return "a window in front takes touches there";
     UIKit::UIEvent event;
     auto hit = window->hitTest(
         window->convertFrom(
             UIKit::CGPoint { point.x - window->frame().minX(), point.y - window->frame().minY() }, nullptr),
         &event);
-    if (!hit || !(hit->isDescendant(view.get()) || view->isDescendant(hit.get()))) {
-        Foundation::print("TestDriver: cannot tap \""
-            + (view->accessibilityIdentifier.empty() ? textOf(*view) : view->accessibilityIdentifier)
-            + "\": another view takes touches there");
+    // A parent that takes the touch (the cell under a label, the bar under a hidden switch) does not
+    // count: a person's tap reaches the view only when it lands on the view or on something inside it.
+    if (!hit || !hit->isDescendant(&view))
+        return "another view takes touches there";
+    return std::nullopt;
+}
+
+bool TestDriver::tap(const std::shared_ptr<UIKit::UIView>& view)
+{
+    if (!view) {
+        Foundation::print("TestDriver: cannot tap a view that is not on screen");
         return false;
     }
-    tap(point);
+    if (auto reason = whyTouchMisses(*view)) {
+        Foundation::print("TestDriver: cannot tap \""
+            + (view->accessibilityIdentifier.empty() ? textOf(*view) : view->accessibilityIdentifier)
+            + "\": " + *reason);
+        return false;
+    }
+    tap(centerOf(*view));
     return true;
 }
 
 bool TestDriver::tap(const std::string& text)
 {
-    auto view = findView(text);
-    if (!view) {
+    auto views = findViews(text);
+    if (views.empty()) {
         Foundation::print("TestDriver: nothing on screen shows \"" + text + "\"");
         return false;
     }
-    return tap(view);
+    // A button's title shows the text twice, in its label and as its title: the button is the one
+    // that answers. Any view showing the text that takes the touch itself will do.
+    for (auto& view : views) {
+        if (!whyTouchMisses(*view))
+            return tap(view);
+    }
+    return tap(views.front());
 }
 
 void TestDriver::tap(UIKit::CGPoint point)

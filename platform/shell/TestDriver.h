@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ public:
     UIKit::CGPoint centerOf(const UIKit::UIView&) const;
 
     // A tap: touch down, 0.05 s, touch up, then the work it started. False (with a console line) when
-    // the view is not on screen or something else would take the touch there.
+    // the view is not on screen or the touch at its centre would not reach it or one of its
+    // descendants (a parent or a view in front would take it). By text: the first view showing the
+    // text that the touch reaches.
     bool tap(const std::shared_ptr<UIKit::UIView>&);
     bool tap(const std::string& text);
     void tap(UIKit::CGPoint);
@@ -91,6 +94,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<UIKit::UIView>> visibleViews() const;
+    // Why a touch at the view's centre would not reach the view or a descendant; none when it would.
+    std::optional<std::string> whyTouchMisses(const UIKit::UIView&) const;
 
     HeadlessScreen m_screen;
 };

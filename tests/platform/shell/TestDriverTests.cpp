@@ -150,6 +150,27 @@ TEST(TestDriver, RefusesToTapWhatIsCovered)
     EXPECT_EQ(delegate->navigation->presentedViewController(), nullptr);
 }
 
+TEST(TestDriver, ATapCountsOnlyWhenTheViewOrOneInsideItTakesIt)
+{
+    auto delegate = makeDelegate();
+    auto driver = Shell::TestDriver::launch(delegate);
+    // A label takes no touches: its screen does, which is not the label.
+    Foundation::ConsoleCapture capture;
+    EXPECT_FALSE(driver->tap("Welcome"));
+    EXPECT_TRUE(capture.contains("cannot tap \"Welcome\": another view takes touches there"));
+    // A control made invisible takes none either: a tap on it reaches the panel it lies on.
+    auto hidden = UIButton::create(UIButton::ButtonType::system);
+    hidden->setFrame({ 10, 10, 100, 40 });
+    hidden->setAlpha(0);
+    bool pressed = false;
+    hidden->addAction([&](UIControl&) { pressed = true; }, UIControl::Event::touchUpInside);
+    delegate->panel->addSubview(hidden);
+    EXPECT_FALSE(driver->tap(hidden));
+    EXPECT_FALSE(pressed);
+    // The button's title shows its text twice, in the button and in its label: the button answers.
+    EXPECT_TRUE(driver->tap("Next"));
+}
+
 TEST(TestDriver, WritesThePNGOfTheScreen)
 {
     auto delegate = makeDelegate();
