@@ -156,8 +156,14 @@ void renderWithTransform(cairo_t* cr, CALayer& layer, const CGAffineTransform& t
     const CALayerProperties& p = layer.presentation();
     if (p.isHidden || p.opacity <= 0)
         return;
-    cairo_save(cr);
     cairo_matrix_t matrix = cairoMatrix(toParent);
+    // A layer scaled to nothing shows nothing. Cairo would refuse its matrix and stay in that error for
+    // the rest of the frame, so everything drawn after it would be lost (and librsvg says so on the
+    // console).
+    cairo_matrix_t inverse = matrix;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_save(cr);
     cairo_transform(cr, &matrix);
     bool translucent = p.opacity < 1;
     auto mask = layer.mask();

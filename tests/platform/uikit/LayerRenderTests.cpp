@@ -272,6 +272,24 @@ TEST(LayerRender, AViewCanBeBackedByAGradientLayer)
     EXPECT_TRUE(near(pixel(*image, 99, 5), red, 4));
 }
 
+TEST(LayerRender, AViewScaledToNothingHidesOnlyItself)
+{
+    // The onboarding's logo shrinks to scale 0 as its page leaves; what is drawn after it stays.
+    auto root = UIView::create({ 0, 0, 40, 20 });
+    auto shrunk = UIView::create({ 0, 0, 20, 20 });
+    shrunk->setBackgroundColor(color(blue));
+    shrunk->setTransform(CGAffineTransform::scale(0, 0));
+    auto after = UIView::create({ 20, 0, 20, 20 });
+    after->setBackgroundColor(color(red));
+    root->addSubview(shrunk);
+    root->addSubview(after);
+
+    auto image = render(*root, 1, "scaled-to-nothing");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(pixel(*image, 10, 10), clear));
+    EXPECT_TRUE(near(pixel(*image, 30, 10), red));
+}
+
 TEST(Layer, ModelChangesAreAnnouncedAndPresentationValuesAreDrawn)
 {
     std::vector<CGFloat> opacitiesBefore;
