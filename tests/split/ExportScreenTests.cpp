@@ -1,12 +1,14 @@
 // The edit screen's ways out to a saved split's tiles: the strip of tiles opens the slide viewer on
 // the tapped tile, and the Export item presents the export screen with the Instagram card. Both hand
 // a tile to Instagram by its photo's identifier.
+#include "platform/shell/ScreenKeyboard.h"
 #include "platform/uikit/Application/ScriptedSystemPolicy.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UINavigationItem.h"
 #include "split/Export/KSLImageCollectionViewCell.h"
 #include "split/View Controllers/EditViewController/Cells/EditExportsCollectionViewCell.h"
 #include "split/View Controllers/EditViewController/Cells/EditExportsTableViewCell.h"
+#include "split/edit/Cells/EditTextFieldTableViewCell.h"
 #include "split/View Controllers/ExportKaselsViewController/KSLEditExportsCollectionViewCell.h"
 #include "split/View Controllers/ExportKaselsViewController/KSLExportKaselsViewController.h"
 #include "split/View Controllers/KaselImageViewController/KSLKaselImageViewController.h"
@@ -73,6 +75,24 @@ TEST_F(TileScreensFixture, TheStripShowsTheTilesFirstToLast)
         EXPECT_EQ(list->layoutAttributesForItem(IndexPath(item, 0))->frame.size, (CGSize { 360, 120 }));
     }
     EXPECT_EQ(tileSize("no such photo", 120), (CGSize { 120, 120 }));
+}
+
+TEST_F(TileScreensFixture, OpeningTheViewerWhileTypingPutsTheKeyboardAway)
+{
+    openEditScreen(saveSplit(3));
+    auto title = cellAt<EditTextFieldTableViewCell>(4);
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(driver->tap(title->textField));
+    driver->advance(1);
+    ASSERT_TRUE(Shell::ScreenKeyboard::shownKeyboard());
+
+    auto list = strip()->collectionView;
+    ASSERT_TRUE(driver->tap(list->cellForItem(IndexPath(0, 0))));
+    driver->advance(1);
+    ASSERT_TRUE(viewer());
+    EXPECT_FALSE(title->textField->isFirstResponder());
+    EXPECT_FALSE(Shell::ScreenKeyboard::shownKeyboard()) << "the keyboard stayed over the viewer";
+    EXPECT_TRUE(driver->tap("Copy to Instagram")) << "the viewer's bottom bar takes touches";
 }
 
 TEST_F(TileScreensFixture, TappingATileOpensTheViewerOnItAndItPagesOn)

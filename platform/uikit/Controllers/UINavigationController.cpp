@@ -174,6 +174,9 @@ void UINavigationController::pushViewController(
     }
     finishPendingTransition();
     auto leaving = topViewController();
+    // Editing ends with the screen that is covered, so its keyboard does not stay over the new one.
+    if (auto leavingView = leaving ? leaving->viewIfLoaded() : nullptr)
+        leavingView->endEditing(true);
     // A controller still held by another container leaves it first.
     if (controller->parent())
         controller->removeFromParent();

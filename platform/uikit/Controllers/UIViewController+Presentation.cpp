@@ -104,6 +104,10 @@ void UIViewController::present(
         return;
     }
 
+    // The screen that comes up is not the one being typed into: its keyboard goes, as the field's
+    // screen is covered.
+    window->endEditing(true);
+
     auto record = std::make_shared<UIPresentationRecord>();
     record->style = resolvedStyle(controller->modalPresentationStyle);
     record->hidesPresenter = record->style == UIModalPresentationStyle::fullScreen

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/uikit/Controllers/UIBarButtonItem.h"
+#include "platform/uikit/Text/UITextField.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,20 @@ TEST_F(NavigationFixture, PushedControllerGetsItsCallbacksInOrder)
     EXPECT_FALSE(second->isMovingToParent());
     EXPECT_EQ(first->viewIfLoaded()->superview(), nullptr);
     EXPECT_EQ(second->navigationController(), navigation);
+}
+
+TEST_F(NavigationFixture, PushingOrPresentingEndsTheEditingOfTheScreenBelow)
+{
+    auto field = UITextField::create({ 20, 200, 200, 40 });
+    first->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    navigation->pushViewController(LoggingController::create("B", log), false);
+    EXPECT_FALSE(field->isFirstResponder());
+
+    navigation->popViewController(false);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    navigation->present(LoggingController::create("Modal", log), false);
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 TEST_F(NavigationFixture, PopUpdatesTheStackBeforeTheLeavingControllerHearsOfIt)
