@@ -4,7 +4,26 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 
+#include <atomic>
+
 namespace Kasels {
+
+namespace {
+
+// A store that is not set up is how the application is meant to run without one: that is said once a
+// run, as a note, not as a failure of every home visit.
+void printFailure(const Foundation::Error& error)
+{
+    if (error.domain != Cloud::DocumentStoreError::domain || error.code != Cloud::DocumentStoreError::notConfigured) {
+        Foundation::print("Error getting documents: " + error.description());
+        return;
+    }
+    static std::atomic<bool> said { false };
+    if (!said.exchange(true))
+        Foundation::print("Release check: no document store is configured, so newer releases are not looked for.");
+}
+
+} // namespace
 
 bool CloudStoreWrapper::isProduction()
 {
@@ -22,7 +41,7 @@ void CloudStoreWrapper::fetchAppVersion(
         .getDocuments(
             Cloud::Query::Source::server, [completion = std::move(completion)](auto snapshot, auto error) {
                 if (error) {
-                    Foundation::print("Error getting documents: " + error->description());
+                    printFailure(*error);
                     return;
                 }
                 if (!snapshot || snapshot->isEmpty())

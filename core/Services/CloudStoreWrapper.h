@@ -18,7 +18,7 @@ public:
     // Starts the query and returns at once. The completion runs at most once, on the main queue, and
     // only when a release record was read: with its version (absent when not text) and whether the
     // update is compulsory (false when not given). A failure prints "Error getting documents: ..." and
-    // calls nothing.
+    // calls nothing; without a configured store one note says so, once a run.
     static void fetchAppVersion(
         std::function<void(std::optional<std::string> version, bool forceUpdate)> completion);
 };

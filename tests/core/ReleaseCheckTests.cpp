@@ -211,24 +211,30 @@ TEST_F(ReleaseCheck, AnOfflineDevicePrintsOneLineAndCallsNothing)
     EXPECT_TRUE(capture.lines()[0].starts_with("Error getting documents: ")) << capture.lines()[0];
 }
 
-TEST_F(ReleaseCheck, AServerErrorOrAMissingEndpointPrintsOneLineAndCallsNothing)
+TEST_F(ReleaseCheck, AServerErrorPrintsOneLineAndCallsNothing)
 {
     TestHTTPServer failing([](const HTTPRequest&) { return HTTPResponse { 500, {}, "" }; });
-    for (const std::string& endpoint : { failing.baseURL(), std::string() }) {
-        Foundation::ConsoleCapture capture;
-        Delivery delivery;
-        if (endpoint.empty()) {
-            useEndpoint("");
-            CloudStoreWrapper::fetchAppVersion([&](auto, bool) { ++delivery.calls; });
-            Foundation::RunLoop::main().runUntil([&] { return !capture.lines().empty(); }, 10);
-        } else {
-            delivery = fetchAppVersion(endpoint, [&](const Delivery&) { return !capture.lines().empty(); });
-        }
+    Foundation::ConsoleCapture capture;
+    auto delivery = fetchAppVersion(failing.baseURL(), [&](const Delivery&) { return !capture.lines().empty(); });
+    Foundation::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(delivery.calls, 0);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.lines()[0].starts_with("Error getting documents: ")) << capture.lines()[0];
+}
+
+TEST_F(ReleaseCheck, WithoutAStoreOneNoteIsPrintedARunNotAnErrorEachTime)
+{
+    useEndpoint("");
+    Foundation::ConsoleCapture capture;
+    int calls = 0;
+    // Three home visits.
+    for (int visit = 0; visit < 3; ++visit) {
+        CloudStoreWrapper::fetchAppVersion([&](auto, bool) { ++calls; });
         Foundation::RunLoop::main().runUntil([] { return false; }, 0.2);
-        EXPECT_EQ(delivery.calls, 0);
-        ASSERT_EQ(capture.lines().size(), 1u);
-        EXPECT_TRUE(capture.lines()[0].starts_with("Error getting documents: ")) << capture.lines()[0];
     }
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0], "Release check: no document store is configured, so newer releases are not looked for.");
 }
 
 TEST_F(ReleaseCheck, AnEmptyCollectionDoesNothing)
