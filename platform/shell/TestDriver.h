@@ -40,6 +40,18 @@ public:
         }
         return nullptr;
     }
+    // The nearest view of type T around the first view on screen showing `text`: the row of a list
+    // around its label, which is what a person's tap on the label reaches.
+    template <class T> std::shared_ptr<T> findHolding(const std::string& text) const
+    {
+        for (auto& view : findViews(text)) {
+            for (auto holder = view->superview(); holder; holder = holder->superview()) {
+                if (auto typed = std::dynamic_pointer_cast<T>(holder))
+                    return typed;
+            }
+        }
+        return nullptr;
+    }
     // Every view of type T on screen, front to back.
     template <class T> std::vector<std::shared_ptr<T>> all() const
     {

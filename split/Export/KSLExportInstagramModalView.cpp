@@ -175,7 +175,7 @@ std::shared_ptr<NSLayoutConstraint> KSLExportInstagramModalView::placeBelow(
 {
     root->addSubview(sharedView());
     layoutRules().make([&](LayoutRuleMaker& rule) {
-        if (UIDevice::current().userInterfaceIdiom() == UIUserInterfaceIdiom::pad) {
+        if (isPad()) {
             rule.width().equalTo(padCardWidth);
             rule.centerX().equalToSuperview();
         } else {

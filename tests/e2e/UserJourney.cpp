@@ -466,7 +466,7 @@ bool UserJourney::finishSplit()
 bool UserJourney::openSplitFromHomeList(int row)
 {
     auto cell = homeRow(row);
-    if (!cell || !m_driver.tap(cell->titleLabel))
+    if (!cell || !m_driver.tap(cell))
         return false;
     bool shown = waitFor([&] { return editScreen() != nullptr; });
     m_driver.advance(1);

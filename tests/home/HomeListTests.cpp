@@ -189,7 +189,7 @@ TEST_F(HomeListTest, TappingASplitOpensItInTheEditScreen)
     auto split = saveSplit("Harbour", at(1000));
     ASSERT_TRUE(driver->tap(home->photoDrawerViewController->closeDrawerButton));
     driver->advance(1);
-    ASSERT_TRUE(driver->tap(row(0)->titleLabel));
+    ASSERT_TRUE(driver->tap(row(0)));
     driver->advance(1);
     auto editor = std::dynamic_pointer_cast<EditViewController>(navigation->topViewController());
     ASSERT_TRUE(editor);

@@ -84,7 +84,7 @@ TEST(AboutPage, TheHeaderAndOneRowPerPersonInOrder)
 TEST_F(PagesTest, TheAboutPageLinksBothServicesToOneHandleAndRowsDoNothingElse)
 {
     openSettings();
-    ASSERT_TRUE(driver->tap("About"));
+    ASSERT_TRUE(tapRow("About"));
     driver->advance(1);
     writePNG("about");
     auto buttons = driver->all<UIKit::UIControl>();
@@ -100,7 +100,10 @@ TEST_F(PagesTest, TheAboutPageLinksBothServicesToOneHandleAndRowsDoNothingElse)
     });
     ASSERT_TRUE(driver->tap(links[0]));
     ASSERT_TRUE(driver->tap(links[1]));
-    ASSERT_TRUE(driver->tap(driver->findView(*aboutPersons()[0]->name)));
+    // A tap on a person's name, which is no link, changes nothing.
+    auto name = driver->findView(*aboutPersons()[0]->name);
+    ASSERT_TRUE(name);
+    driver->tap(driver->centerOf(*name));
     driver->advance(1);
     auto handle = *aboutPersons()[0]->twitter;
     EXPECT_EQ(aboutPersons()[0]->instagram, handle);
@@ -131,11 +134,11 @@ TEST(ExportOptionsPage, OneCheckedOptionAndFourParagraphs)
 TEST_F(PagesTest, TheExportOptionsPageAsPushed)
 {
     openSettings();
-    ASSERT_TRUE(driver->tap("Export Options"));
+    ASSERT_TRUE(tapRow("Export Options"));
     driver->advance(1);
     auto original = driver->find<UIKit::UILabel>("Original");
     ASSERT_TRUE(original);
-    EXPECT_TRUE(driver->tap(original));
+    driver->tap(driver->centerOf(*original));
     driver->advance(0.5);
     EXPECT_TRUE(driver->find<UIKit::UILabel>("Original"));
     writePNG("export-options");

@@ -81,7 +81,7 @@ TEST_F(RateAppTest, FromHomeRatingRequestsAReviewAndCloses)
 TEST_F(RateAppTest, FromSettingsRatingOpensTheWriteReviewPageAndStays)
 {
     openSettings();
-    ASSERT_TRUE(driver->tap("Rate the App"));
+    ASSERT_TRUE(tapRow("Rate the App"));
     driver->advance(1);
     ASSERT_TRUE(driver->tap("I'm enjoying it!"));
     driver->advance(1);

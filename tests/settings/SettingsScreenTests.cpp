@@ -136,7 +136,7 @@ TEST_F(SettingsScreen, TheSmallFormKeepsItsTitleAndSpinnerAndDrawsTheBorderOnce)
 TEST_F(SettingsScreen, PoppingToTheHomeScreenHidesTheBarButPushingAPageDoesNot)
 {
     openSettings();
-    ASSERT_TRUE(driver->tap("About"));
+    ASSERT_TRUE(tapRow("About"));
     driver->advance(1);
     EXPECT_FALSE(delegate->navigation->isNavigationBarHidden());
     EXPECT_TRUE(std::dynamic_pointer_cast<Declarative::UIHostingController>(delegate->navigation->topViewController()));
@@ -158,7 +158,7 @@ TEST_F(SettingsScreen, WebRowsOpenOneFullScreenBrowserEach)
     const Case cases[] = { { "How-To Tutorials", "/features?platform=ios" }, { "Version History", "/updates?platform=ios" },
         { "Privacy Policy", "/privacy?platform=ios" }, { "Terms of Use", "/terms?platform=ios" } };
     for (auto& check : cases) {
-        ASSERT_TRUE(driver->tap(check.row)) << check.row;
+        ASSERT_TRUE(tapRow(check.row)) << check.row;
         driver->advance(1);
         auto browser = std::dynamic_pointer_cast<Services::SFSafariViewController>(presented());
         ASSERT_TRUE(browser) << check.row;
@@ -183,7 +183,7 @@ TEST_F(SettingsScreen, SocialRowsGoToTheSystemAndShowNoBrowser)
     settings->tableView->scrollToRow({ 3, 3 }, UITableView::ScrollPosition::bottom, false);
     driver->advance(0.5);
     for (auto* row : { "Follow on Instagram", "Follow on Twitter", "Like on Facebook" }) {
-        ASSERT_TRUE(driver->tap(row)) << row;
+        ASSERT_TRUE(tapRow(row)) << row;
         driver->advance(1);
         EXPECT_FALSE(presented());
     }
@@ -209,13 +209,13 @@ TEST_F(SettingsScreen, TheVersionRowDoesNothingAndTheOtherRowsActOnce)
 TEST_F(SettingsScreen, RowsPushTheirPagesAndPresentTheRatingWithoutAnimation)
 {
     openSettings();
-    ASSERT_TRUE(driver->tap("Export Options"));
+    ASSERT_TRUE(tapRow("Export Options"));
     driver->advance(1);
     EXPECT_EQ(delegate->navigation->viewControllers().size(), 3u);
     EXPECT_TRUE(std::dynamic_pointer_cast<Declarative::UIHostingController>(delegate->navigation->topViewController()));
     delegate->navigation->popViewController(false);
     driver->advance(1);
-    ASSERT_TRUE(driver->tap("Rate the App"));
+    ASSERT_TRUE(tapRow("Rate the App"));
     auto modal = std::dynamic_pointer_cast<KSLRateAppViewController>(presented());
     ASSERT_TRUE(modal);
     EXPECT_EQ(modal->deeplinkToAppStoreForReview, true);

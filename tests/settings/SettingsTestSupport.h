@@ -9,6 +9,7 @@
 #include "platform/uikit/Application/ScriptedSystemPolicy.h"
 #include "platform/uikit/Application/UIApplication.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
+#include "platform/uikit/Lists/UITableViewCell.h"
 #include "settings/MainStoryboard.h"
 #include "settings/Options/SettingsOptions.h"
 #include "settings/SettingsTableViewController.h"
@@ -82,6 +83,12 @@ protected:
         delegate->navigation->pushViewController(settings, true);
         driver->advance(1);
         return settings;
+    }
+
+    // A person taps the row that shows the text; its label takes no touches of its own.
+    bool tapRow(const std::string& text)
+    {
+        return driver->tap(driver->findHolding<UIKit::UITableViewCell>(text));
     }
 
     std::shared_ptr<UIKit::UIViewController> presented() const

@@ -105,12 +105,26 @@ TEST(ExportInstagramModal, CardLayoutOnAPhoneAndAPad)
     EXPECT_FALSE(modal->exampleImageView->clipsToBounds());
     writeSnapshot(*modal, "export-instagram-modal");
 
-    UIDevice::current().setUserInterfaceIdiom(UIUserInterfaceIdiom::pad);
-    auto padModal = KSLExportInstagramModalView::create();
-    UIDevice::current().setUserInterfaceIdiom(UIUserInterfaceIdiom::phone);
-    padModal->setFrame({ 0, 0, 414, 355 });
-    padModal->layoutIfNeeded();
-    EXPECT_EQ(padModal->modalView->frame(), (CGRect { 0, 0, 414, 355 }));
+    // Placed by its screen: just below the bottom edge, 10 points in from each side on a phone, 414
+    // points wide and centred on a pad, whatever the screen's width.
+    struct Case {
+        UIUserInterfaceIdiom idiom;
+        CGSize screen;
+        CGRect placed;
+    };
+    for (auto [idiom, screen, placed] : { Case { UIUserInterfaceIdiom::phone, { 390, 844 }, { 10, 844, 370, 355 } },
+             Case { UIUserInterfaceIdiom::pad, { 768, 1024 }, { 177, 1024, 414, 355 } },
+             Case { UIUserInterfaceIdiom::pad, { 1024, 1366 }, { 305, 1366, 414, 355 } } }) {
+        SCOPED_TRACE(screen.width);
+        UIDevice::current().setUserInterfaceIdiom(idiom);
+        auto root = UIView::create({ 0, 0, screen.width, screen.height });
+        auto placedModal = KSLExportInstagramModalView::create();
+        placedModal->placeBelow(root);
+        UIDevice::current().setUserInterfaceIdiom(UIUserInterfaceIdiom::phone);
+        root->layoutIfNeeded();
+        EXPECT_EQ(placedModal->frame(), placed);
+        EXPECT_EQ(placedModal->modalView->frame(), (CGRect { 0, 0, placed.width(), 355 }));
+    }
 }
 
 TEST(ExportInstagramModal, EveryTapLogsItsFlagBeforeCallingBack)

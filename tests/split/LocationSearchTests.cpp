@@ -4,6 +4,7 @@
 #include "platform/location/GazetteerDataSource.h"
 #include "platform/shell/TestDriver.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
+#include "platform/uikit/Lists/UITableViewCell.h"
 #include "split/edit/EditLocationTableViewController.h"
 
 #include <cstdlib>
@@ -79,7 +80,8 @@ TEST_F(LocationSearchTest, TypingPariListsParisWithItsCountryAndPickingHandsItOv
     EXPECT_TRUE(app->search->searchCompleter->queryFragment().empty()) << "one character makes no query";
     typeInSearch("ari");
     ASSERT_TRUE(waitForResults());
-    auto paris = driver->findView("Paris");
+    // The result's row, which takes the tap on its title.
+    auto paris = driver->findHolding<UIKit::UITableViewCell>("Paris");
     ASSERT_TRUE(paris);
     const auto& first = app->search->results.front();
     EXPECT_EQ(first.title, "Paris");
@@ -87,7 +89,7 @@ TEST_F(LocationSearchTest, TypingPariListsParisWithItsCountryAndPickingHandsItOv
     if (const char* folder = std::getenv("KASELS_SNAPSHOT_DIR"))
         driver->writePNG(std::filesystem::path(folder) / "location_search_pari.png");
 
-    driver->tap(paris);
+    EXPECT_TRUE(driver->tap(paris));
     driver->tap(paris);
     driver->waitUntil([&] { return !answers.empty(); });
     driver->advance(0.5);

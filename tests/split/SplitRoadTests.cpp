@@ -126,6 +126,22 @@ protected:
         return photos;
     }
 
+    // A stopped run tells the user, and its OK leads back to the photo drawer.
+    void expectSplitNotSavedAndBack()
+    {
+        auto navigation = screen->navigationController();
+        ASSERT_TRUE(navigation);
+        ASSERT_TRUE(driver->waitUntil([&] { return screen->presentedViewController() != nullptr; }, 120));
+        driver->advance(1);
+        auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(screen->presentedViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "Split Not Saved");
+        EXPECT_FALSE(screen->exported);
+        ASSERT_TRUE(driver->tap("OK"));
+        ASSERT_TRUE(driver->waitUntil([&] { return navigation->topViewController() != screen; }, 10));
+        driver->advance(2);
+    }
+
     std::vector<std::shared_ptr<Kasel>> records() { return openDefaultDatabase()->objects<Kasel>().array(); }
     std::size_t tileRecordCount() { return openDefaultDatabase()->objects<KaselImage>().count(); }
 
@@ -314,6 +330,77 @@ TEST_F(SplitRoad, ThreeBandsSplitOneByThree)
     EXPECT_EQ(urls->openedURLs().size(), opened);
 }
 
+TEST_F(SplitRoad, TheProgressReadsWhatTheBarShowsAndTheSavedStateFollowsAtOnce)
+{
+    openSplitScreen(bandsPhoto());
+    ASSERT_FALSE(HasFatalFailure());
+    auto bar = screen->exportingProgressView;
+    // The share of the bar drawn filled now, animations included.
+    auto drawn = [&] {
+        auto& fill = *bar->subviews().front()->layer();
+        return fill.presentation().bounds.width() / bar->bounds().width();
+    };
+    std::vector<std::string> infos, percents;
+    auto sample = [&] {
+        auto info = screen->exportingInfoLabel->text(), percent = screen->exportingPercentageLabel->text();
+        if (infos.empty() || infos.back() != info)
+            infos.push_back(info);
+        if (!percent.empty() && (percents.empty() || percents.back() != percent)) {
+            percents.push_back(percent);
+            EXPECT_GE(drawn() + 0.005, std::stod(percent) / 100) << percent << " over a bar drawn at " << drawn();
+        }
+    };
+    ASSERT_TRUE(driver->tap(screen->splitButton));
+    ASSERT_TRUE(driver->waitUntil(
+        [&] {
+            sample();
+            return console->contains("time elapsed: ");
+        },
+        120));
+    // The text reaches 100% only once the bar is full, as the saved state comes in.
+    ASSERT_TRUE(driver->waitUntil(
+        [&] {
+            sample();
+            return screen->exportingPercentageLabel->text() == "100% Complete";
+        },
+        1));
+    EXPECT_DOUBLE_EQ(drawn(), 1);
+    // The steps come in order, none twice (some may pass within one frame).
+    auto inOrder = [](const std::vector<std::string>& seen, const std::vector<std::string>& steps) {
+        auto next = steps.begin();
+        for (auto& text : seen) {
+            next = std::find(next, steps.end(), text);
+            if (next == steps.end())
+                return false;
+            ++next;
+        }
+        return true;
+    };
+    EXPECT_TRUE(inOrder(percents, { "30% Complete", "50% Complete", "75% Complete", "100% Complete" }))
+        << testing::PrintToString(percents);
+    EXPECT_TRUE(inOrder(infos,
+        { "Applying metadata…", "2 of 4 photos", "3 of 4 photos", "4 of 4 photos", "Finishing up export…" }))
+        << testing::PrintToString(infos);
+    EXPECT_EQ(infos.back(), "Finishing up export…");
+    // Reported once per written image and once per saved one (the run starts again once the album is
+    // made, so 0.3 may come twice), never going back.
+    std::vector<double> progress;
+    for (auto& line : console->lines())
+        if (line.starts_with("progress "))
+            progress.push_back(std::stod(line.substr(9)));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << testing::PrintToString(progress);
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 0.5), 4);
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 0.75), 4);
+    EXPECT_EQ(progress.back(), 1);
+
+    // Within a second of the files being saved the tiles and their texts are in place.
+    driver->advance(1.1);
+    EXPECT_EQ(screen->exportedImagesSecondView->layer()->presentation().opacity, 1);
+    EXPECT_TRUE(screen->exportedImagesView->layer()->presentation().transform.isIdentity());
+    EXPECT_EQ(screen->exportingContainer->layer()->presentation().opacity, 0);
+
+}
+
 TEST_F(SplitRoad, ACameraPhotoTurnedUprightSplitThreeByThreeThenPortraitOneByTwo)
 {
     auto bytes = sidewaysCameraPhoto();
@@ -387,11 +474,9 @@ TEST_F(SplitRoad, AFailedSaveRecordsNothing)
     ASSERT_TRUE(driver->tap(screen->splitButton));
     ASSERT_TRUE(driver->waitUntil(
         [&] { return console->contains("storeSplitRecord: the whole picture was not saved"); }, 120));
-    driver->advance(2);
+    ASSERT_NO_FATAL_FAILURE(expectSplitNotSavedAndBack());
     EXPECT_TRUE(console->contains("saveImage: there was a problem: "));
     expectNothingLeft();
-    EXPECT_FALSE(screen->exported);
-    EXPECT_FALSE(screen->exportingContainer->isHidden());
 }
 
 TEST_F(SplitRoad, AFailedAlbumCreationEndsTheRun)
@@ -404,11 +489,9 @@ TEST_F(SplitRoad, AFailedAlbumCreationEndsTheRun)
 
     ASSERT_TRUE(driver->tap(screen->splitButton));
     ASSERT_TRUE(driver->waitUntil([&] { return console->contains("createAppAlbum: "); }, 120));
-    driver->advance(2);
+    ASSERT_NO_FATAL_FAILURE(expectSplitNotSavedAndBack());
     EXPECT_FALSE(fs::exists(libraryFolder() / "Kasels"));
     expectNothingLeft();
-    EXPECT_FALSE(screen->exported);
-    EXPECT_FALSE(screen->exportingContainer->isHidden());
 }
 
 TEST_F(SplitRoad, AFailedFetchStopsTheExportAndAStaleCacheIsNotUsed)
@@ -424,14 +507,6 @@ TEST_F(SplitRoad, AFailedFetchStopsTheExportAndAStaleCacheIsNotUsed)
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->keepInCloud(photoIdentifier, { 0.2, 4, true });
 
     ASSERT_TRUE(driver->tap(screen->splitButton));
-    auto navigation = screen->navigationController();
-    ASSERT_TRUE(driver->waitUntil([&] { return screen->presentedViewController() != nullptr; }, 120));
-    driver->advance(1);
-    auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(screen->presentedViewController());
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "Split Not Saved");
-    ASSERT_TRUE(driver->tap("OK"));
-    ASSERT_TRUE(driver->waitUntil([&] { return navigation->topViewController() != screen; }, 10));
-    driver->advance(2);
+    ASSERT_NO_FATAL_FAILURE(expectSplitNotSavedAndBack());
     expectNothingLeft();
 }
