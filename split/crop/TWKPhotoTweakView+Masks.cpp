@@ -135,6 +135,7 @@ void TWKPhotoTweakView::scrollViewWillBeginZooming(UIScrollView&, UIView*)
 void TWKPhotoTweakView::scrollViewDidEndZooming(UIScrollView&, UIView*, CGFloat)
 {
     manualZoomed = true;
+    m_zoomedByHand = true;
     cropView()->dismissCropLines();
 }
 

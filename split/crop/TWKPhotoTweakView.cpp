@@ -167,9 +167,11 @@ void TWKPhotoTweakView::refitPhotoToCrop()
 
     CGSize bounds = scroll.bounds().size;
     CGSize content = photoContentView()->bounds().size;
-    CGFloat zoom = scroll.zoomScale();
-    CGSize unscaled { scroll.contentSize().width / zoom, scroll.contentSize().height / zoom };
-    bool keepsZoom = unscaled.width > bounds.width && unscaled.height > bounds.height && manualZoomed;
+    // A zoom the user made stays while the zoomed photo still covers the (turned) crop rectangle. The
+    // photo's unzoomed size says nothing of that: it only matches the crop of a photo that fits it.
+    // A zoom set by `setCropRect` alone is fitted again, so an untouched photo keeps its exact fit.
+    CGSize zoomed = scroll.contentSize();
+    bool keepsZoom = manualZoomed && m_zoomedByHand && zoomed.width > bounds.width && zoomed.height > bounds.height;
     if (!keepsZoom && isUsableSize(content)) {
         CGFloat s = std::max(bounds.width / content.width, bounds.height / content.height);
         if (std::isfinite(s) && s > 0) {
@@ -177,6 +179,7 @@ void TWKPhotoTweakView::refitPhotoToCrop()
             scroll.minimumZoomScale = s;
             scroll.setZoomScale(s, false);
             manualZoomed = false;
+            m_zoomedByHand = false;
         }
     }
     keepContentInBounds();

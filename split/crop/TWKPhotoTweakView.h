@@ -107,6 +107,8 @@ private:
     // The hidden state the last setCropViewHidden asked for, and which of its fades is the latest.
     bool m_cropViewHiddenTarget { false };
     unsigned m_cropViewFade { 0 };
+    // A pinch set the zoom, since the last fit.
+    bool m_zoomedByHand { false };
 };
 
 } // namespace Kasels

@@ -124,8 +124,8 @@ TEST_F(CropGeometryTest, RefittingResetsTheZoomUnlessAZoomByHandStillCoversTheCr
         bool manualZoomed;
     };
     for (const Case& c : {
-             // Set by setCropRect (counts as by hand), covering: kept.
-             Case { "crop set", 0, 0, 1, true },
+             // Set by setCropRect alone: not the user's zoom, so the photo is fitted to just cover.
+             Case { "crop set", 0, 0, 300 / 380.0, false },
              Case { "pinched to 2", 0, 2, 2, true },
              // At 45 degrees the box is 282.84 square, which the unscaled photo does not cover.
              Case { "turned", M_PI / 4, 2, 400 * M_SQRT1_2 / (380.0 / 3), false },
