@@ -20,7 +20,9 @@ bool isPositiveFinite(double value)
 }
 
 // The whole-pixel shift that takes photo pixels to output pixels when `photoToOutput` moves them
-// without scaling, turning or a fraction of a pixel (within a thousandth of a pixel over the photo).
+// without scaling or turning (within a thousandth of a pixel over the photo). A move that ends between
+// whole pixels (a pan on a screen of other pixels) is snapped to the nearest: resampling the whole
+// picture for less than half a pixel of position would blur every file of the split.
 std::optional<std::pair<long long, long long>> wholePixelShift(
     const CGAffineTransform& photoToOutput, std::size_t photoWidth, std::size_t photoHeight)
 {
@@ -30,10 +32,11 @@ std::optional<std::pair<long long, long long>> wholePixelShift(
     if ((std::abs(m.a - 1) + std::abs(m.b)) * extent > tolerance
         || (std::abs(m.d - 1) + std::abs(m.c)) * extent > tolerance)
         return std::nullopt;
-    double x = std::round(m.tx), y = std::round(m.ty);
-    if (std::abs(m.tx - x) > tolerance || std::abs(m.ty - y) > tolerance)
+    // Far enough to miss any picture, and still a number a pixel count can hold.
+    constexpr double farthest = 1e15;
+    if (!(std::abs(m.tx) < farthest) || !(std::abs(m.ty) < farthest))
         return std::nullopt;
-    return std::pair { static_cast<long long>(x), static_cast<long long>(y) };
+    return std::pair { static_cast<long long>(std::round(m.tx)), static_cast<long long>(std::round(m.ty)) };
 }
 
 // The photo moved by whole pixels onto a width by height picture.

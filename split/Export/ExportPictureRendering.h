@@ -18,8 +18,8 @@ namespace Kasels {
 // with `image` drawn centred at drawWidth by drawHeight points under `transform`, outputWidth pixels
 // wide and of the crop's aspect; transparent where the photo does not reach. Null when a size is not
 // a positive finite number or the bitmap cannot be made. When the transform maps the photo's pixels
-// one to one onto whole output pixels, they are copied, not resampled, and a picture that lies
-// wholly inside the photo shares its pixels.
+// one to one onto output pixels (unzoomed, unturned), the move is snapped to whole pixels and they are
+// copied, not resampled; a picture that lies wholly inside the photo shares its pixels.
 std::shared_ptr<CoreGraphics::CGImage> drawTransformedImage(const CoreGraphics::CGAffineTransform& transform,
     double outputWidth, double cropWidth, double cropHeight, double drawWidth, double drawHeight,
     const std::shared_ptr<CoreGraphics::CGImage>& image);

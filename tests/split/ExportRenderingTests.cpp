@@ -92,6 +92,32 @@ TEST(ExportRendering, WholePixelMovesAreCopiedAndUncoveredPartsStayClear)
     EXPECT_EQ(zoomed->pixel(300, 150), whitePixel);
 }
 
+TEST(ExportRendering, AnUnzoomedMoveBetweenWholePixelsIsSnappedNotResampled)
+{
+    // One-pixel stripes: any resampling by a fraction of a pixel greys them.
+    auto context = CGContext::create(400, 200);
+    context->setFillColor(white);
+    context->fill(CGRect { 0, 0, 400, 200 });
+    context->setFillColor(CGColor { 0, 0, 0, 1 });
+    for (int x = 0; x < 400; x += 2)
+        context->fill(CGRect { double(x), 0, 1, 200 });
+    auto photo = context->makeImage();
+    auto fit = exactFit(*photo, 200);
+    for (double half : { 0.25, 0.5, 0.75, -0.5 }) {
+        SCOPED_TRACE(half);
+        // A pan of 10 points and a fraction of a photo pixel (two pixels a point) each way.
+        auto moved = CGAffineTransform::translation(10 + half / 2, 10 + half / 2);
+        auto picture
+            = drawTransformedImage(moved, 400, fit.cropWidth, fit.cropHeight, fit.drawWidth, fit.drawHeight, photo);
+        ASSERT_TRUE(picture);
+        long long shift = std::llround(20 + half);
+        for (long long x = shift; x < shift + 8; ++x)
+            EXPECT_EQ(picture->pixel(std::size_t(x), 100), photo->pixel(std::size_t(x - shift), 100 - std::size_t(shift)))
+                << "x " << x;
+        EXPECT_EQ(picture->pixel(std::size_t(shift - 1), 100), clearPixel);
+    }
+}
+
 TEST(ExportRendering, AHalfTurnDrawsThePhotoUpsideDown)
 {
     auto photo = quadrants(400, 200);
