@@ -11,6 +11,7 @@
 #include "split/edit/Cells/EditLocationTableViewCell.h"
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
 #include "tests/split/SplitScreenFixture.h"
+#include "tests/support/ConsoleWarnings.h"
 
 #include <cmath>
 #include <numbers>
@@ -87,6 +88,20 @@ protected:
         driver->type(text);
         driver->advance(0.5);
     }
+    // The crop rectangle on screen lies below the tool row and above the open panel, or the split
+    // button when no panel is open.
+    void expectCropClear()
+    {
+        auto root = screen->view();
+        auto crop = screen->kaselPhotoView()->cropView();
+        CGRect shown = crop->convertTo(crop->bounds(), root.get());
+        CGFloat ceiling = screen->editButtonsContainer->frame().maxY();
+        CGFloat floor = screen->editPanelActiveType ? screen->editPanel->frame().minY()
+                                                    : screen->splitButton->frame().minY();
+        EXPECT_GE(shown.minY(), ceiling) << "the crop rectangle covers the tool row";
+        EXPECT_LE(shown.maxY(), floor) << "the crop rectangle runs under the panel";
+        EXPECT_GT(shown.height(), 100);
+    }
     std::vector<std::string> previewTexts()
     {
         auto photo = screen->kaselPhotoView();
@@ -118,19 +133,13 @@ TEST_F(SplitScreen, LoadingFillsTheRecordFromThePhotoAndReadiesTheControls)
     EXPECT_EQ(screen->splitKaselTopView->cancelButton->title(UIControl::State::normal), "CANCEL");
 
     // The exporting panel waits hidden below the screen. Its width and its side insets cannot all
-    // hold on this screen: one is given up, once, and the panel keeps a usable frame.
+    // hold on this screen: the width gives way, without a conflict on the console.
     EXPECT_TRUE(screen->exportingContainer->isHidden());
     EXPECT_EQ(screen->exportingInfoLabel->text(), "Applying metadata…");
     EXPECT_EQ(screen->exportingPercentageLabel->text(), "");
     auto frame = screen->exportingContainer->frame();
-    EXPECT_EQ(frame.minY(), screen->view()->bounds().height());
-    EXPECT_EQ(frame.height(), 62);
-    EXPECT_GT(frame.width(), 300);
-    EXPECT_LE(frame.maxX(), screen->view()->bounds().width());
-    int conflicts = 0;
-    for (auto& line : console->lines())
-        conflicts += line.starts_with("Unable to simultaneously satisfy constraints") ? 1 : 0;
-    EXPECT_EQ(conflicts, 1);
+    EXPECT_EQ(frame, (CGRect { 16, screen->view()->bounds().height(), screen->view()->bounds().width() - 32, 62 }));
+    EXPECT_EQ(TestSupport::warningLines(console->lines()), std::vector<std::string> {});
 
     // The first layout fitted the default grid, one row of three square slides.
     auto size = cropSize();
@@ -171,6 +180,27 @@ TEST_F(SplitScreen, GridTypesShapeTheCropRectangleAndItsLines)
             test.rows == 1 && test.columns == 3 && !test.portrait ? 0 : 1);
         // Portrait slides are offered for one-row grids only.
         EXPECT_EQ(screen->squarePortraitSwitch->alpha(), test.rows == 1 ? 1 : 0);
+    }
+}
+
+TEST_F(SplitScreen, ATallCropRectangleStaysClearOfTheToolRowAndThePanels)
+{
+    open(screen->enableGridButton);
+    chooseGrid(3, 3);
+    driver->advance(1);
+    ASSERT_NEAR(cropSize().height, cropSize().width, 0.5);
+    expectCropClear();
+    writeScreenshot("split-3x3-grid-panel");
+    confirm();
+    expectCropClear();
+    writeScreenshot("split-3x3");
+    for (auto button : { screen->enableRotateButton, screen->enableCopyrightButton }) {
+        open(button);
+        expectCropClear();
+        // The tool row still takes its taps: the panel's own button closes it.
+        ASSERT_TRUE(driver->tap(button));
+        driver->advance(1);
+        EXPECT_FALSE(screen->editPanelActiveType);
     }
 }
 
@@ -243,6 +273,40 @@ TEST_F(SplitScreen, RotationTurnsThePhotoAndCancelRestoresTheAngleItOpenedWith)
     open(screen->enableRotateButton);
     turnRuler(0);
     EXPECT_EQ(dots()[0], 0);
+}
+
+TEST_F(SplitScreen, AHandZoomAndPanSurviveOpeningThePanels)
+{
+    auto photo = screen->kaselPhotoView();
+    auto scroll = photo->scrollView();
+    // Untouched, the photo just covers the crop rectangle, and opening a panel keeps it so.
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    open(screen->enableRotateButton);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+    confirm();
+
+    auto centre = driver->centerOf(*photo->cropView());
+    driver->pinch(centre, 1.5);
+    driver->advance(1);
+    driver->pan(centre, { centre.x - 40, centre.y }, 40);
+    driver->advance(1);
+    double zoom = scroll->zoomScale();
+    auto offset = photo->photoCenterOffset();
+    ASSERT_NEAR(zoom, 1.5, 0.05);
+    ASSERT_LT(offset.x, -20) << "the photo moved left under the crop rectangle";
+
+    for (auto button : { screen->enableRotateButton, screen->enableGridButton }) {
+        open(button);
+        EXPECT_NEAR(scroll->zoomScale(), zoom, 1e-6);
+        EXPECT_NEAR(photo->photoCenterOffset().x, offset.x, 0.5);
+        EXPECT_NEAR(photo->photoCenterOffset().y, offset.y, 0.5);
+        confirm();
+    }
+    // A small turn keeps the hand zoom while the photo still covers the turned rectangle.
+    open(screen->enableRotateButton);
+    turnRuler(3);
+    EXPECT_NEAR(scroll->zoomScale(), zoom, 1e-6);
+    confirm();
 }
 
 TEST_F(SplitScreen, MetadataConfirmWritesTheRecordCancelRestoresAndRevertClearsTheDot)
@@ -386,8 +450,10 @@ TEST_F(SplitScreen, KeyboardMovesOnlyTheWatermarkPanel)
     CGFloat raised = opened + UIKeyboardHeight - buttons - 162;
     EXPECT_EQ(screen->editPanelHeightConstraint->constant(), raised);
     EXPECT_EQ(screen->editPanelTopConstraint->constant(), raised);
-    EXPECT_EQ(screen->kaselPhotoView()->transform().ty, -raised / 2);
     EXPECT_NEAR(screen->editPanel->frame().minY(), root->bounds().height() - raised, 0.5);
+    // The photo moves up with the panel, as far as the tool row lets the crop rectangle go.
+    EXPECT_LT(screen->kaselPhotoView()->transform().ty, 0);
+    expectCropClear();
     writeScreenshot("split-watermark-keyboard");
 
     root->endEditing(true);
@@ -424,6 +490,8 @@ TEST_F(SplitScreen, ScreenshotsWithEachPanelOpen)
         open(button);
         writeScreenshot(name);
     }
+    // Opening each panel, the metadata panel's empty map among them, breaks no constraint.
+    EXPECT_EQ(TestSupport::warningLines(console->lines()), std::vector<std::string> {});
 }
 
 TEST(SplitViewEditPanelType, OnlyTheFourNamesMakeAKind)

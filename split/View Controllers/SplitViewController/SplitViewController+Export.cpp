@@ -287,13 +287,28 @@ void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entri
         });
 }
 
+// The text follows the bar: it changes when the bar has moved, so it never reads more than is drawn.
 void SplitViewController::setExportProgress(double progress)
 {
     Foundation::print("progress " + Foundation::shortestText(progress));
-    exportingProgressView->setProgress(static_cast<float>(progress), true);
+    auto bar = exportingProgressView;
+    // The same step again (each image reports it) is already shown or on its way, with its text.
+    if (bar->progress() == static_cast<float>(progress))
+        return;
     char text[32];
     std::snprintf(text, sizeof text, "%.f%% Complete", progress * 100);
-    exportingPercentageLabel->setText(text);
+    auto label = exportingPercentageLabel;
+    UIView::animate(
+        UIProgressView::animationDuration,
+        [bar, progress] {
+            bar->setProgress(static_cast<float>(progress));
+            bar->layoutIfNeeded();
+        },
+        // A move cut short by the next one leaves the text to that one.
+        [label, shown = std::string(text)](bool finished) {
+            if (finished)
+                label->setText(shown);
+        });
 }
 
 void SplitViewController::updateExportCount(int increment, int total)
@@ -390,8 +405,10 @@ void SplitViewController::showExportedImages()
         0, exportedDoneButton->bounds().height() + root->safeAreaInsets().bottom + 16));
     exportedDoneButton->setHidden(false);
 
+    // The saved state comes at once: the picture flies to its place while the panel fades, and the
+    // tiles and their texts come in together as it lands.
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    UIView::animate(0.5, 1.0, 1.0, 0, 0,
+    UIView::animate(0.5, 0, 1.0, 0, 0,
         [weakSelf, flying, target] {
             auto self = weakSelf.lock();
             if (!self)
@@ -407,23 +424,17 @@ void SplitViewController::showExportedImages()
                 return;
             self->exportedImageView->setAlpha(1);
             flying->removeFromSuperview();
-            UIView::animate(0.5, 0.2, 1.0, 0, 0,
+            UIView::animate(0.5, 0, 1.0, 0, 0,
                 [weakSelf] {
                     if (auto self = weakSelf.lock()) {
                         self->exportedImagesView->setTransform(CGAffineTransform::identity());
                         self->exportedDoneButton->setTransform(CGAffineTransform::identity());
+                        self->exportedImagesSecondView->setAlpha(1);
                     }
                 },
                 [weakSelf](bool) {
-                    UIView::animate(0.4, 0, 1.0, 0, 0,
-                        [weakSelf] {
-                            if (auto self = weakSelf.lock())
-                                self->exportedImagesSecondView->setAlpha(1);
-                        },
-                        [weakSelf](bool) {
-                            if (auto self = weakSelf.lock())
-                                self->selectFirstExportedImage();
-                        });
+                    if (auto self = weakSelf.lock())
+                        self->selectFirstExportedImage();
                 });
         });
 }

@@ -182,7 +182,7 @@ void SplitViewController::animatePanelIn(SplitViewEditPanelType kind, CGFloat he
         revertMetadataButton->setAlpha(kind == SplitViewEditPanelType::metadata && hasDetailsChanges ? 1 : 0);
         m_revertCopyrightButton->setAlpha(
             kind == SplitViewEditPanelType::watermarks && hasCopyrightChanges ? 1 : 0);
-        photoView->setTransform(CGAffineTransform::translation(0, -height * 0.5));
+        photoView->setTransform(photoTransformAbovePanel(height));
         for (auto& border : borderViews())
             border->setAlpha(0);
         editButtonsBackgroundView->setAlpha(0);
@@ -233,6 +233,32 @@ void SplitViewController::animatePanelIn(SplitViewEditPanelType kind, CGFloat he
         toolbar->setTransform(CGAffineTransform::translation(0, editToolbarHiddenOffset()));
         spring(delay + 0.1, [toolbar] { toolbar->setTransform(CGAffineTransform::identity()); });
     }
+}
+
+CGAffineTransform SplitViewController::photoTransformAbovePanel(CGFloat panelHeight)
+{
+    constexpr CGFloat clearance = 8;
+    auto root = view();
+    auto photoView = kaselPhotoView();
+    // The crop rectangle where it lies without a transform, in the root view's coordinates.
+    CGRect photoFrame { photoView->center().x - photoView->bounds().width() / 2,
+        photoView->center().y - photoView->bounds().height() / 2, 0, 0 };
+    CGRect crop = photoView->cropView()->frame().offsetBy(photoFrame.minX(), photoFrame.minY());
+    CGFloat freeTop = editButtonsContainer->frame().maxY() + clearance;
+    CGFloat freeBottom = root->bounds().height() - panelHeight - clearance;
+    CGFloat middle = photoView->center().y;
+
+    CGFloat shift = -panelHeight * 0.5;
+    if (crop.height() <= freeBottom - freeTop) {
+        shift = std::max(shift, freeTop - crop.minY());
+        shift = std::min(shift, freeBottom - crop.maxY());
+        return CGAffineTransform::translation(0, shift);
+    }
+    // Scaled about the photo view's centre, the crop's middle lands in the middle of the free room.
+    CGFloat scale = std::max<CGFloat>(freeBottom - freeTop, 1) / crop.height();
+    CGFloat landed = middle + scale * (crop.midY() - middle);
+    return CGAffineTransform::scale(scale, scale)
+        .concatenating(CGAffineTransform::translation(0, (freeTop + freeBottom) / 2 - landed));
 }
 
 void SplitViewController::hideEditPanel()

@@ -25,6 +25,11 @@ void SplitViewController::applyGridType(const std::shared_ptr<KaselGridType>& ty
     crop->setNumberOfHorizontalCropLines(static_cast<int>(rows - 1));
     crop->setNumberOfVerticalCropLines(static_cast<int>(columns - 1));
     photoView->refitPhotoToCrop();
+    // A taller crop chosen with a panel open must still clear the tool row and the panel.
+    if (editPanelActiveType) {
+        auto placed = photoTransformAbovePanel(editPanelHeightConstraint->constant());
+        UIView::animate(0.4, 0, 1.0, 0, 0, [photoView, placed] { photoView->setTransform(placed); });
+    }
 }
 
 void SplitViewController::gridTypeSelected(const std::shared_ptr<KaselGridType>& type)

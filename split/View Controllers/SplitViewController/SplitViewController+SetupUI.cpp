@@ -88,7 +88,7 @@ std::shared_ptr<UIButton> SplitViewController::setupRevertButton(ButtonAction ac
 
 // The panel waits hidden below the screen; the export moves it up by its height and the bottom
 // safe-area inset. Its width and its side insets cannot all hold on a screen other than 375 points
-// wide: the layout engine gives one up and says so once.
+// wide: the width gives way, so the panel keeps its margins and the console no conflict.
 void SplitViewController::setupExportingView()
 {
     auto root = view();
@@ -98,7 +98,7 @@ void SplitViewController::setupExportingView()
     root->addSubview(exportingContainer);
     exportingContainer->layoutRules().make([&](LayoutRuleMaker& rule) {
         rule.height().equalTo(62);
-        rule.width().equalTo(343);
+        rule.width().equalTo(343).priority(UILayoutPriority::defaultHigh);
         rule.left().equalToSuperview().offset(16);
         rule.right().equalToSuperview().offset(-16);
         rule.top().equalTo(root->layoutRules().bottom());

@@ -172,10 +172,10 @@ void SplitViewController::keyboardWillHide(const Foundation::Notification& notif
     movePanel(copyrightPanelHeight());
 }
 
-// The keyboard's room: the photo moves up by half the new height while the panel takes it.
+// The keyboard's room: the photo moves up out of the way while the panel takes it.
 void SplitViewController::movePanel(CGFloat height)
 {
-    kaselPhotoView()->setTransform(CGAffineTransform::translation(0, -height * 0.5));
+    kaselPhotoView()->setTransform(photoTransformAbovePanel(height));
     editPanelHeightConstraint->setConstant(height);
     editPanelTopConstraint->setConstant(height);
     auto root = view();

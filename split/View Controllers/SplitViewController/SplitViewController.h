@@ -237,6 +237,10 @@ private:
     void setPanelButtonImages(std::optional<SplitViewEditPanelType> open);
     void animatePanelIn(SplitViewEditPanelType, UIKit::CGFloat height, bool wasClosed);
     void movePanel(UIKit::CGFloat height);
+    // Where the photo goes while a panel `panelHeight` high is open: up by half that height, but with
+    // the crop rectangle kept clear of the tool row above and the panel below, made smaller when it
+    // cannot fit between them.
+    UIKit::CGAffineTransform photoTransformAbovePanel(UIKit::CGFloat panelHeight);
     std::shared_ptr<UIKit::UIView> containerOf(SplitViewEditPanelType) const;
     std::shared_ptr<UIKit::UIView> borderViewOf(SplitViewEditPanelType) const;
     std::vector<std::shared_ptr<UIKit::UIView>> borderViews() const;

@@ -41,7 +41,9 @@ std::vector<std::shared_ptr<UIView>> makeNib()
     map->layoutRules().make([&](LayoutRuleMaker& rule) {
         rule.left().right().equalToSuperview().inset(EditCellStyle::sideInset);
         rule.top().equalTo(label->layoutRules().bottom());
-        rule.bottom().equalToSuperview().inset(8);
+        // Just below required: while the row still has its estimated height, the empty map's chain
+        // gives way there instead of breaking its height of 0.
+        rule.bottom().equalToSuperview().inset(8).priority(UILayoutPriority::required - 1);
         cell->mapHeightConstraint = rule.height().equalTo(0).constraint()->layoutConstraints().front();
     });
     cell->label = label;
