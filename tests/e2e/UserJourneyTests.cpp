@@ -11,6 +11,7 @@
 #include "core/Startup/AppDelegate.h"
 #include "home/HomeViewController.h"
 #include "home/Intro/IntroViewController.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHAsset.h"
@@ -21,6 +22,7 @@
 #include "tests/e2e/UserJourney.h"
 #include "tests/support/AnalyticsEvents.h"
 #include "tests/support/CameraFileFixture.h"
+#include "tests/support/ConsoleWarnings.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,15 @@ protected:
         Journey::registerScenes();
     }
 
+    // A normal run prints nothing a user would read as a fault.
+    void TearDown() override
+    {
+        auto lines = console.lines();
+        auto standard = standardError.lines();
+        lines.insert(lines.end(), standard.begin(), standard.end());
+        EXPECT_EQ(TestSupport::warningLines(lines), std::vector<std::string> {});
+    }
+
     void launch()
     {
         driver = Shell::TestDriver::launch(AppDelegate::create());
@@ -195,6 +206,8 @@ protected:
         EXPECT_FALSE(driver->writePNG(path).has_value());
     }
 
+    Foundation::ConsoleCapture console;
+    TestSupport::StandardErrorCapture standardError;
     std::map<std::string, Foundation::Data> sources;
     Journey::SystemAnswers answers;
     std::unique_ptr<Shell::TestDriver> driver;
@@ -316,13 +329,16 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
     auto& whole = photos[0];
     EXPECT_EQ(whole.width, 3000);
     EXPECT_EQ(whole.height, 1000);
+    // The hand zoom (1.5) and the pan to the left survived the turn: the first tile begins in the red
+    // band and ends in the green, the last lies in the blue.
     const Color bands[] = { red, green, blue };
+    const int sampleX[] = { 150, 500, 500 };
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE("tile " + std::to_string(k + 1));
         auto& tile = photos[std::size_t(k) + 1];
         ASSERT_EQ(tile.width, 1000);
         ASSERT_EQ(tile.height, 1000);
-        EXPECT_TRUE(tile.looks(500, 500, bands[k]));
+        EXPECT_TRUE(tile.looks(sampleX[k], 500, bands[k]));
         // The watermark lies in the bottom-right corner of the last tile only.
         EXPECT_EQ(tile.lightPixels(700, 900, 1000, 1000) > 0, k == 2);
     }
@@ -335,11 +351,12 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
         return x;
     };
     EXPECT_GT(std::abs(edge(50) - edge(950)), 40);
-    // The zoom: the green band, a third of the photo, spans clearly more than a third of the picture.
+    // The zoom by hand: the green band, a third of the photo, spans 1.5 thirds of the picture (a
+    // zoom refitted to the turn would give it 1.26).
     int greenFrom = edge(500), greenTo = greenFrom + 8;
     while (greenTo < whole.width && whole.looks(greenTo, 500, green))
         ++greenTo;
-    EXPECT_GT(greenTo - greenFrom, 1150) << "green from " << greenFrom;
+    EXPECT_NEAR(greenTo - greenFrom, 1500, 60) << "green from " << greenFrom;
     EXPECT_EQ(defaults.integerForKey("numberOfKaselsCreated"), 1);
     EXPECT_TRUE(defaults.boolForKey("EXPORTED"));
     auto splitEvents = newEvents();

@@ -9,6 +9,7 @@
 #include "split/MainStoryboard.h"
 
 #include "platform/foundation/FileManager.h"
+#include "tests/support/ConsoleWarnings.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <algorithm>
@@ -57,6 +58,8 @@ void WindowRun::TearDown()
         // Asked to end, the window closes normally; a crash during the run shows here.
         EXPECT_TRUE(status == 0 || status == 128 + SIGTERM)
             << "the window's application ended with " << status;
+        // And it printed nothing a user would read as a fault.
+        EXPECT_EQ(TestSupport::warningLines(TestSupport::fileLines(applicationLog())), std::vector<std::string> {});
     }
     input.reset();
     display.reset();
@@ -77,7 +80,7 @@ void WindowRun::launch()
         { { "DISPLAY", display->name() }, { "KASELS_HOME", windowHome.string() },
             { "KASELS_PHOTO_LIBRARY", windowLibrary.string() }, { "KASELS_WINDOW_SCALE", "1" },
             { "XDG_DATA_HOME", (dataHome / "window").string() } },
-        (fs::path(std::getenv("KASELS_TEST_SANDBOX")) / "window.log").string());
+        applicationLog().string());
     ASSERT_TRUE(application) << "the application could not be started";
     ASSERT_TRUE(input->findWindow("Kasels", 30)) << "no window titled Kasels appeared";
     ASSERT_EQ(input->width(), 390);
@@ -91,6 +94,11 @@ void WindowRun::launch()
     driver = Shell::TestDriver::launch(Kasels::AppDelegate::create(), 1);
     mirror = std::make_shared<WindowTest::WindowMirror>(*input, driver->screen(), 1, pictures);
     driver->screen().setInputObserver(mirror);
+}
+
+fs::path WindowRun::applicationLog() const
+{
+    return fs::path(std::getenv("KASELS_TEST_SANDBOX")) / "window.log";
 }
 
 bool WindowRun::waitForBoth(

@@ -49,6 +49,9 @@ protected:
         mirror->writePictures(name);
     }
 
+    // Where the window's application writes its console.
+    std::filesystem::path applicationLog() const;
+
     std::filesystem::path headlessHome, headlessLibrary;
     std::filesystem::path windowHome, windowLibrary;
     std::filesystem::path pictures;
