@@ -1,5 +1,6 @@
 #include "core/Metadata/ExportImageWriter.h"
 
+#include "core/Metadata/GPSPosition.h"
 #include "core/Metadata/ImageFileCache.h"
 #include "core/Records/Kasel+Metadata.h"
 #include "platform/foundation/BlockOperation.h"
@@ -201,19 +202,22 @@ std::optional<ExportImageEntry> ExportImageWriter::copyMetadata(const Foundation
 PropertyDictionary ExportImageWriter::changedProperties(
     PropertyDictionary properties, const RecordTexts& texts, const std::optional<std::string>& comment)
 {
-    if (auto* iptc = properties.dictionary(kCGImagePropertyIPTCDictionary)) {
-        iptc->set(kCGImagePropertyIPTCObjectName, texts.title);
-        iptc->set(kCGImagePropertyIPTCCaptionAbstract, texts.body);
-        iptc->set(kCGImagePropertyIPTCKeywords, splitKeywords(texts.keywords));
-    }
+    // What the user typed goes into every file, also one whose source had no IPTC data (the writer
+    // marks the group as UTF-8 and mirrors it into XMP), exactly as a re-edit writes it.
+    if (!properties.dictionary(kCGImagePropertyIPTCDictionary))
+        properties.set(kCGImagePropertyIPTCDictionary, PropertyDictionary());
+    auto* iptc = properties.dictionary(kCGImagePropertyIPTCDictionary);
+    iptc->set(kCGImagePropertyIPTCObjectName, texts.title);
+    iptc->set(kCGImagePropertyIPTCCaptionAbstract, texts.body);
+    iptc->set(kCGImagePropertyIPTCKeywords, splitKeywords(texts.keywords));
     if (auto* exif = properties.dictionary(kCGImagePropertyExifDictionary); exif && comment)
         exif->set(kCGImagePropertyExifUserComment, *comment);
     if (auto* tiff = properties.dictionary(kCGImagePropertyTIFFDictionary))
         tiff->set(kCGImagePropertyTIFFOrientation, 1);
     properties.set(kCGImagePropertyOrientation, 1);
-    // The switch promises that the place is not stored: no copy of the source's position either.
-    if (!texts.storeLocation)
-        properties.remove(kCGImagePropertyGPSDictionary);
+    // The files say where the record says, from the first save: the picked place, or none at all
+    // when the switch is off.
+    GPSPosition::applyPlace(properties, texts.place);
     return properties;
 }
 
@@ -234,7 +238,10 @@ std::string ExportImageWriter::markerComment(int position, const std::string& uu
 
 ExportImageWriter::RecordTexts ExportImageWriter::recordTexts(const Kasel& kasel)
 {
-    return RecordTexts { kasel.title(), kasel.body(), kasel.keywords(), kasel.storeLocation() };
+    std::optional<Photos::PHLocationCoordinate> place;
+    if (auto location = kasel.storeLocation() ? kasel.geoLocation() : std::nullopt)
+        place = Photos::PHLocationCoordinate { location->coordinate.latitude, location->coordinate.longitude };
+    return RecordTexts { kasel.title(), kasel.body(), kasel.keywords(), place };
 }
 
 } // namespace Kasels

@@ -73,7 +73,8 @@ private:
         std::string title;
         std::string body;
         std::string keywords;
-        bool storeLocation { true };
+        // The record's place when storing it is on; none takes the file's place away.
+        std::optional<Photos::PHLocationCoordinate> place;
     };
     static RecordTexts recordTexts(const Kasel&);
     // The source's properties as every file of the split carries them.

@@ -1,5 +1,6 @@
 #include "core/Records/Kasel+Metadata.h"
 
+#include "core/Metadata/GPSPosition.h"
 #include "core/Metadata/PHAsset+Metadata.h"
 #include "core/Photos/AssetImageRequest.h"
 #include "core/Records/DefaultDatabase.h"
@@ -410,30 +411,25 @@ void writeIntoPhotos(const std::shared_ptr<Kasel>& kasel, const std::vector<std:
     // The library is the user's pictures folder and other programs read the files: the place goes
     // into each file's GPS data as well as into the library's record, and a photo without a place
     // keeps none in its file either.
-    auto gpsChange = [&](std::string_view key, PropertyValue value) {
-        changes.push_back(PHAssetMetadataChange::create(
-            std::string(kCGImagePropertyGPSDictionary), std::string(key), std::move(value)));
-    };
-    if (location) {
-        auto [latitude, longitude] = location->coordinate;
-        gpsChange(kCGImagePropertyGPSLatitudeRef, PropertyValue(latitude < 0 ? "S" : "N"));
-        gpsChange(kCGImagePropertyGPSLatitude, PropertyValue(std::fabs(latitude)));
-        gpsChange(kCGImagePropertyGPSLongitudeRef, PropertyValue(longitude < 0 ? "W" : "E"));
-        gpsChange(kCGImagePropertyGPSLongitude, PropertyValue(std::fabs(longitude)));
-    } else {
-        changes.push_back(PHAssetMetadataChange::create(
-            std::string(kCGImagePropertyGPSDictionary), std::nullopt, std::nullopt));
-    }
+    std::optional<Photos::PHLocationCoordinate> place;
+    if (location)
+        place = location->coordinate;
 
     auto rewritten = std::make_shared<std::atomic<std::size_t>>(0);
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
-        [photos, inputs = std::move(inputs), changes, location, rewritten] {
+        [photos, inputs = std::move(inputs), changes, place, location, rewritten] {
             // All or nothing: a photo that cannot be rendered again withdraws the new versions of
             // the others, so no photo says something the rest of the split does not.
             std::vector<std::shared_ptr<Photos::PHAssetChangeRequest>> requests;
             for (auto& photo : photos) {
                 auto input = inputs.find(photo->localIdentifier);
-                auto request = input == inputs.end() ? nullptr : updateMetadata(photo, input->second, changes);
+                std::shared_ptr<Photos::PHAssetChangeRequest> request;
+                if (input != inputs.end()) {
+                    auto photoChanges = changes;
+                    for (auto& change : GPSPosition::placeChanges(place, input->second->location))
+                        photoChanges.push_back(change);
+                    request = updateMetadata(photo, input->second, photoChanges);
+                }
                 if (!request) {
                     Foundation::print("saveMetadataToImages: " + photo->localIdentifier
                         + " could not be rewritten; no photo was changed");

@@ -4,6 +4,7 @@
 #include "platform/imageio/ImageIOError.h"
 #include "platform/imageio/ImageMetadata.h"
 #include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/JPEGScanCheck.h"
 #include "platform/imageio/JPEGStripEncoder.h"
 
 #include <fmt/format.h>
@@ -107,7 +108,9 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
             // The compressed picture is kept as it is; only the metadata segments are new. A
             // damaged one is not copied into a file that would look sound.
             std::string damage;
-            if (!layout->holdsWholePicture(m_source->data().data(), m_source->data().size(), &damage)) {
+            auto& data = m_source->data();
+            if (!layout->holdsWholePicture(data.data(), data.size(), &damage)
+                || !JPEGScanCheck::holdsEveryBlock(data.data(), data.size(), &damage)) {
                 report(error, ImageIOErrorCode::damaged, damage);
                 return std::nullopt;
             }

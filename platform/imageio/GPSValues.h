@@ -12,6 +12,8 @@ namespace ImageIO::GPSValues {
 // Degrees, minutes and seconds (at most three unsigned fractions) as degrees: the double nearest
 // to what the file states. None when a denominator is zero.
 std::optional<double> sexagesimalDegrees(std::span<const std::pair<std::uint32_t, std::uint32_t>> parts);
+// The same for signed fractions, which some phones write; a negative part counts against the rest.
+std::optional<double> sexagesimalDegrees(std::span<const std::pair<std::int32_t, std::int32_t>> parts);
 
 // "HH:MM:SS.ss"; none when a part is missing, negative or huge, so no value out of an integer's
 // range is ever converted to one.

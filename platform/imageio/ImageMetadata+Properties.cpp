@@ -32,17 +32,26 @@ std::optional<double> rationalAt(const Exiv2::Value& value, long index)
             return std::nullopt;
         return static_cast<double>(numerator) / static_cast<double>(denominator);
     }
+    if (auto* doubles = dynamic_cast<const Exiv2::DoubleValue*>(&value))
+        return doubles->value_.at(static_cast<std::size_t>(index));
     return static_cast<double>(value.toFloat(index));
 }
 
-// Degrees, minutes and seconds; an unsigned fraction each in the usual case.
+// Degrees, minutes and seconds; an unsigned fraction each in the usual case, signed ones from some
+// phones. Fractions are combined exactly, never through single precision.
 std::optional<double> sexagesimalDegrees(const Exiv2::Value& value)
 {
+    if (auto* signedRationals = dynamic_cast<const Exiv2::RationalValue*>(&value))
+        return GPSValues::sexagesimalDegrees(signedRationals->value_);
     auto* rationals = dynamic_cast<const Exiv2::URationalValue*>(&value);
     if (!rationals) {
         double degrees = 0;
-        for (long i = 0; i < std::min(3L, value.count()); ++i)
-            degrees += static_cast<double>(value.toFloat(i)) / std::pow(60.0, static_cast<double>(i));
+        for (long i = 0; i < std::min(3L, value.count()); ++i) {
+            auto part = rationalAt(value, i);
+            if (!part)
+                return std::nullopt;
+            degrees += *part / std::pow(60.0, static_cast<double>(i));
+        }
         return std::isfinite(degrees) ? std::optional(degrees) : std::nullopt;
     }
     return GPSValues::sexagesimalDegrees(rationals->value_);

@@ -4,6 +4,7 @@
 #include "platform/imageio/ExifBlockEditor.h"
 
 #include <map>
+#include <openssl/evp.h>
 
 namespace ImageIO {
 
@@ -85,9 +86,10 @@ std::optional<Foundation::Data> updatedBlock(const Foundation::Data& block, cons
     auto before = tagValues(read, byteOrder);
     auto after = tagValues(wanted, byteOrder);
 
+    // A thumbnail directory may hold nothing but where its picture lies, which are no values.
     bool keepsThumbnail = false;
-    for (auto& [key, value] : after)
-        keepsThumbnail = keepsThumbnail || key.first == Directory::thumbnail;
+    for (auto& datum : wanted)
+        keepsThumbnail = keepsThumbnail || datum.groupName() == "Thumbnail";
     if (!keepsThumbnail) {
         editor->dropThumbnail();
         std::erase_if(before, [](auto& item) { return item.first.first == Directory::thumbnail; });
@@ -126,9 +128,20 @@ void appendChunks(std::vector<JPEGLayout::NewSegment>& segments, std::uint8_t ma
     }
 }
 
-// The length of the run of complete resource blocks at the start of `data`.
-std::size_t wholeResourceBlocks(const Foundation::Data& data)
+// One Photoshop image resource: "8BIM", its identifier, a padded name, the data's size and the
+// data, padded to an even length.
+struct Resource {
+    std::uint16_t identifier { 0 };
+    std::size_t start { 0 };
+    std::size_t dataStart { 0 };
+    std::size_t dataLength { 0 };
+    std::size_t end { 0 };
+};
+
+// The complete resources at the start of `data`, in order, up to the first that is not whole.
+std::vector<Resource> resourceList(const Foundation::Data& data)
 {
+    std::vector<Resource> resources;
     std::size_t position = 0;
     while (data.size() - position >= 12) {
         auto* block = data.data() + position;
@@ -144,9 +157,41 @@ std::size_t wholeResourceBlocks(const Foundation::Data& data)
         auto end = sizeAt + 4 + length;
         if (end > data.size() || end < sizeAt)
             break;
-        position = std::min(data.size(), end + (length & 1));
+        auto next = std::min(data.size(), end + (length & 1));
+        resources.push_back({ static_cast<std::uint16_t>(block[4] << 8 | block[5]), position, sizeAt + 4, length, next });
+        position = next;
     }
-    return position;
+    return resources;
+}
+
+// The length of the run of complete resource blocks at the start of `data`.
+std::size_t wholeResourceBlocks(const Foundation::Data& data)
+{
+    auto resources = resourceList(data);
+    return resources.empty() ? 0 : resources.back().end;
+}
+
+// Photoshop's digest of the IPTC data (resource 0x0425) tells readers whether a program that did
+// not know XMP changed the IPTC data: it is made to match the new data, or goes with it.
+Foundation::Data withIptcDigest(Foundation::Data resources)
+{
+    constexpr std::uint16_t iptcResource = 0x0404, digestResource = 0x0425;
+    auto list = resourceList(resources);
+    const Resource* iptc = nullptr;
+    for (auto& resource : list)
+        iptc = resource.identifier == iptcResource ? &resource : iptc;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->identifier != digestResource)
+            continue;
+        if (iptc && it->dataLength == 16) {
+            unsigned int length = 0;
+            EVP_Digest(resources.data() + iptc->dataStart, iptc->dataLength, resources.data() + it->dataStart,
+                &length, EVP_md5(), nullptr);
+        } else {
+            resources.erase(resources.begin() + long(it->start), resources.begin() + long(it->end));
+        }
+    }
+    return resources;
 }
 
 // The Photoshop resource block that carries IPTC data: "8BIM", resource 0x0404, an empty name,
@@ -221,7 +266,7 @@ std::vector<JPEGLayout::NewSegment> ImageMetadata::jpegSegments() const
                 Foundation::Data padded(photoshopResources.begin(), photoshopResources.begin() + long(whole));
                 padded.resize(whole + 16);
                 auto replaced = Exiv2::Photoshop::setIptcIrb(padded.data(), static_cast<long>(whole), iptc);
-                resources.assign(replaced.pData_, replaced.pData_ + replaced.size_);
+                resources = withIptcDigest(Foundation::Data(replaced.pData_, replaced.pData_ + replaced.size_));
             }
         } catch (...) { }
     }

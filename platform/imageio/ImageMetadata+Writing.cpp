@@ -4,6 +4,7 @@
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/MetadataKeys.h"
 #include "platform/imageio/MetadataText.h"
+#include "platform/imageio/XmpMirror.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -249,7 +250,7 @@ bool writeIptc(Exiv2::IptcData& iptc, std::string_view name, const PropertyValue
         auto type = Exiv2::IptcDataSets::dataSetType(key.tag(), key.record());
         std::vector<std::unique_ptr<Exiv2::Value>> values;
         for (auto* element : elements(value)) {
-            auto stored = iptcStoredText(type, text(*element));
+            auto stored = iptcStoredText(type, MetadataText::withoutControlCharacters(text(*element)));
             // A time given without a zone is written without one.
             auto exivValue = Exiv2::Value::create(type == Exiv2::time 
                     && MetadataText::isZonelessTime(stored)
@@ -303,17 +304,9 @@ void convertIptcToUTF8(Exiv2::IptcData& iptc)
     }
 }
 
-struct Description {
-    std::optional<std::string> title;
-    std::optional<std::string> caption;
-    std::vector<std::string> keywords;
-    std::optional<int> orientation;
-    bool operator==(const Description&) const = default;
-};
-
-Description describe(const ImageMetadata& metadata)
+XmpMirror::Description describe(const ImageMetadata& metadata)
 {
-    Description description;
+    XmpMirror::Description description;
     auto& group = metadata.properties();
     if (auto* iptc = group.dictionary(kCGImagePropertyIPTCDictionary)) {
         if (auto* title = iptc->find(kCGImagePropertyIPTCObjectName); title && title->string())
@@ -324,60 +317,23 @@ Description describe(const ImageMetadata& metadata)
             description.keywords = keywords->stringArray().value_or(std::vector<std::string> {});
     }
     description.orientation = metadata.orientation();
+    if (auto* gps = group.dictionary(kCGImagePropertyGPSDictionary))
+        description.gps = *gps;
     return description;
 }
 
-void setLanguageAlternative(Exiv2::XmpData& xmp, const char* keyText, const std::optional<std::string>& value)
+// The panorama viewer's tags describe the source's geometry; only a file that keeps the picture,
+// or one of the very same size and turn, may keep them.
+bool keepsGeometry(const PropertyDictionary& properties, std::optional<int> orientation, std::size_t pixelWidth,
+    std::size_t pixelHeight)
 {
-    Exiv2::XmpKey key(keyText);
-    auto it = xmp.findKey(key);
-    if (it != xmp.end())
-        xmp.erase(it);
-    if (!value)
-        return;
-    Exiv2::LangAltValue alternative;
-    alternative.value_["x-default"] = *value;
-    xmp.add(key, &alternative);
-}
-
-// Keeps an XMP packet from contradicting the IPTC title, caption, keywords and the orientation the
-// file now carries: many photo tools read XMP first.
-void mirrorIntoXmp(ImageMetadata& metadata, const Description& before, const Description& after)
-{
-    if (metadata.xmpPacket.empty() || before == after)
-        return;
-    try {
-        Exiv2::XmpData xmp;
-        if (Exiv2::XmpParser::decode(xmp, metadata.xmpPacket) != 0)
-            return;
-        if (after.title != before.title)
-            setLanguageAlternative(xmp, "Xmp.dc.title", after.title);
-        if (after.caption != before.caption)
-            setLanguageAlternative(xmp, "Xmp.dc.description", after.caption);
-        if (after.keywords != before.keywords) {
-            Exiv2::XmpKey key("Xmp.dc.subject");
-            if (auto it = xmp.findKey(key); it != xmp.end())
-                xmp.erase(it);
-            if (!after.keywords.empty()) {
-                Exiv2::XmpArrayValue subjects(Exiv2::xmpBag);
-                for (auto& keyword : after.keywords)
-                    subjects.read(keyword);
-                xmp.add(key, &subjects);
-            }
-        }
-        if (after.orientation != before.orientation) {
-            Exiv2::XmpKey key("Xmp.tiff.Orientation");
-            if (auto it = xmp.findKey(key); it != xmp.end()) {
-                if (after.orientation)
-                    it->setValue(std::to_string(*after.orientation));
-                else
-                    xmp.erase(it);
-            }
-        }
-        std::string packet;
-        if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) == 0)
-            metadata.xmpPacket = packet;
-    } catch (...) { }
+    auto number = [&](std::string_view key) {
+        auto* value = properties.find(key);
+        return value ? value->integerValue() : std::nullopt;
+    };
+    auto width = number(kCGImagePropertyPixelWidth), height = number(kCGImagePropertyPixelHeight);
+    return width && height && *width == static_cast<std::int64_t>(pixelWidth)
+        && *height == static_cast<std::int64_t>(pixelHeight) && orientation.value_or(1) == 1;
 }
 
 } // namespace
@@ -445,7 +401,11 @@ std::shared_ptr<ImageMetadata> ImageMetadata::applying(const PropertyDictionary&
     }
 
     result->finishForImage(pixelWidth, pixelHeight, samePicture);
-    mirrorIntoXmp(*result, describe(*this), describe(*result));
+    // A dictionary that replaces the file's tags and has no {GPS} says the file has no position.
+    bool removePosition = removeMissing && !properties.dictionary(kCGImagePropertyGPSDictionary);
+    bool dropPanorama = !samePicture && !keepsGeometry(properties, orientation(), pixelWidth, pixelHeight);
+    result->xmpPacket
+        = XmpMirror::mirrored(result->xmpPacket, describe(*this), describe(*result), removePosition, dropPanorama);
     return result;
 }
 

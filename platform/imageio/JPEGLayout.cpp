@@ -1,5 +1,6 @@
 #include "platform/imageio/JPEGLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ImageIO {
@@ -118,36 +119,74 @@ bool JPEGLayout::isAdobe() const
 Foundation::Data JPEGLayout::header(
     const std::uint8_t* bytes, const std::vector<NewSegment>& inserted, bool replaceProfile) const
 {
-    auto replaced = [&](const Segment& segment) {
-        switch (segment.marker) {
-        case APP1:
-        case APP13:
-        case COM:
-            return true;
-        case APP2:
-            return replaceProfile && segment.startsWith(iccSignature);
-        default:
-            return false;
+    // What a new segment replaces: the file's segments of its kind.
+    enum class Kind { exif, xmp, profile, photoshop, comment, other };
+    auto kindOf = [](std::uint8_t marker, const std::uint8_t* payload, std::size_t length) {
+        auto starts = [&](std::string_view signature) {
+            return length >= signature.size() && std::memcmp(payload, signature.data(), signature.size()) == 0;
+        };
+        if (marker == APP1 && starts(exifSignature))
+            return Kind::exif;
+        if (marker == APP1 && starts(xmpSignature))
+            return Kind::xmp;
+        if (marker == APP2 && starts(iccSignature))
+            return Kind::profile;
+        if (marker == APP13)
+            return Kind::photoshop;
+        return marker == COM ? Kind::comment : Kind::other;
+    };
+    auto replacedKind = [&](const Segment& segment) {
+        auto kind = kindOf(segment.marker, segment.payload, segment.payloadLength);
+        return kind == Kind::profile && !replaceProfile ? Kind::other : kind;
+    };
+
+    // The file's segments in their order, each of a replaced kind giving way to the new segments of
+    // that kind at its first place; a new segment of a kind the file lacks follows the new segment
+    // before it, or the file's leading JFIF segment.
+    struct Piece {
+        bool isNew { false };
+        std::size_t index { 0 };
+    };
+    std::vector<Piece> pieces;
+    std::vector<bool> placed(inserted.size(), false);
+    for (std::size_t index = 0; index < m_segments.size(); ++index) {
+        auto kind = replacedKind(m_segments[index]);
+        if (kind == Kind::other) {
+            pieces.push_back({ false, index });
+            continue;
         }
-    };
-    Foundation::Data output { 0xFF, 0xD8 };
-    auto append = [&](const std::uint8_t* from, std::size_t count) {
-        output.insert(output.end(), from, from + count);
-    };
-    std::size_t index = 0;
-    if (!m_segments.empty() && m_segments[0].marker == APP0 && m_segments[0].startsWith({ "JFIF\0", 5 })) {
-        append(bytes + m_segments[0].offset, m_segments[0].length);
-        index = 1;
+        for (std::size_t k = 0; k < inserted.size(); ++k) {
+            auto& segment = inserted[k];
+            if (!placed[k] && kindOf(segment.marker, segment.payload.data(), segment.payload.size()) == kind) {
+                pieces.push_back({ true, k });
+                placed[k] = true;
+            }
+        }
     }
-    for (auto& segment : inserted) {
+    bool leadingJFIF = !m_segments.empty() && m_segments[0].marker == APP0 && m_segments[0].startsWith({ "JFIF\0", 5 });
+    for (std::size_t k = 0; k < inserted.size(); ++k) {
+        if (placed[k])
+            continue;
+        auto after = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+            return k > 0 && piece.isNew && piece.index == k - 1;
+        });
+        auto at = after != pieces.end() ? after + 1 : pieces.begin() + (leadingJFIF ? 1 : 0);
+        pieces.insert(at, { true, k });
+        placed[k] = true;
+    }
+
+    Foundation::Data output { 0xFF, 0xD8 };
+    for (auto& piece : pieces) {
+        if (!piece.isNew) {
+            auto& segment = m_segments[piece.index];
+            output.insert(output.end(), bytes + segment.offset, bytes + segment.offset + segment.length);
+            continue;
+        }
+        auto& segment = inserted[piece.index];
         auto length = segment.payload.size() + 2;
         output.insert(
             output.end(), { 0xFF, segment.marker, std::uint8_t(length >> 8), std::uint8_t(length & 0xFF) });
-        append(segment.payload.data(), segment.payload.size());
-    }
-    for (; index < m_segments.size(); ++index) {
-        if (!replaced(m_segments[index]))
-            append(bytes + m_segments[index].offset, m_segments[index].length);
+        output.insert(output.end(), segment.payload.begin(), segment.payload.end());
     }
     return output;
 }

@@ -54,9 +54,11 @@ public:
     // which would only make a decoder allocate a huge bitmap for nothing.
     bool holdsWholePicture(const std::uint8_t* bytes, std::size_t size, std::string* reason) const;
 
-    // The stream with its Exif, XMP, IPTC (Photoshop), comment and, when `replaceProfile`, ICC
-    // segments taken out and `inserted` put in their place (after a leading JFIF segment). The
-    // compressed data is copied unchanged, into a buffer with room to spare for a later rewrite.
+    // The stream with its Exif, XMP, Photoshop (IPTC), comment and, when `replaceProfile`, ICC
+    // segments taken out and `inserted` put in their place: each kind where the stream had it, a
+    // kind it lacked after the new segment before it (or after a leading JFIF segment). Every
+    // other segment stays where it was. The compressed data is copied unchanged, into a buffer with
+    // room to spare for a later rewrite.
     Foundation::Data splicing(const std::uint8_t* bytes, std::size_t size,
         const std::vector<NewSegment>& inserted, bool replaceProfile) const;
     // The same, rewriting `stream` in place when its capacity allows, so a large picture is not

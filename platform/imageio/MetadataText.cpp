@@ -76,6 +76,18 @@ bool isASCII(std::string_view text)
     return true;
 }
 
+std::string withoutControlCharacters(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<std::uint8_t>(ch);
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+            result += ch;
+    }
+    return result;
+}
+
 std::string trimmedTrailing(std::string_view text)
 {
     auto end = text.find_last_not_of(std::string_view("\0 ", 2));

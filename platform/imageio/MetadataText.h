@@ -12,6 +12,9 @@ std::string latin1ToUTF8(std::string_view);
 // Latin-1 otherwise (the usual encoding of older files without a character-set marker).
 std::string iptcText(std::string_view raw, bool declaredUTF8);
 bool isASCII(std::string_view);
+// The text as IPTC and XMP can both carry it: NUL (which would end an XMP text there) and the other
+// control characters XML cannot hold are left out; tab, line feed and carriage return stay.
+std::string withoutControlCharacters(std::string_view);
 // The text without trailing NUL characters and spaces.
 std::string trimmedTrailing(std::string_view);
 

@@ -19,6 +19,14 @@ bool isPositiveFinite(double value)
     return std::isfinite(value) && value > 0;
 }
 
+// The whole pixels of a length computed in floating point: a 4:5 tile 1200 pixels wide comes out as
+// 1499.9999999999998 high for some crop widths, and is 1500 pixels, not 1499.
+std::size_t wholePixels(double length)
+{
+    constexpr double roundingError = 1e-9;
+    return static_cast<std::size_t>(std::floor(length * (1 + roundingError)));
+}
+
 // The whole-pixel shift that takes photo pixels to output pixels when `photoToOutput` moves them
 // without scaling or turning (within a thousandth of a pixel over the photo). A move that ends between
 // whole pixels (a pan on a screen of other pixels) is snapped to the nearest: resampling the whole
@@ -81,8 +89,8 @@ std::shared_ptr<CGImage> drawTransformedImage(const CGAffineTransform& transform
     if (!isPositiveFinite(outputHeight) || outputWidth < 1 || outputHeight < 1
         || outputWidth * outputHeight > static_cast<double>(PixelBuffer::maximumPixelCount()))
         return nullptr;
-    auto width = static_cast<std::size_t>(outputWidth);
-    auto height = static_cast<std::size_t>(outputHeight);
+    auto width = wholePixels(outputWidth);
+    auto height = wholePixels(outputHeight);
     auto pixelWidth = static_cast<double>(width), pixelHeight = static_cast<double>(height);
 
     // Crop points (origin at the centre, y down) to output pixels (origin top left).

@@ -95,12 +95,17 @@ std::vector<unsigned char> plainlyEncodedRGB(const CoreGraphics::CGImage& image)
     return rgb;
 }
 
+// The camera photo's place as the split screen reads it into the record: the position its file
+// states, to the last digit (the file keeps hundredths of a second of arc).
+const std::string cameraPhotoPlace = "38.7071,-9.135488888888888";
+
 std::shared_ptr<Kasel> splitRecord(const std::string& keywords = "harbour,,blue hour")
 {
     auto kasel = Kasel::create();
     kasel->setTitle("Lisbon, again");
     kasel->setBody("Ünïcödé caption");
     kasel->setKeywords(keywords);
+    kasel->setLocation(cameraPhotoPlace);
     return kasel;
 }
 
@@ -202,8 +207,9 @@ TEST_F(ExportWriterTest, WritesEveryImageOfASplitWithTheSourcesPropertiesAndTheR
         EXPECT_EQ(text(tags, "ExifIFD:UserComment"),
             ExportImageWriter::markerComment(static_cast<int>(k), result.uuid));
         EXPECT_EQ(text(tags, "IFD0:Orientation"), "1");
-        EXPECT_TRUE(hasGPS(tags));
+        // The record's place is the source's: its position stays whole.
         EXPECT_EQ(text(tags, "GPS:GPSLatitudeRef"), "N");
+        EXPECT_EQ(text(tags, "GPS:GPSAltitude"), "12.5");
         // Untouched tags survive.
         EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
         EXPECT_EQ(text(tags, "IFD0:Model"), "iPhone 12 Pro");
@@ -259,19 +265,43 @@ TEST_F(ExportWriterTest, TheFilesDecodeToThePixelsOfAPlainEncodeAndKeepTheirMeta
     }
 }
 
-// The location switch promises that the place is not stored: not even the source photo's position.
-TEST_F(ExportWriterTest, WritesNoPositionWhenTheRecordDoesNotStoreTheLocation)
+// The files say where the record says from the first save: the source's own position when the
+// place is the source's, a picked place and nothing of the old position, or no position at all when
+// the switch is off or the record has no place.
+TEST_F(ExportWriterTest, TheFilesSayWhereTheRecordSays)
 {
-    auto kasel = splitRecord();
-    kasel->setStoreLocation(false);
-    auto result = write(TestSupport::makeJPEG(TestSupport::cameraPhoto()), splitImages(1, 3), kasel);
-
-    ASSERT_EQ(result.entries.size(), 4u);
-    for (auto& entry : result.entries) {
-        auto tags = exiftoolOfData(entry.data);
-        EXPECT_FALSE(hasGPS(tags));
-        EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");
-        EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
+    struct Case {
+        const char* name;
+        bool storeLocation;
+        std::string location;
+        std::string latitude, longitudeRef, altitude;
+    } cases[] = {
+        { "the source's place", true, cameraPhotoPlace, "38.7071", "W", "12.5" },
+        { "a picked place", true, "48.85341,2.3488", "48.85341", "E", "<absent>" },
+        { "the switch off", false, cameraPhotoPlace, "<absent>", "<absent>", "<absent>" },
+        { "no place", true, "", "<absent>", "<absent>", "<absent>" },
+    };
+    auto source = TestSupport::makeJPEG(TestSupport::cameraPhoto());
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kasel = splitRecord();
+        kasel->setStoreLocation(c.storeLocation);
+        kasel->setLocation(c.location);
+        auto result = write(source, splitImages(1, 2), kasel);
+        ASSERT_EQ(result.entries.size(), 3u);
+        for (auto& entry : result.entries) {
+            auto tags = exiftoolOfData(entry.data);
+            EXPECT_EQ(text(tags, "GPS:GPSLatitude"), c.latitude);
+            EXPECT_EQ(text(tags, "GPS:GPSLongitudeRef"), c.longitudeRef);
+            EXPECT_EQ(text(tags, "GPS:GPSAltitude"), c.altitude);
+            if (c.altitude == "<absent>") {
+                EXPECT_EQ(text(tags, "GPS:GPSTimeStamp"), "<absent>");
+                EXPECT_EQ(text(tags, "GPS:GPSDateStamp"), "<absent>");
+            }
+            EXPECT_EQ(hasGPS(tags), c.latitude != "<absent>");
+            EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");
+            EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
+        }
     }
 }
 
@@ -286,26 +316,37 @@ TEST_F(ExportWriterTest, AnEmptyKeywordsTextWritesOneEmptyKeyword)
     EXPECT_EQ(text(tags, "ExifIFD:UserComment"), "Kasel:cropped:" + result.uuid);
 }
 
-// Groups the source lacks are not made up: no title without IPTC data, no marker without Exif data.
-TEST_F(ExportWriterTest, WritesOnlyIntoTheGroupsTheSourceHas)
+// What the user typed reaches every file, also one whose source has no IPTC data (marked as UTF-8,
+// and mirrored into the source's XMP); the marker goes only where the source has Exif data.
+TEST_F(ExportWriterTest, TheRecordsTextsGoIntoEveryFileWhetherOrNotTheSourceHasIptc)
 {
     TestSupport::ImageFixture plain;
-    TestSupport::ImageFixture exifOnly;
-    exifOnly.exif = { { "Exif.Image.Model", "Pixel 7" }, { "Exif.Photo.ISOSpeedRatings", "50" } };
+    TestSupport::ImageFixture exifAndXmp;
+    exifAndXmp.exif = { { "Exif.Image.Model", "Pixel 7" }, { "Exif.Photo.ISOSpeedRatings", "50" } };
+    exifAndXmp.xmp = { { "Xmp.dc.title", "lang=\"x-default\" PXL_0001" }, { "Xmp.xmp.Rating", "4" } };
 
     auto bare = write(TestSupport::makeJPEG(plain), { picture(16, 16) }, splitRecord());
-    auto withExif = write(TestSupport::makeJPEG(exifOnly), { picture(16, 16) }, splitRecord());
+    auto withExif = write(TestSupport::makeJPEG(exifAndXmp), { picture(16, 16) }, splitRecord());
 
     ASSERT_EQ(bare.entries.size(), 1u);
     auto bareTags = exiftoolOfData(bare.entries[0].data, "bare.jpg");
-    EXPECT_EQ(text(bareTags, "IPTC:ObjectName"), "<absent>");
+    EXPECT_EQ(text(bareTags, "IPTC:ObjectName"), "Lisbon, again");
+    EXPECT_EQ(text(bareTags, "IPTC:Caption-Abstract"), "Ünïcödé caption");
+    EXPECT_EQ(text(bareTags, "IPTC:CodedCharacterSet"), "\x1b%G");
     EXPECT_EQ(text(bareTags, "ExifIFD:UserComment"), "<absent>");
     EXPECT_EQ(text(bareTags, "IFD0:Orientation"), "1");
 
     ASSERT_EQ(withExif.entries.size(), 1u);
     auto exifTags = exiftoolOfData(withExif.entries[0].data, "exif.jpg");
-    EXPECT_EQ(text(exifTags, "IPTC:ObjectName"), "<absent>");
-    EXPECT_EQ(text(exifTags, "IPTC:Keywords"), "<absent>");
+    EXPECT_EQ(text(exifTags, "IPTC:ObjectName"), "Lisbon, again");
+    EXPECT_EQ(TestSupport::exiftoolList(exifTags, "IPTC:Keywords"),
+        (std::vector<std::string> { "harbour", "", "blue hour" }));
+    EXPECT_EQ(text(exifTags, "XMP-dc:Title"), "Lisbon, again");
+    EXPECT_EQ(text(exifTags, "XMP-dc:Description"), "Ünïcödé caption");
+    // An XMP list holds no empty entry.
+    EXPECT_EQ(TestSupport::exiftoolList(exifTags, "XMP-dc:Subject"),
+        (std::vector<std::string> { "harbour", "blue hour" }));
+    EXPECT_EQ(text(exifTags, "XMP-xmp:Rating"), "4");
     EXPECT_EQ(text(exifTags, "ExifIFD:UserComment"), "Kasel:cropped:" + withExif.uuid);
     EXPECT_EQ(text(exifTags, "IFD0:Model"), "Pixel 7");
     EXPECT_EQ(text(exifTags, "ExifIFD:ISO"), "50");

@@ -131,6 +131,24 @@ TEST(ExportRendering, AHalfTurnDrawsThePhotoUpsideDown)
     EXPECT_EQ(picture->pixel(300, 150), redPixel);
 }
 
+TEST(ExportRendering, PortraitSlidesAreExactlyFourByFiveWhateverTheCropWidth)
+{
+    auto photo = quadrants(3600, 1000);
+    // The crop rectangle's height as the split screen sets it for 4:5 slides, at crop widths whose
+    // floating-point height once lost the last row (301 points wide: 1499.9999999999998 rows).
+    for (int columns : { 2, 3, 4, 5 }) {
+        for (double cropWidth : { 300.0, 300.6, 301.0, 343.0, 358.8, 390.0 }) {
+            double cropHeight = 1.25 * (cropWidth / columns * 1);
+            double outputWidth = 1200.0 * columns;
+            auto picture = drawTransformedImage(CGAffineTransform::identity(), outputWidth, cropWidth, cropHeight,
+                cropWidth, cropWidth / 3.6, photo);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->width(), std::size_t(1200 * columns)) << columns << " columns, " << cropWidth;
+            EXPECT_EQ(picture->height(), 1500u) << columns << " columns, " << cropWidth;
+        }
+    }
+}
+
 TEST(ExportRendering, SizesThatAreNotPositiveFiniteNumbersMakeNoPicture)
 {
     auto photo = quadrants(40, 20);

@@ -119,8 +119,8 @@ ImageFixture cameraPhoto()
 Foundation::Data makeJPEG(const ImageFixture& fixture)
 {
     auto jpeg = compress(rgbPixels(fixture), fixture.width, fixture.height, fixture.quality);
-    if (fixture.exif.empty() && fixture.iptc.empty() && fixture.xmp.empty() && !fixture.gps
-        && !fixture.thumbnail)
+    if (fixture.exif.empty() && fixture.iptc.empty() && fixture.xmp.empty() && fixture.xmpPacket.empty()
+        && !fixture.gps && !fixture.thumbnail)
         return jpeg;
 
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
@@ -164,6 +164,10 @@ Foundation::Data makeJPEG(const ImageFixture& fixture)
     for (auto& [key, value] : fixture.xmp)
         xmp[key] = value;
     image->setXmpData(xmp);
+    if (!fixture.xmpPacket.empty()) {
+        image->setXmpPacket(fixture.xmpPacket);
+        image->writeXmpFromPacket(true);
+    }
     image->writeMetadata();
 
     auto& io = image->io();
@@ -212,7 +216,9 @@ std::filesystem::path writeFixture(const std::string& name, const Foundation::Da
 
 nlohmann::json exiftool(const std::filesystem::path& path)
 {
-    auto command = fmt::format("exiftool -j -G1 -n -charset iptc=latin1 '{}' 2>/dev/null", path.string());
+    // Photoshop's digest of the IPTC data as the file holds it now, beside the one it states.
+    auto command = fmt::format(
+        "exiftool -j -G1 -n -charset iptc=latin1 -all -CurrentIPTCDigest '{}' 2>/dev/null", path.string());
     auto* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return {};

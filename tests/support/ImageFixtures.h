@@ -45,6 +45,9 @@ struct ImageFixture {
     // Marks the IPTC data as UTF-8; otherwise its texts are written as Latin-1 without a marker.
     bool iptcUTF8 { true };
     std::vector<std::pair<std::string, std::string>> xmp;
+    // A whole XMP packet written as it stands (another writer's toolkit name and namespaces), in
+    // place of `xmp`.
+    std::string xmpPacket;
     std::optional<GPSPosition> gps;
     // Embeds a small Exif thumbnail.
     bool thumbnail { false };
@@ -60,7 +63,8 @@ Foundation::Data makePNG(const ImageFixture&, bool withAlpha);
 // Writes into the test's sandbox and returns the path.
 std::filesystem::path writeFixture(const std::string& name, const Foundation::Data&);
 
-// exiftool's reading of a file (-j -G1 -n): keys like "IPTC:ObjectName", "ExifIFD:UserComment".
+// exiftool's reading of a file (-j -G1 -n): keys like "IPTC:ObjectName", "ExifIFD:UserComment", and
+// "File:CurrentIPTCDigest" (Photoshop's digest of the IPTC data as it is) for a file with IPTC data.
 nlohmann::json exiftool(const std::filesystem::path&);
 
 // A JPEG file decoded to packed RGB by TurboJPEG, with its size; empty when it cannot be decoded.

@@ -34,6 +34,11 @@ TEST(DamagedFiles, AreRefusedWithAClearErrorAndNothingElse)
     for (auto& byte : noise)
         byte = static_cast<std::uint8_t>(random());
 
+    // Only a reading of the compressed data tells this one: it ends with an end marker as a whole
+    // file does (and a re-edit, which copies the data without decoding it, must refuse it too).
+    Foundation::Data cutAndClosed(jpeg.begin(), jpeg.begin() + static_cast<long>(scan + (jpeg.size() - scan) * 3 / 4));
+    cutAndClosed.insert(cutAndClosed.end(), { 0xFF, 0xD9 });
+
     struct Case {
         const char* name;
         Foundation::Data data;
@@ -46,6 +51,7 @@ TEST(DamagedFiles, AreRefusedWithAClearErrorAndNothingElse)
             Foundation::Data(jpeg.begin(), jpeg.begin() + static_cast<long>(scan + (jpeg.size() - scan) / 2)),
             "cut short" },
         { "JPEG without its end marker", Foundation::Data(jpeg.begin(), jpeg.end() - 2), "cut short" },
+        { "JPEG cut inside its picture and closed with an end marker", cutAndClosed, "cut short" },
         { "JPEG signature only", Foundation::Data { 0xFF, 0xD8, 0xFF }, "" },
         { "PNG cut short", Foundation::Data(png.begin(), png.begin() + static_cast<long>(png.size() / 2)),
             "PNG" },
@@ -70,7 +76,12 @@ TEST(DamagedFiles, AreRefusedWithAClearErrorAndNothingElse)
 
         auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
         destination->addImageFromSource(source, 0);
-        EXPECT_FALSE(destination->finalize()) << c.name;
+        Foundation::Error writeError;
+        EXPECT_FALSE(destination->finalize(&writeError)) << c.name;
+        if (source->getCount() == 1) {
+            EXPECT_NE(writeError.localizedDescription.find(c.message), std::string::npos)
+                << c.name << ": " << writeError.localizedDescription;
+        }
     }
 }
 
@@ -124,6 +135,7 @@ TEST(HugeFiles, AreRefusedBeforeAnyPixelMemoryIsTaken)
     auto png = TestSupport::makePNG(ImageFixture {}, false);
     // The first chunk after the header chunk (33 bytes in) gets a length of 0x6B49D200.
     png[33] = 0x6B, png[34] = 0x49, png[35] = 0xD2, png[36] = 0x00;
+
     struct Case {
         const char* name;
         Foundation::Data data;

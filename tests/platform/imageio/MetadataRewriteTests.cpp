@@ -2,6 +2,7 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
 #include "tests/support/CameraFileFixture.h"
+#include "tests/platform/imageio/RewriteSupport.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <exiv2/exiv2.hpp>
@@ -15,24 +16,6 @@ using namespace TestSupport;
 namespace {
 
 using Change = std::function<void(PropertyDictionary&)>;
-
-Foundation::Data finalize(const std::shared_ptr<CGImageDestination>& destination)
-{
-    Foundation::Error error;
-    EXPECT_TRUE(destination->finalize(&error)) << error.description();
-    return destination->takeData();
-}
-
-// A re-edit: the file's own compressed picture with its properties changed.
-Foundation::Data rewrite(const Foundation::Data& file, const Change& change)
-{
-    auto source = CGImageSource::createWithData(file);
-    auto properties = *source->copyPropertiesAtIndex(0);
-    change(properties);
-    auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
-    destination->addImageFromSource(source, 0, properties);
-    return finalize(destination);
-}
 
 // An export: a newly encoded picture carrying the source file's properties, changed.
 Foundation::Data exportWith(const Foundation::Data& file, const Change& change)
@@ -77,7 +60,8 @@ std::map<std::string, std::pair<int, Foundation::Data>> tagBytes(const Foundatio
 std::vector<std::pair<std::uint16_t, Foundation::Data>> withoutIPTC(const Foundation::Data& resources)
 {
     auto list = photoshopResourceList(resources);
-    std::erase_if(list, [](auto& resource) { return resource.first == 0x0404; });
+    // The IPTC data and Photoshop's digest of it.
+    std::erase_if(list, [](auto& resource) { return resource.first == 0x0404 || resource.first == 0x0425; });
     return list;
 }
 
