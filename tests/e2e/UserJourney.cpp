@@ -34,6 +34,7 @@ constexpr int panelTitleRow = 0;
 constexpr int panelKeywordsRow = 2;
 constexpr int panelLocationRow = 3;
 constexpr int editTitleRow = 4;
+constexpr int editLocationRow = 7;
 
 // The ruler of the rotation panel: four points a degree.
 constexpr CGFloat rulerPointsPerDegree = 4;
@@ -343,6 +344,30 @@ bool UserJourney::locateByPlaceSearch(const std::string& search, const std::stri
     if (!screen)
         return false;
     auto row = rowCell<EditLocationTableViewCell>(screen->editDetailsViewController->tableView, panelLocationRow);
+    return choosePlace(row, search, place, country);
+}
+
+bool UserJourney::relocateSplit(const std::string& search, const std::string& place, const std::string& country)
+{
+    auto screen = editScreen();
+    if (!screen)
+        return false;
+    return choosePlace(rowCell<EditLocationTableViewCell>(screen->tableView, editLocationRow), search, place, country);
+}
+
+bool UserJourney::turnLocationOff()
+{
+    auto screen = editScreen();
+    auto row = screen ? rowCell<EditLocationTableViewCell>(screen->tableView, editLocationRow) : nullptr;
+    if (!row || !row->locationSwitch->isOn || !m_driver.tap(row->locationSwitch))
+        return false;
+    m_driver.advance(0.5);
+    return !row->locationSwitch->isOn;
+}
+
+bool UserJourney::choosePlace(const std::shared_ptr<EditLocationTableViewCell>& row, const std::string& search,
+    const std::string& place, const std::string& country)
+{
     if (!row || !tapAndSettle(row->chooseButton))
         return false;
     auto presented = std::dynamic_pointer_cast<UINavigationController>(navigation()->presentedViewController());

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace Kasels {
+class EditLocationTableViewCell;
 class EditViewController;
 class HomeCollectionViewCell;
 class HomeViewController;
@@ -78,6 +79,9 @@ public:
     // The home list: a saved split re-edited in its edit screen, or deleted by swiping its row.
     bool openSplitFromHomeList(int row);
     bool retitleSplit(const std::string& title);
+    // The edit screen's location: switched off, or another place picked as on the split screen.
+    bool turnLocationOff();
+    bool relocateSplit(const std::string& search, const std::string& place, const std::string& country);
     bool saveEdits();
     bool deleteSplitFromHomeList(int row);
     // Swipes the home list's row open; its delete button, nil when the row is not there.
@@ -104,6 +108,9 @@ private:
     bool tapAndSettle(const std::shared_ptr<UIKit::UIView>&, double seconds = 1);
     bool openPanel(const std::shared_ptr<UIKit::UIButton>&);
     bool typeInto(const std::shared_ptr<UIKit::UITextField>&, const std::string&);
+    // Opens the location search from a location row, types `search` and picks the suggestion.
+    bool choosePlace(const std::shared_ptr<Kasels::EditLocationTableViewCell>& row, const std::string& search,
+        const std::string& place, const std::string& country);
 
     Shell::TestDriver& m_driver;
 };

@@ -19,6 +19,7 @@
 #include "split/View Controllers/EditViewController/Cells/EditImageTableViewCell.h"
 #include "split/View Controllers/EditViewController/EditViewController.h"
 #include "split/View Controllers/SplitViewController/SplitViewController.h"
+#include "tests/e2e/SavedPhotos.h"
 #include "tests/e2e/UserJourney.h"
 #include "tests/support/AnalyticsEvents.h"
 #include "tests/support/CameraFileFixture.h"
@@ -35,6 +36,7 @@
 #include <numbers>
 
 using namespace Kasels;
+using namespace Journey;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,23 +46,6 @@ const Color red { 255, 0, 0 }, green { 0, 255, 0 }, blue { 0, 0, 255 };
 
 const std::string panorama = "IMG_0001.jpg";
 const std::string canonPhoto = "IMG_0002.jpg";
-
-fs::path libraryFolder()
-{
-    return fs::path(std::getenv("KASELS_PHOTO_LIBRARY"));
-}
-
-void writeFile(const fs::path& path, const Foundation::Data& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Foundation::Data contents(const fs::path& path)
-{
-    return Foundation::FileManager::defaultManager().contents(path).value_or(Foundation::Data {});
-}
 
 // The library as a phone leaves it: a panorama of three bands with a phone's metadata and its place,
 // and a Canon camera file whose maker note and Photoshop resources a rewrite would break.
@@ -74,76 +59,6 @@ std::map<std::string, Foundation::Data> writeCameraPhotos()
         { canonPhoto, TestSupport::makeCameraFile(true).jpeg } };
     for (auto& [name, bytes] : photos)
         writeFile(libraryFolder() / name, bytes);
-    return photos;
-}
-
-// A photo the application saved, as a reader of the library sees it.
-struct SavedPhoto {
-    std::string identifier;
-    fs::path file;
-    int width { 0 };
-    int height { 0 };
-    std::vector<unsigned char> rgb;
-    nlohmann::json tags;
-
-    const unsigned char* pixel(int x, int y) const { return &rgb[static_cast<std::size_t>((y * width + x) * 3)]; }
-    bool looks(int x, int y, Color color) const
-    {
-        auto* p = pixel(x, y);
-        return std::abs(p[0] - color.red) < 40 && std::abs(p[1] - color.green) < 40 && std::abs(p[2] - color.blue) < 40;
-    }
-    // Pixels of the rectangle much lighter than the band colours (watermark text).
-    int lightPixels(int left, int top, int right, int bottom) const
-    {
-        int count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                auto* p = pixel(x, y);
-                count += p[0] + p[1] + p[2] > 255 + 200;
-            }
-        return count;
-    }
-    std::string tag(const std::string& key) const
-    {
-        if (!tags.contains(key))
-            return "<absent>";
-        return tags[key].is_string() ? tags[key].get<std::string>() : tags[key].dump();
-    }
-};
-
-SavedPhoto savedPhoto(const std::string& identifier)
-{
-    SavedPhoto photo;
-    photo.identifier = identifier;
-    auto asset = Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ identifier }, std::nullopt)->firstObject();
-    if (!asset)
-        return photo;
-    photo.file = Photos::PHPhotoLibrary::sharedPhotoLibrary()->fileOf(*asset->record());
-    auto bytes = contents(photo.file);
-    photo.rgb = TestSupport::decodedRGB(bytes.data(), bytes.size(), photo.width, photo.height);
-    photo.tags = TestSupport::exiftool(photo.file);
-    return photo;
-}
-
-std::vector<std::shared_ptr<Kasel>> splitRecords()
-{
-    return openDefaultDatabase()->objects<Kasel>().array();
-}
-
-std::shared_ptr<Kasel> recordOf(const std::string& uuid)
-{
-    for (auto& record : splitRecords())
-        if (record->uuid() == uuid)
-            return record;
-    return nullptr;
-}
-
-// The split's whole picture, then its tiles by index.
-std::vector<SavedPhoto> splitPhotos(const Kasel& record)
-{
-    std::vector<SavedPhoto> photos { savedPhoto(record.localIdentifier()) };
-    for (auto& tile : images(record.uuid()).sorted("index").array())
-        photos.push_back(savedPhoto(tile->localIdentifier()));
     return photos;
 }
 
@@ -322,9 +237,10 @@ TEST_F(UserJourneyTest, ANewUserSplitsAPanoramaPostsATileThenReeditsAndDeletes)
             (std::vector<std::string> { "harbour", "boats", "dusk", "night", "lights" }));
         EXPECT_EQ(photos[k].tag("ExifIFD:UserComment"), ExportImageWriter::markerComment(int(k), first->uuid()));
         EXPECT_EQ(photos[k].tag("IFD0:Model"), "iPhone 12 Pro");
-        // The split's files carry the source photo's GPS group as it was.
-        EXPECT_NEAR(std::stod(photos[k].tag("GPS:GPSLatitude")), 38.7071, 1e-4);
-        EXPECT_EQ(photos[k].tag("GPS:GPSLongitudeRef"), "W");
+        // The split's files carry the place picked for it, and nothing of the photo's own position.
+        EXPECT_NEAR(std::stod(photos[k].tag("GPS:GPSLatitude")), 48.8534, 1e-3);
+        EXPECT_EQ(photos[k].tag("GPS:GPSLongitudeRef"), "E");
+        EXPECT_EQ(photos[k].tag("GPS:GPSAltitude"), "<absent>");
     }
     auto& whole = photos[0];
     EXPECT_EQ(whole.width, 3000);

@@ -7,11 +7,16 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Exiv2 {
+class ExifData;
+}
 
 namespace TestSupport {
 
@@ -60,6 +65,16 @@ ImageFixture cameraPhoto();
 Foundation::Data makeJPEG(const ImageFixture&);
 // A PNG of the fixture's quadrants; with alpha, the right half is half transparent.
 Foundation::Data makePNG(const ImageFixture&, bool withAlpha);
+// A HEIF file (HEVC) of the fixture's quadrants, with an embedded thumbnail of another picture when
+// one is given (scaled to half its size: libheif makes no thumbnail as large as its picture) and the
+// TIFF-structured Exif block when one is given, as phones write them.
+Foundation::Data makeHEIF(const ImageFixture&, std::optional<ImageFixture> thumbnail = std::nullopt,
+    const Foundation::Data& exifBlock = {});
+// Whether libheif can encode and decode HEVC here.
+bool canCodeHEVC();
+// The file with its Exif tags changed through exiv2, the way another program would write them.
+Foundation::Data withExif(const Foundation::Data& file, const std::function<void(Exiv2::ExifData&)>& change);
+
 // Writes into the test's sandbox and returns the path.
 std::filesystem::path writeFixture(const std::string& name, const Foundation::Data&);
 

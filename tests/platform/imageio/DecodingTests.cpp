@@ -5,12 +5,13 @@
 #include "tests/support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
-#include <libheif/heif.h>
 
 using namespace ImageIO;
 using CoreGraphics::CGImage;
 using CoreGraphics::CGPixel;
+using TestSupport::canCodeHEVC;
 using TestSupport::ImageFixture;
+using TestSupport::makeHEIF;
 
 namespace {
 
@@ -142,66 +143,6 @@ TEST(Decoding, PNGWithAlphaIsPremultiplied)
     auto opaque
         = CGImageSource::createWithData(TestSupport::makePNG(ImageFixture {}, false))->createImageAtIndex(0);
     EXPECT_EQ(corners(*opaque), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
-}
-
-heif_image* heifPicture(const ImageFixture& fixture)
-{
-    heif_image* image = nullptr;
-    heif_image_create(
-        fixture.width, fixture.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, fixture.width, fixture.height, 8);
-    int stride = 0;
-    auto* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < fixture.height; ++y) {
-        for (int x = 0; x < fixture.width; ++x) {
-            auto& color = fixture.quadrants[static_cast<std::size_t>(
-                (y >= fixture.height / 2 ? 2 : 0) + (x >= fixture.width / 2 ? 1 : 0))];
-            auto* p = plane + y * stride + x * 3;
-            p[0] = color.red, p[1] = color.green, p[2] = color.blue;
-        }
-    }
-    return image;
-}
-
-// A HEIF file of the fixture, with an embedded thumbnail of another picture when one is given (scaled
-// to half its size: libheif makes no thumbnail as large as its picture).
-Foundation::Data makeHEIF(const ImageFixture& fixture, std::optional<ImageFixture> thumbnail = std::nullopt)
-{
-    auto* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
-    heif_encoder_set_lossy_quality(encoder, 90);
-    auto* image = heifPicture(fixture);
-    heif_image_handle* primary = nullptr;
-    heif_context_encode_image(context, image, encoder, nullptr, &primary);
-    heif_image_release(image);
-    if (thumbnail) {
-        auto* small = heifPicture(*thumbnail);
-        heif_image_handle* smallHandle = nullptr;
-        heif_context_encode_thumbnail(context, small, primary, encoder, nullptr,
-            std::max(thumbnail->width, thumbnail->height) / 2, &smallHandle);
-        if (smallHandle)
-            heif_image_handle_release(smallHandle);
-        heif_image_release(small);
-    }
-    heif_image_handle_release(primary);
-    Foundation::Data file;
-    heif_writer writer { 1, [](heif_context*, const void* data, size_t size, void* userdata) {
-                            auto* out = static_cast<Foundation::Data*>(userdata);
-                            out->insert(out->end(), static_cast<const std::uint8_t*>(data),
-                                static_cast<const std::uint8_t*>(data) + size);
-                            return heif_error { heif_error_Ok, heif_suberror_Unspecified, "" };
-                        } };
-    heif_context_write(context, &writer, &file);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-    return file;
-}
-
-bool canCodeHEVC()
-{
-    return heif_have_encoder_for_format(heif_compression_HEVC)
-        && heif_have_decoder_for_format(heif_compression_HEVC);
 }
 
 TEST(Decoding, HEIFPicturesDecodeUpright)

@@ -72,21 +72,6 @@ std::string xmpPacketOf(const Foundation::Data& file)
     return {};
 }
 
-// The file with its Exif tags changed by exiv2, the way another program would have written them.
-Foundation::Data withExif(const Foundation::Data& file, const std::function<void(Exiv2::ExifData&)>& change)
-{
-    auto image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
-    image->readMetadata();
-    auto exif = image->exifData();
-    change(exif);
-    image->setExifData(exif);
-    image->writeMetadata();
-    auto& io = image->io();
-    io.seek(0, Exiv2::BasicIo::beg);
-    auto contents = io.read(static_cast<long>(io.size()));
-    return Foundation::Data(contents.pData_, contents.pData_ + contents.size_);
-}
-
 void placeInParis(PropertyDictionary& properties)
 {
     properties.set(kCGImagePropertyGPSDictionary,
