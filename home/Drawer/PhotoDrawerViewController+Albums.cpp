@@ -218,6 +218,8 @@ void PhotoDrawerViewController::reloadPhotosKeepingSelection()
     if (previousSelectedPhotoIndexPath && currentAssets
         && previousSelectedPhotoIndexPath->item() < int(currentAssets->size()))
         photosCollectionView->selectItem(previousSelectedPhotoIndexPath, false, UICollectionViewScrollPosition::top);
+    // A photo chosen again by the reload is as chosen as one tapped: Split acts on it.
+    updateSplitButtonForSelection();
 }
 
 void PhotoDrawerViewController::loadMoreAssetsIfNeeded(UIScrollView& scrollView, CGPoint targetContentOffset)
@@ -256,8 +258,7 @@ void PhotoDrawerViewController::didSelectDrawerItem(UICollectionView& list, cons
     clearPhotoSelection();
     fetchActiveCollectionInBackground(DrawerAssetFetch::firstPage);
     albumsCollectionView->scrollToItem(indexPath, UICollectionViewScrollPosition::centeredHorizontally, true);
-    if (toggleSplitButtonAlphaCallback && currentDrawerPosition)
-        toggleSplitButtonAlphaCallback(*currentDrawerPosition, 0.2);
+    updateSplitButtonForSelection();
 }
 
 void PhotoDrawerViewController::clearPhotoSelection()

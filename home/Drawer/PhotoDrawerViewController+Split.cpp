@@ -43,8 +43,15 @@ void PhotoDrawerViewController::didSelectPhoto(const IndexPath& indexPath)
     photosCollectionView->scrollToItem(indexPath, UICollectionViewScrollPosition::centeredHorizontally, true);
     auto drawer = self();
     UIView::animate(dimmingSeconds, [drawer] { drawer->dimUnselectedPhotoCells(); });
-    if (toggleSplitButtonAlphaCallback && currentDrawerPosition)
-        toggleSplitButtonAlphaCallback(*currentDrawerPosition, splitButtonActiveAlpha);
+    updateSplitButtonForSelection();
+}
+
+void PhotoDrawerViewController::updateSplitButtonForSelection()
+{
+    if (!toggleSplitButtonAlphaCallback || !currentDrawerPosition)
+        return;
+    bool chosen = !photosCollectionView->indexPathsForSelectedItems().empty();
+    toggleSplitButtonAlphaCallback(*currentDrawerPosition, chosen ? splitButtonActiveAlpha : splitButtonInactiveAlpha);
 }
 
 void PhotoDrawerViewController::didDeselectItemAt(UICollectionView& list, const IndexPath& indexPath)
@@ -60,8 +67,7 @@ void PhotoDrawerViewController::didDeselectDrawerItem(UICollectionView& list, co
     bool hasSelection = !photosCollectionView->indexPathsForSelectedItems().empty();
     auto drawer = self();
     UIView::animate(dimmingSeconds, [drawer, hasSelection] { drawer->updatePhotoCellsSelectionState(hasSelection); });
-    if (toggleSplitButtonAlphaCallback && currentDrawerPosition)
-        toggleSplitButtonAlphaCallback(*currentDrawerPosition, splitButtonInactiveAlpha);
+    updateSplitButtonForSelection();
 }
 
 void PhotoDrawerViewController::willDisplay(UICollectionView& list, UICollectionViewCell& cell, const IndexPath&)
@@ -164,8 +170,8 @@ void PhotoDrawerViewController::showSplitScreen(std::optional<ImageIO::PropertyD
             navigation->pushViewController(split, true);
     }
     endSplitAttempt();
-    if (toggleSplitButtonAlphaCallback && currentDrawerPosition)
-        toggleSplitButtonAlphaCallback(*currentDrawerPosition, splitButtonInactiveAlpha);
+    // The photo stays chosen, so back from the split screen Split acts on it again.
+    updateSplitButtonForSelection();
 }
 
 // A photo kept on this machine that gives no picture is too large for the pixel limit or damaged; only

@@ -275,10 +275,12 @@ void PhotoDrawerViewController::drawerPositionDidChange(KSLDrawerPosition positi
 
 void PhotoDrawerViewController::resetPhotoSelection()
 {
+    // Opened again before the reset fell due: the photo chosen meanwhile is the user's new choice.
+    if (currentDrawerPosition != KSLDrawerPosition::collapsed)
+        return;
     for (auto& indexPath : photosCollectionView->indexPathsForSelectedItems())
         photosCollectionView->deselectItem(indexPath, false);
-    if (toggleSplitButtonAlphaCallback && currentDrawerPosition)
-        toggleSplitButtonAlphaCallback(*currentDrawerPosition, 0.2);
+    updateSplitButtonForSelection();
     photosCollectionView->setContentOffset({ 0, 0 }, false);
     photosCollectionView->reloadData();
 }

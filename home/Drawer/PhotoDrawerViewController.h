@@ -135,6 +135,8 @@ public:
     void didSelectPhoto(const UIKit::IndexPath&);
     void didDeselectDrawerItem(UIKit::UICollectionView&, const UIKit::IndexPath&);
     void dimUnselectedPhotoCells();
+    // The split button follows the photos list: it acts exactly while a photo is chosen.
+    void updateSplitButtonForSelection();
     void updatePhotoCellsSelectionState(bool hasSelection);
     // The host's split button: fetches the chosen photo at full size and opens the split screen.
     void attemptSplit();

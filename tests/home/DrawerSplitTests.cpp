@@ -79,8 +79,42 @@ TEST_F(DrawerSplitTest, TheChosenPhotoOpensInTheSplitScreenOnce)
     EXPECT_TRUE(split->metadata.has_value());
     EXPECT_FALSE(drawer->isAttemptingSplit);
     EXPECT_TRUE(drawer->photosCollectionView->isScrollEnabled);
-    EXPECT_EQ(host->splitButtonAlphas.back(), 0.2);
     EXPECT_EQ(selectedPhotos(), std::vector<IndexPath> { IndexPath(1, 0) });
+    EXPECT_EQ(host->splitButtonAlphas.back(), 1.0) << "the photo stays chosen, so Split acts on it on return";
+}
+
+// Whatever chooses a photo, a tap or a reload of the list that chooses it again, Split acts on it;
+// a drawer opened again before the collapse's reset fell due keeps the photo the user chose meanwhile.
+TEST_F(DrawerSplitTest, AChosenPhotoAlwaysLightsSplit)
+{
+    auto consistent = [&] {
+        return host->splitButtonAlphas.back() == (selectedPhotos().empty() ? 0.2 : 1.0);
+    };
+    tapPhoto(0);
+    // The list read while the photo is chosen (as while the split screen saves) remembers it.
+    int loads = host->albumsLoadedCount;
+    drawer->fetchActiveCollectionInBackground(DrawerAssetFetch::firstPage);
+    ASSERT_TRUE(driver->waitUntil([&] { return host->albumsLoadedCount > loads; }));
+    ASSERT_TRUE(driver->tap(drawer->closeDrawerButton));
+    driver->advance(1);
+    EXPECT_TRUE(selectedPhotos().empty());
+    EXPECT_TRUE(consistent());
+    // The list read again (as after the split's photos were saved) chooses the photo again.
+    drawer->fetchActiveCollectionInBackground(DrawerAssetFetch::firstPage);
+    ASSERT_TRUE(driver->waitUntil([&] { return !selectedPhotos().empty(); }));
+    EXPECT_TRUE(consistent()) << "a photo shown chosen with Split dimmed";
+
+    // Closed and opened again at once, and a photo chosen before the reset falls due.
+    drawer->extendToMoreReveal();
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->tap(drawer->closeDrawerButton));
+    driver->advance(0.1);
+    drawer->extendToMoreReveal();
+    driver->advance(0.1);
+    ASSERT_TRUE(driver->tap(photoCell(1)));
+    driver->advance(1);
+    EXPECT_EQ(selectedPhotos(), std::vector<IndexPath> { IndexPath(1, 0) });
+    EXPECT_TRUE(consistent());
 }
 
 TEST_F(DrawerSplitTest, APhotoInTheCloudShowsItsDownloadAndLocksTheDrawerMeanwhile)
