@@ -36,10 +36,10 @@ KillPoint* killPoint()
     if (!s_killArmed)
         return nullptr;
     static KillPoint* point = [] () -> KillPoint* {
-        const char* spec = std::getenv(FileCallFaults::killVariable);
-        if (!spec || !*spec)
+        const char* setting = std::getenv(FileCallFaults::killVariable);
+        if (!setting || !*setting)
             return nullptr;
-        std::string text = spec;
+        std::string text = setting;
         auto first = text.find(':'), second = text.find(':', first + 1), third = text.find(':', second + 1);
         if (third == std::string::npos)
             return nullptr;
