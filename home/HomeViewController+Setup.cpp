@@ -97,6 +97,9 @@ void HomeViewController::updateLimitedLibraryState()
     auto& drawer = *photoDrawerViewController;
     drawer.view()->setHidden(false);
     splitButtonContainerView->setHidden(false);
+    // Access widened in the settings brings the albums back.
+    drawer.albumsCollectionView->setHidden(false);
+    drawer.addMorePhotosView->setHidden(true);
     if (Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
         != Photos::PHAuthorizationStatus::limited)
         return;
@@ -111,16 +114,25 @@ void HomeViewController::updateLimitedLibraryState()
 
 void HomeViewController::showNoPhotoAccessViewIfDenied()
 {
-    if (Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
-        != Photos::PHAuthorizationStatus::denied)
+    bool denied = Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
+        == Photos::PHAuthorizationStatus::denied;
+    // The access can change in the settings page while the screen lives: the cover follows it.
+    if (!denied) {
+        if (m_noPhotoAccessView)
+            m_noPhotoAccessView->removeFromSuperview();
+        m_noPhotoAccessView.reset();
         return;
-    auto cover = KSLNoPhotoAccessView::create();
-    view()->addSubview(cover);
-    cover->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
+    }
+    if (m_noPhotoAccessView)
+        return;
+    m_noPhotoAccessView = KSLNoPhotoAccessView::create();
+    view()->addSubview(m_noPhotoAccessView);
+    m_noPhotoAccessView->layoutRules().make([&](LayoutRuleMaker& rule) { rule.edges().equalToSuperview(); });
 }
 
 void HomeViewController::reloadAfterLibraryChange()
 {
+    showNoPhotoAccessViewIfDenied();
     observeKasels();
     if (photoDrawerViewController) {
         photoDrawerViewController->loadAlbums();

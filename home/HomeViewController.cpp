@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Kasels {
 
@@ -246,9 +247,29 @@ void HomeViewController::applyVisibleKasels(std::vector<std::shared_ptr<Kasel>> 
 
 void HomeViewController::setCurrentKasels(std::vector<std::shared_ptr<Kasel>> kasels)
 {
-    currentKasels = std::move(kasels);
+    currentKasels = withoutUnseenPhotos(std::move(kasels));
     ++m_listGeneration;
     readPhotoSizes();
+}
+
+std::vector<std::shared_ptr<Kasel>> HomeViewController::withoutUnseenPhotos(std::vector<std::shared_ptr<Kasel>> kasels)
+{
+    // Under limited access a split whose photo the user did not pick must not show even until the
+    // pictures are checked: only the photos the library lets the application see are kept at once.
+    if (kasels.empty()
+        || Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
+            != Photos::PHAuthorizationStatus::limited)
+        return kasels;
+    std::vector<std::string> identifiers;
+    identifiers.reserve(kasels.size());
+    for (auto& kasel : kasels)
+        identifiers.push_back(kasel->localIdentifier());
+    auto photos = Photos::PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt);
+    std::unordered_set<std::string> seen;
+    for (std::size_t index = 0; index < photos->count(); ++index)
+        seen.insert(photos->objectAtIndex(index)->localIdentifier);
+    std::erase_if(kasels, [&](const auto& kasel) { return !seen.count(kasel->localIdentifier()); });
+    return kasels;
 }
 
 void HomeViewController::readPhotoSizes()

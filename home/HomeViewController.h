@@ -9,6 +9,7 @@
 #include "core/Records/Kasel.h"
 #include "home/Cells/HomeCollectionViewCell.h"
 #include "home/Drawer/PhotoDrawerViewController.h"
+#include "home/Views/KSLNoPhotoAccessView.h"
 #include "home/Views/KSLNoPhotosSelectedView.h"
 #include "platform/objectstore/Results.h"
 #include "platform/photos/PHImageRequestOptions.h"
@@ -104,6 +105,7 @@ public:
     void setUpHomeSubviews();
     void updateLimitedLibraryState();
     void reloadAfterLibraryChange();
+    // Covers the screen while photo access is denied; on every library change too.
     void showNoPhotoAccessViewIfDenied();
     void updateHeaderForScroll(UIKit::UIScrollView&);
 
@@ -144,6 +146,7 @@ private:
     void setCurrentKasels(std::vector<std::shared_ptr<Kasel>>);
     // Reads the photo sizes of the listed splits.
     void readPhotoSizes();
+    static std::vector<std::shared_ptr<Kasel>> withoutUnseenPhotos(std::vector<std::shared_ptr<Kasel>>);
     // Sets the list, seeds the split counter, reloads the table and, under limited access, starts
     // the filter.
     void showKasels(std::vector<std::shared_ptr<Kasel>>);
@@ -161,6 +164,7 @@ private:
     // Tells lists apart: a whole list that follows its first screenful replaces only that list.
     std::uint64_t m_listGeneration { 0 };
     std::int32_t m_lastImageRequestID { 0 };
+    std::shared_ptr<KSLNoPhotoAccessView> m_noPhotoAccessView;
 };
 
 } // namespace Kasels

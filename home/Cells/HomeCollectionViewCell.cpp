@@ -31,6 +31,8 @@ void HomeCollectionViewCell::buildViews()
     deleteKaselRowButton->titleLabel()->setFont(UIFont::systemFont(15, UIFont::Weight::semibold));
     deleteKaselRowButton->layer()->setCornerRadius(8);
     deleteKaselRowButton->setClipsToBounds(true);
+    // A picture that is still loading, or whose photo is gone, does not hide what lies beneath it.
+    deleteKaselRowButton->setHidden(true);
     content->addSubview(deleteKaselRowButton);
 
     kaselImageView = UIImageView::create();
@@ -85,7 +87,7 @@ void HomeCollectionViewCell::prepareForReuse()
 {
     UITableViewCell::prepareForReuse();
     lastTranslationX = 0;
-    kaselImageView->setTransform(CGAffineTransform::identity());
+    showOffset(0);
 }
 
 void HomeCollectionViewCell::showKasel(const std::shared_ptr<Kasel>& shown)
@@ -113,15 +115,29 @@ bool HomeCollectionViewCell::gestureRecognizerShouldBegin(UIGestureRecognizer&)
     return true;
 }
 
+namespace {
+
+CGAffineTransform offsetTransform(CGFloat x)
+{
+    return x == 0 ? CGAffineTransform::identity() : CGAffineTransform::translation(x, 0);
+}
+
+} // namespace
+
 void HomeCollectionViewCell::showOffset(CGFloat x)
 {
-    kaselImageView->setTransform(x == 0 ? CGAffineTransform::identity() : CGAffineTransform::translation(x, 0));
+    kaselImageView->setTransform(offsetTransform(x));
+    if (x != 0)
+        deleteKaselRowButton->setHidden(false);
+    else if (!m_dragging)
+        deleteKaselRowButton->setHidden(true);
 }
 
 void HomeCollectionViewCell::handleRowPan(UIPanGestureRecognizer& recognizer)
 {
     using State = UIGestureRecognizer::State;
     auto state = recognizer.state();
+    m_dragging = state == State::began || state == State::changed;
     if (state == State::changed) {
         CGFloat tx = recognizer.translation(kaselImageView.get()).x;
         CGFloat x = lastTranslationX == 0 ? std::min(std::max(tx, openOffset), CGFloat(0))
@@ -139,10 +155,17 @@ void HomeCollectionViewCell::handleRowPan(UIPanGestureRecognizer& recognizer)
     else
         lastTranslationX = 0;
     std::weak_ptr<HomeCollectionViewCell> weak = std::static_pointer_cast<HomeCollectionViewCell>(sharedView());
-    UIView::animate(settleDuration, [weak] {
-        if (auto row = weak.lock())
-            row->showOffset(row->lastTranslationX);
-    });
+    UIView::animate(
+        settleDuration,
+        [weak] {
+            if (auto row = weak.lock())
+                row->kaselImageView->setTransform(offsetTransform(row->lastTranslationX));
+        },
+        [weak](bool) {
+            // The button stays while the picture slides back over it, and only then goes.
+            if (auto row = weak.lock())
+                row->showOffset(row->lastTranslationX);
+        });
 }
 
 void HomeCollectionViewCell::deleteKaselAction()

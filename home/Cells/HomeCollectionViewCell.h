@@ -57,9 +57,11 @@ private:
     void buildViews();
     void handleRowPan(UIKit::UIPanGestureRecognizer&);
     void deleteRowKasel();
+    // Moves the picture by `x`; the delete button beneath it is there only while it is uncovered.
     void showOffset(UIKit::CGFloat x);
 
     bool m_deletionPending { false };
+    bool m_dragging { false };
 };
 
 } // namespace Kasels

@@ -1,5 +1,6 @@
 #include "home/Drawer/KSLPhotoDrawerCollectionViewAlbumCell.h"
 
+#include "core/Palette/Palette.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
 
 namespace Kasels {
@@ -25,6 +26,8 @@ KSLPhotoDrawerCollectionViewAlbumCell::KSLPhotoDrawerCollectionViewAlbumCell(con
     photoView->contentMode = UIViewContentMode::scaleAspectFill;
     photoView->setClipsToBounds(true);
     photoView->layer()->setCornerRadius(4);
+    // An album without a photo keeps the cover's square, so its card reads like the others.
+    photoView->setBackgroundColor(Palette::mistWhiteColor());
     titleLabel->setTextColor(UIColor::black());
     titleLabel->setFont(UIFont::systemFont(13, UIFont::Weight::medium));
 

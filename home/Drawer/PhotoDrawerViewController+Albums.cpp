@@ -40,6 +40,12 @@ bool isAppAlbum(const PHAssetCollection& collection)
     return collection.localizedTitle == appAlbumTitle;
 }
 
+// A saved split's whole picture or one of its tiles.
+bool isKnownPhoto(const PHAsset& asset)
+{
+    return kaselWithLocalIdentifier(asset.localIdentifier) || kaselImageWithLocalIdentifier(asset.localIdentifier);
+}
+
 std::vector<std::shared_ptr<PHAsset>> withoutSavedSplits(
     const std::shared_ptr<PHAssetCollection>& collection, const std::shared_ptr<PHFetchResult<PHAsset>>& fetched)
 {
@@ -182,9 +188,19 @@ std::vector<std::shared_ptr<PHAsset>> PhotoDrawerViewController::fetchAllAssets(
 void PhotoDrawerViewController::appendAssetUnlessKnown(
     std::vector<std::shared_ptr<PHAsset>>& assets, const std::shared_ptr<PHAsset>& asset)
 {
-    if (kaselWithLocalIdentifier(asset->localIdentifier) || kaselImageWithLocalIdentifier(asset->localIdentifier))
-        return;
-    assets.push_back(asset);
+    if (!isKnownPhoto(*asset))
+        assets.push_back(asset);
+}
+
+std::shared_ptr<PHAsset> PhotoDrawerViewController::coverShown(const std::shared_ptr<PHAssetCollection>& album)
+{
+    auto manager = SystemAssetManager::shared();
+    auto newest = manager->coverAsset(album)->firstObject();
+    if (!newest || isAppAlbum(*album) || !isKnownPhoto(*newest))
+        return newest;
+    // Only past the newest photo does the album need reading further, so most covers cost one look-up.
+    auto shown = withoutSavedSplits(album, manager->recentAssets(album));
+    return shown.empty() ? nullptr : shown.front();
 }
 
 void PhotoDrawerViewController::applyFetchedAssets(const std::shared_ptr<PHAssetCollection>& collection,
@@ -308,7 +324,7 @@ std::shared_ptr<UICollectionViewCell> PhotoDrawerViewController::drawerCell(
         return cell;
     auto& album = albums[row];
     cell->titleLabel->setText(album->localizedTitle.value_or(""));
-    if (auto cover = SystemAssetManager::shared()->coverAsset(album)->firstObject()) {
+    if (auto cover = coverShown(album)) {
         cell->asset = cover;
         requestCellImage(cell, cover, albumCoverSize);
     }

@@ -121,6 +121,8 @@ public:
         const std::shared_ptr<Photos::PHAssetCollection>&);
     static void appendAssetUnlessKnown(
         std::vector<std::shared_ptr<Photos::PHAsset>>& assets, const std::shared_ptr<Photos::PHAsset>& asset);
+    // The album's cover: the newest photo its list shows; none for an album that shows none.
+    static std::shared_ptr<Photos::PHAsset> coverShown(const std::shared_ptr<Photos::PHAssetCollection>&);
     // Reloads the photos list keeping its selection, then tells the host.
     void reloadPhotos();
     void loadMoreAssetsIfNeeded(UIKit::UIScrollView&, UIKit::CGPoint targetContentOffset);

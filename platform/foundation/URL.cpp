@@ -82,19 +82,32 @@ std::optional<URL> URL::fromString(std::string_view text)
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
         if (auto at = authority.rfind('@'); at != std::string_view::npos)
             authority = authority.substr(at + 1);
-        auto portColon = authority.rfind(':');
-        if (portColon != std::string_view::npos && authority.find(']') == std::string_view::npos) {
-            auto portText = authority.substr(portColon + 1);
+        // An IPv6 literal is bracketed because its colons would read as the port's.
+        std::string_view portText;
+        bool hasPort = false;
+        if (authority.substr(0, 1) == "[") {
+            auto close = authority.find(']');
+            if (close == std::string_view::npos)
+                return std::nullopt;
+            auto after = authority.substr(close + 1);
+            if (!after.empty() && after[0] != ':')
+                return std::nullopt;
+            hasPort = !after.empty();
+            portText = hasPort ? after.substr(1) : std::string_view();
+            authority = authority.substr(1, close - 1);
+        } else if (auto portColon = authority.rfind(':'); portColon != std::string_view::npos) {
+            hasPort = true;
+            portText = authority.substr(portColon + 1);
             authority = authority.substr(0, portColon);
-            if (!portText.empty()) {
-                int port = 0;
-                for (char c : portText) {
-                    if (!std::isdigit(static_cast<unsigned char>(c)) || port > 65535)
-                        return std::nullopt;
-                    port = port * 10 + (c - '0');
-                }
-                url.m_port = port;
+        }
+        if (hasPort && !portText.empty()) {
+            int port = 0;
+            for (char c : portText) {
+                if (!std::isdigit(static_cast<unsigned char>(c)) || port > 65535)
+                    return std::nullopt;
+                port = port * 10 + (c - '0');
             }
+            url.m_port = port;
         }
         url.m_host = std::string(authority);
     }

@@ -158,6 +158,22 @@ void PHPhotoLibrary::setAccess(PHAccessLevel level, PHAuthorizationAnswer answer
     publish(nullptr, access, true);
 }
 
+void PHPhotoLibrary::changeAccessInSettings(PHAuthorizationStatus status)
+{
+    if (status == PHAuthorizationStatus::notDetermined)
+        return;
+    PHAuthorizationAnswer answer { status, {} };
+    if (auto selection = currentView().access.limitedSelection)
+        answer.selectedLocalIdentifiers.assign(selection->begin(), selection->end());
+    setAccess(PHAccessLevel::readWrite, std::move(answer));
+    std::weak_ptr<PHPhotoLibrary> weakSelf = weak_from_this();
+    // Access given for the first time reads the folder, as after the prompt.
+    m_queue->addOperation([weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->followFolder();
+    });
+}
+
 std::vector<std::shared_ptr<PHAsset>> PHPhotoLibrary::pickableAssets()
 {
     // The picker is the system's: it may show the folder before the application has read it.

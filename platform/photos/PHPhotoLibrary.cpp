@@ -296,7 +296,8 @@ void PHPhotoLibrary::publish(
 
 void PHPhotoLibrary::notifyObservers(const LibraryView& before, const LibraryView& after)
 {
-    if (!after.access.seesAnything())
+    // Access taken away in the settings is news too, though nothing can be seen any more.
+    if (!after.access.seesAnything() && after.access.status == before.access.status)
         return;
     std::vector<std::shared_ptr<PHPhotoLibraryChangeObserver>> observers;
     {

@@ -81,6 +81,9 @@ public:
 
     // Under limited access: lets the user change the photos the application may see.
     void presentLimitedLibraryPicker(std::function<void(std::vector<std::string>)> completionHandler = {});
+    // The system settings' side: the user sets the application's read-write access there, at any
+    // time and in any direction (limited keeps the photos chosen before). Observers hear of it.
+    void changeAccessInSettings(PHAuthorizationStatus);
 
     static void setSystemPolicy(std::shared_ptr<PHSystemPolicy>);
     static std::shared_ptr<PHSystemPolicy> systemPolicy();

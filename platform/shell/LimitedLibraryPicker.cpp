@@ -4,8 +4,10 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/shell/LibraryPhotoCell.h"
+#include "platform/shell/PickerGridLayout.h"
+#include "platform/shell/SheetHeader.h"
+#include "platform/uikit/Application/UIApplication.h"
 #include "platform/uikit/Application/UIScreen.h"
-#include "platform/uikit/Lists/UICollectionViewFlowLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +19,9 @@ using UIKit::CGFloat;
 namespace {
 
 constexpr const char* cellIdentifier = "LibraryPhoto";
-constexpr CGFloat headerHeight = 56;
 constexpr int columns = 4;
 constexpr CGFloat spacing = 2;
+constexpr CGFloat footerHeight = 50;
 
 // The system reads the photo's file itself, as the picker may list photos the application cannot
 // see yet. The thumbnail's shorter side fills a cell; null for videos and unreadable files.
@@ -36,18 +38,19 @@ std::shared_ptr<CoreGraphics::CGImage> thumbnailOf(const std::filesystem::path& 
 
 } // namespace
 
-std::shared_ptr<LimitedLibraryPicker> LimitedLibraryPicker::create(
-    std::vector<std::shared_ptr<Photos::PHAsset>> library, std::vector<std::string> selected, Answer answer)
+std::shared_ptr<LimitedLibraryPicker> LimitedLibraryPicker::create(std::vector<std::shared_ptr<Photos::PHAsset>> library,
+    std::vector<std::string> selected, Answer answer, bool offersSettings)
 {
     return std::shared_ptr<LimitedLibraryPicker>(
-        new LimitedLibraryPicker(std::move(library), std::move(selected), std::move(answer)));
+        new LimitedLibraryPicker(std::move(library), std::move(selected), std::move(answer), offersSettings));
 }
 
 LimitedLibraryPicker::LimitedLibraryPicker(std::vector<std::shared_ptr<Photos::PHAsset>> library,
-    std::vector<std::string> selected, Answer answer)
+    std::vector<std::string> selected, Answer answer, bool offersSettings)
     : m_library(std::move(library))
     , m_initialSelection(std::move(selected))
     , m_answer(std::move(answer))
+    , m_offersSettings(offersSettings)
 {
     modalPresentationStyle = UIKit::UIModalPresentationStyle::fullScreen;
 }
@@ -58,37 +61,31 @@ void LimitedLibraryPicker::viewDidLoad()
     std::weak_ptr<LimitedLibraryPicker> weak = self;
     view()->setBackgroundColor(UIKit::UIColor::systemBackground());
 
-    m_header = UIKit::UIView::create();
-    m_header->setBackgroundColor(UIKit::UIColor::create(0.97, 1));
-    view()->addSubview(m_header);
-    m_titleLabel = UIKit::UILabel::create();
-    m_titleLabel->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
-    m_titleLabel->setTextAlignment(UIKit::NSTextAlignment::center);
-    m_header->addSubview(m_titleLabel);
-    m_cancelButton = UIKit::UIButton::create(UIKit::UIButton::ButtonType::system);
-    m_cancelButton->setTitle("Cancel", UIKit::UIControl::State::normal);
-    m_cancelButton->addAction(
-        [weak](UIKit::UIControl&) {
-            if (auto picker = weak.lock())
-                picker->finish(picker->m_initialSelection);
-        },
-        UIKit::UIControl::Event::touchUpInside);
-    m_header->addSubview(m_cancelButton);
-    m_doneButton = UIKit::UIButton::create(UIKit::UIButton::ButtonType::system);
-    m_doneButton->setTitle("Done", UIKit::UIControl::State::normal);
-    m_doneButton->titleLabel()->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
-    m_doneButton->addAction(
-        [weak](UIKit::UIControl&) {
+    m_header = SheetHeader::create(
+        [weak] {
             if (auto picker = weak.lock())
                 picker->finish(picker->selectedLocalIdentifiers());
         },
-        UIKit::UIControl::Event::touchUpInside);
-    m_header->addSubview(m_doneButton);
+        [weak] {
+            if (auto picker = weak.lock())
+                picker->finish(picker->m_initialSelection);
+        });
+    view()->addSubview(m_header);
+    if (m_offersSettings) {
+        // Under limited access the application's settings page is the way to all photos or none.
+        m_settingsButton = UIKit::UIButton::create(UIKit::UIButton::ButtonType::system);
+        m_settingsButton->setTitle(settingsTitle, UIKit::UIControl::State::normal);
+        m_settingsButton->setBackgroundColor(UIKit::UIColor::create(0.97, 1));
+        m_settingsButton->addAction(
+            [](UIKit::UIControl&) {
+                if (auto url = Foundation::URL::fromString(UIKit::UIApplication::openSettingsURLString))
+                    UIKit::UIApplication::shared()->open(*url);
+            },
+            UIKit::UIControl::Event::touchUpInside);
+        view()->addSubview(m_settingsButton);
+    }
 
-    auto layout = UIKit::UICollectionViewFlowLayout::create();
-    layout->setMinimumInteritemSpacing(spacing);
-    layout->setMinimumLineSpacing(spacing);
-    m_collectionView = UIKit::UICollectionView::create({}, layout);
+    m_collectionView = UIKit::UICollectionView::create({}, PickerGridLayout::create(columns, spacing));
     m_collectionView->setBackgroundColor(UIKit::UIColor::systemBackground());
     m_collectionView->allowsMultipleSelection = true;
     m_collectionView->registerClass<LibraryPhotoCell>(cellIdentifier);
@@ -108,15 +105,17 @@ void LimitedLibraryPicker::viewDidLayoutSubviews()
 {
     UIKit::CGRect bounds = view()->bounds();
     CGFloat top = view()->safeAreaInsets().top;
-    m_header->setFrame({ 0, 0, bounds.width(), top + headerHeight });
-    m_cancelButton->setFrame({ 16, top, 80, headerHeight });
-    m_doneButton->setFrame({ bounds.width() - 96, top, 80, headerHeight });
-    m_titleLabel->setFrame({ 100, top, bounds.width() - 200, headerHeight });
-    m_collectionView->setFrame({ 0, top + headerHeight, bounds.width(), bounds.height() - top - headerHeight });
-    CGFloat side = std::floor((bounds.width() - (columns - 1) * spacing) / columns);
-    auto layout = std::dynamic_pointer_cast<UIKit::UICollectionViewFlowLayout>(m_collectionView->collectionViewLayout());
-    if (layout && layout->itemSize().width != side)
-        layout->setItemSize({ side, side });
+    m_header->place(top, bounds.width());
+    CGFloat bottom = 0;
+    if (m_settingsButton) {
+        // The band runs to the foot of the screen; its title keeps above the home indicator.
+        CGFloat inset = view()->safeAreaInsets().bottom;
+        bottom = footerHeight + inset;
+        m_settingsButton->setFrame({ 0, bounds.height() - bottom, bounds.width(), bottom });
+        m_settingsButton->setContentEdgeInsets({ 0, 0, inset, 0 });
+    }
+    m_collectionView->setFrame(
+        { 0, top + SheetHeader::barHeight, bounds.width(), bounds.height() - top - SheetHeader::barHeight - bottom });
 }
 
 std::vector<std::string> LimitedLibraryPicker::selectedLocalIdentifiers() const
@@ -172,7 +171,7 @@ void LimitedLibraryPicker::didDeselectItemAt(UIKit::UICollectionView&, const UIK
 void LimitedLibraryPicker::updateTitle()
 {
     auto count = m_collectionView ? m_collectionView->indexPathsForSelectedItems().size() : 0;
-    m_titleLabel->setText(count == 0 ? std::string("Select Photos") : std::to_string(count) + " Selected");
+    m_header->titleLabel()->setText(count == 0 ? std::string("Select Photos") : std::to_string(count) + " Selected");
 }
 
 void LimitedLibraryPicker::finish(std::vector<std::string> identifiers)
@@ -181,7 +180,10 @@ void LimitedLibraryPicker::finish(std::vector<std::string> identifiers)
     m_answer = nullptr;
     if (!answer)
         return;
-    dismiss(true, [answer, identifiers] { answer(identifiers); });
+    // Answered before the picker goes, so the screen it uncovers already finds the new access when
+    // it appears again.
+    answer(std::move(identifiers));
+    dismiss(true);
 }
 
 } // namespace Shell

@@ -1,6 +1,7 @@
 #include "platform/shell/SDLScreen.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/shell/PointerClock.h"
 #include "platform/shell/ScreenKeyboard.h"
 #include "platform/shell/ScreenRenderer.h"
 #include "platform/uikit/Text/UIPasteboard.h"
@@ -114,6 +115,8 @@ bool SDLScreen::create(std::string& error)
         event.type = wakeEvent;
         SDL_PushEvent(&event);
     });
+    // The window-system events carry the server's stamps of pointer events (PointerClock).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     UIKit::UIPasteboard::general()->setStorage({ [] {
                                                      std::optional<std::string> text;
@@ -151,9 +154,13 @@ void SDLScreen::handle(const SDL_Event& event)
 {
     auto application = UIKit::UIApplication::shared();
     // Moving the mouse without a button changes nothing on screen; everything else may.
-    if (event.type != SDL_MOUSEMOTION || m_mouseDown)
+    if ((event.type != SDL_MOUSEMOTION || m_mouseDown) && event.type != SDL_SYSWMEVENT)
         m_dirty = true;
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        if (auto stamp = PointerClock::serverTimeOf(event))
+            m_pointerClock.noteServerTime(*stamp);
+        break;
     case SDL_QUIT:
         m_quit = true;
         break;
@@ -175,25 +182,31 @@ void SDLScreen::handle(const SDL_Event& event)
             break;
         }
         break;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
+        double time = m_pointerClock.timeOfDelivery(now());
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
             m_mouseDown = true;
             application->sendTouch(
-                1, toPoints(event.button.x, event.button.y), UIKit::UITouch::Phase::began, now());
+                1, toPoints(event.button.x, event.button.y), UIKit::UITouch::Phase::began, time);
         }
         break;
-    case SDL_MOUSEMOTION:
+    }
+    case SDL_MOUSEMOTION: {
+        double time = m_pointerClock.timeOfDelivery(now());
         if (m_mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
             application->sendTouch(
-                1, toPoints(event.motion.x, event.motion.y), UIKit::UITouch::Phase::moved, now());
+                1, toPoints(event.motion.x, event.motion.y), UIKit::UITouch::Phase::moved, time);
         break;
-    case SDL_MOUSEBUTTONUP:
+    }
+    case SDL_MOUSEBUTTONUP: {
+        double time = m_pointerClock.timeOfDelivery(now());
         if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
             application->sendTouch(
-                1, toPoints(event.button.x, event.button.y), UIKit::UITouch::Phase::ended, now());
+                1, toPoints(event.button.x, event.button.y), UIKit::UITouch::Phase::ended, time);
         }
         break;
+    }
     case SDL_MOUSEWHEEL: {
         int direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         UIKit::CGPoint location = toPoints(event.wheel.mouseX, event.wheel.mouseY);

@@ -7,6 +7,7 @@
 // keyboard, the drawn keyboard.
 // Its main loop interleaves the window's events with turns of the main run loop, lays out before
 // delivering events and before drawing, and draws when something happened or an animation runs.
+#include "platform/shell/PointerClock.h"
 #include "platform/uikit/UIGeometry.h"
 
 #include <memory>
@@ -55,6 +56,7 @@ private:
     bool m_quit { false };
     bool m_dirty { true };
     bool m_mouseDown { false };
+    PointerClock m_pointerClock;
     // Shift, Ctrl and the other modifiers as of the last key event handled.
     std::uint16_t m_heldModifiers { 0 };
     bool m_scrolling { false };

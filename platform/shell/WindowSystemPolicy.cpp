@@ -4,6 +4,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHPhotoLibrary.h"
+#include "platform/shell/AccessSettingsPage.h"
 #include "platform/shell/DesktopProcess.h"
 #include "platform/shell/LimitedLibraryPicker.h"
 #include "platform/uikit/Application/UIApplication.h"
@@ -14,18 +15,18 @@
 
 namespace Shell {
 
-namespace {
-
 using UIKit::UIAlertAction;
 using UIKit::UIAlertController;
 
-std::string applicationName()
+std::string WindowSystemPolicy::applicationName()
 {
     auto bundle = Foundation::Bundle::main();
     if (auto name = bundle->infoString("CFBundleDisplayName"))
         return *name;
     return bundle->infoString("CFBundleName").value_or("Kasels");
 }
+
+namespace {
 
 std::string quoted(const std::string& text)
 {
@@ -91,22 +92,6 @@ std::string photoCountText(std::size_t count)
     return count == 1 ? "this photo" : std::to_string(count) + " photos";
 }
 
-std::string statusText(Photos::PHAuthorizationStatus status)
-{
-    switch (status) {
-    case Photos::PHAuthorizationStatus::authorized:
-        return "All Photos";
-    case Photos::PHAuthorizationStatus::limited:
-        return "Selected Photos";
-    case Photos::PHAuthorizationStatus::notDetermined:
-        return "Not Asked Yet";
-    case Photos::PHAuthorizationStatus::restricted:
-    case Photos::PHAuthorizationStatus::denied:
-        return "None";
-    }
-    return "None";
-}
-
 void confirm(const std::string& title, const std::string& verb, std::function<void(bool)> answer)
 {
     auto reply = once(std::move(answer));
@@ -169,13 +154,8 @@ void WindowSystemPolicy::openApplicationSettings(std::function<void(bool)> compl
 {
     auto reply = once(std::move(completion));
     Foundation::DispatchQueue::main().async([reply] {
-        auto status
-            = Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite);
-        auto alert = UIAlertController::create(applicationName() + " Settings",
-            "Photos: " + statusText(status), UIAlertController::Style::alert);
-        alert->addAction(UIAlertAction::create("OK", UIAlertAction::Style::defaultStyle));
         bool shown = topmostController() != nullptr;
-        show(alert, {});
+        present(AccessSettingsPage::create(), {});
         if (*reply)
             (*reply)(shown);
     });
@@ -275,7 +255,7 @@ void WindowSystemPolicy::presentLimitedLibraryPicker(
 {
     auto give = answerOnce(std::move(answer));
     Foundation::DispatchQueue::main().async([give, library, selected] {
-        auto picker = LimitedLibraryPicker::create(library, selected, give);
+        auto picker = LimitedLibraryPicker::create(library, selected, give, true);
         present(picker, [give, selected] { give(selected); });
     });
 }

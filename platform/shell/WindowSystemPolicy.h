@@ -1,9 +1,10 @@
 #pragma once
 
 // The system's answers in the desktop window: web pages and registered URL schemes go to the
-// desktop (xdg-open; a scheme counts as installed when xdg-mime names a handler for it), and the
-// permission prompts, photo confirmations and the settings page are system-style alerts over what
-// is on screen. The photo prompt offers limited access, chosen in the limited-library picker.
+// desktop (xdg-open; a scheme counts as installed when xdg-mime names a handler for it); the
+// permission prompts and photo confirmations are system-style alerts over what is on screen; the
+// settings page is the application's access page (AccessSettingsPage). The photo prompt offers
+// limited access, chosen in the limited-library picker.
 #include "platform/photos/PHSystemPolicy.h"
 #include "platform/uikit/Application/SystemPolicy.h"
 
@@ -35,6 +36,8 @@ public:
         const std::vector<std::string>& selectedLocalIdentifiers,
         std::function<void(std::vector<std::string>)> answer) override;
 
+    // The name the system calls the application by (the bundle's display name).
+    static std::string applicationName();
     // Shows the alert over the topmost controller of the key window, on the main queue; `unshown`
     // runs when there is nothing to show it over.
     static void show(std::shared_ptr<UIKit::UIAlertController>, std::function<void()> unshown);

@@ -13,7 +13,15 @@ std::shared_ptr<KSLCenterButtonTableViewCell> KSLCenterButtonTableViewCell::crea
     auto cell = std::shared_ptr<KSLCenterButtonTableViewCell>(new KSLCenterButtonTableViewCell(style, identifier));
     auto button = cell->centerButton();
     button->addTarget(cell, &KSLCenterButtonTableViewCell::centerButtonAction, UIControl::Event::touchUpInside);
-    cell->contentView()->addSubview(button);
+    auto content = cell->contentView();
+    content->addSubview(button);
+    // Made with the row, not when it first updates its constraints: the table measures a row by
+    // them before that, and the row would size itself to the default height instead of the button's.
+    button->layoutRules().make([&](LayoutRuleMaker& rule) {
+        rule.edges().equalTo(content);
+        rule.height().equalTo(70);
+        rule.width().equalTo(content);
+    });
     return cell;
 }
 
@@ -38,20 +46,6 @@ void KSLCenterButtonTableViewCell::centerButtonAction(UIButton& sender)
 {
     if (tapCallback)
         tapCallback(sender);
-}
-
-void KSLCenterButtonTableViewCell::updateConstraints()
-{
-    if (!m_buttonConstrained) {
-        m_buttonConstrained = true;
-        auto content = contentView();
-        m_centerButton->layoutRules().make([&](LayoutRuleMaker& rule) {
-            rule.edges().equalTo(content);
-            rule.height().equalTo(70);
-            rule.width().equalTo(content);
-        });
-    }
-    UITableViewCell::updateConstraints();
 }
 
 } // namespace Kasels

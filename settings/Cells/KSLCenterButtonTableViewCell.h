@@ -18,14 +18,12 @@ public:
 
     // Touch-up-inside of the button.
     void centerButtonAction(UIKit::UIButton& sender);
-    void updateConstraints() override;
 
 protected:
     KSLCenterButtonTableViewCell(CellStyle, const std::string& reuseIdentifier);
 
 private:
     std::shared_ptr<UIKit::UIButton> m_centerButton;
-    bool m_buttonConstrained { false };
 };
 
 } // namespace Kasels

@@ -22,6 +22,8 @@ void showFeedbackModal(UIKit::UIViewController& presenter,
     form->dismissViewControllerCallBack = std::move(options.formDismissCallback);
     auto navigation = UIKit::UINavigationController::create(form);
     navigation->modalPresentationStyle = options.formNavigationStyle;
+    // As a sheet over the settings its bar lies over theirs: see-through, it would show their items.
+    navigation->navigationBar()->setTranslucent(false);
     presenter.present(navigation, false);
 }
 

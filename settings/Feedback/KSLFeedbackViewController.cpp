@@ -14,6 +14,7 @@
 #include "platform/uikit/Controllers/UIBarButtonItem.h"
 #include "platform/uikit/Controllers/UINavigationItem.h"
 #include "platform/uikit/Text/UIKeyboard.h"
+#include "settings/Feedback/TabKeyInput.h"
 #include "settings/SettingsConfiguration.h"
 
 namespace Kasels {
@@ -46,7 +47,7 @@ KSLFeedbackViewController::KSLFeedbackViewController()
     : backgroundView(UIView::create())
     , inputContainerView(UIView::create())
     , emailTextField(makeEmailTextField())
-    , inputTextView(UITextView::create())
+    , inputTextView(TabKeyInput<UITextView>::create())
     , instructionsLabel(UILabel::create())
     , lineView(UIView::create())
 {
@@ -70,7 +71,7 @@ const std::shared_ptr<UIColor>& KSLFeedbackViewController::dimColor()
 
 std::shared_ptr<UITextField> KSLFeedbackViewController::makeEmailTextField()
 {
-    auto field = UITextField::create();
+    auto field = TabKeyInput<UITextField>::create();
     field->setPlaceholder(LocalizedText::email_required());
     field->setBackgroundColor(UIColor::white());
     field->setFont(UIFont::systemFont(17));
@@ -112,6 +113,20 @@ void KSLFeedbackViewController::viewDidLoad()
 
     auto self = std::static_pointer_cast<KSLFeedbackViewController>(sharedController());
     emailTextField->delegate = self;
+    // The form's two fields: Tab goes from either to the other.
+    std::weak_ptr<KSLFeedbackViewController> weakForm = self;
+    if (auto field = std::dynamic_pointer_cast<TabKeyInput<UITextField>>(emailTextField)) {
+        field->tabCallback = [weakForm] {
+            if (auto form = weakForm.lock())
+                form->inputTextView->becomeFirstResponder();
+        };
+    }
+    if (auto text = std::dynamic_pointer_cast<TabKeyInput<UITextView>>(inputTextView)) {
+        text->tabCallback = [weakForm] {
+            if (auto form = weakForm.lock())
+                form->emailTextField->becomeFirstResponder();
+        };
+    }
     emailTextField->addTarget(self, &KSLFeedbackViewController::textFieldDidChange, UIControl::Event::editingChanged);
     inputTextView->delegate = self;
     navigationItem()->setLeftBarButtonItem(UIBarButtonItem::create(
@@ -243,10 +258,11 @@ void KSLFeedbackViewController::sendFeedback()
     if (!isValidEmail(email))
         return showAlert(LocalizedText::email_is_required());
 
-    logSupportEvent(true);
+    // Without a webhook nothing goes out, so nothing counts as submitted.
     auto endpoint = SettingsConfiguration::feedbackWebhook();
     if (!endpoint)
         return;
+    logSupportEvent(true);
     auto body = feedbackBody(email, message);
     auto request = feedbackRequest(*endpoint, body);
     std::weak_ptr<KSLFeedbackViewController> weak

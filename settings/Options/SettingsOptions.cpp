@@ -1,5 +1,6 @@
 #include "settings/Options/SettingsOptions.h"
 
+#include "core/Palette/Palette.h"
 #include "core/Strings/LocalizedText.h"
 #include "platform/declarative/UIHostingController.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
@@ -22,18 +23,27 @@ std::shared_ptr<SettingsOption> row(const std::string& label, void (*action)(UIV
         [action](UIViewController& controller, std::function<void()>) { action(controller); });
 }
 
+// The page keeps clear of the safe areas, where its host shows through (under the last row of a
+// phone with a home indicator): the host wears the pages' background, not a white band.
+void pushPage(UIViewController& controller, std::shared_ptr<Declarative::UIHostingController> page)
+{
+    auto navigation = controller.navigationController();
+    if (!navigation)
+        return;
+    page->view()->setBackgroundColor(Palette::mistWhiteColor());
+    navigation->pushViewController(page, true);
+}
+
 } // namespace
 
 void showExportOptions(UIViewController& controller)
 {
-    if (auto navigation = controller.navigationController())
-        navigation->pushViewController(Declarative::UIHostingController::create(ExportOptionsView {}), true);
+    pushPage(controller, Declarative::UIHostingController::create(ExportOptionsView {}));
 }
 
 void showAbout(UIViewController& controller)
 {
-    if (auto navigation = controller.navigationController())
-        navigation->pushViewController(Declarative::UIHostingController::create(AboutView { aboutPersons() }), true);
+    pushPage(controller, Declarative::UIHostingController::create(AboutView { aboutPersons() }));
 }
 
 void showRateApp(UIViewController& controller)

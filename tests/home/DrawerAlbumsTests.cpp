@@ -4,6 +4,7 @@
 #include "tests/home/DrawerFixture.h"
 
 #include "core/Photos/SystemAssetManager.h"
+#include "home/Drawer/KSLPhotoDrawerCollectionViewAlbumCell.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/photos/PHScriptedSystemPolicy.h"
 
@@ -27,6 +28,20 @@ protected:
         }
         ADD_FAILURE() << "no album " << title;
         return 0;
+    }
+    // Two photos of the user's, the newer a panorama, and a split saved in the application's album
+    // whose whole picture is newer still and a panorama too.
+    void showLibraryWithASavedSplit()
+    {
+        launch();
+        addPhotoFile("IMG_photo.jpg", 640, 480, "2024:05:01 10:00:00");
+        addPhotoFile("IMG_pano.jpg", 3000, 1000, "2024:05:02 10:00:00");
+        addPhotoFile("Kasels/SPLIT_whole.jpg", 1500, 500, "2024:05:04 10:00:00");
+        addPhotoFile("Kasels/SPLIT_tile.jpg", 500, 500, "2024:05:03 10:00:00");
+        rescan();
+        markAsSavedSplit(identifierOf("SPLIT_whole.jpg"));
+        markAsSavedSplit(identifierOf("SPLIT_tile.jpg"), true);
+        showDrawer();
     }
     std::string activeTitle() { return drawer->activeCollection ? drawer->activeCollection->localizedTitle.value_or("") : ""; }
 };
@@ -75,15 +90,7 @@ TEST_F(DrawerAlbumsTest, AnAlbumChosenBeforeThePhotosAreReadIsChosenAgainOnceThe
 
 TEST_F(DrawerAlbumsTest, SavedSplitsAreListedOnlyInTheApplicationsAlbum)
 {
-    launch();
-    addPhotoFile("IMG_photo.jpg", 640, 480, "2024:05:01 10:00:00");
-    addPhotoFile("IMG_pano.jpg", 3000, 1000, "2024:05:02 10:00:00");
-    addPhotoFile("Kasels/SPLIT_whole.jpg", 1500, 500, "2024:05:04 10:00:00");
-    addPhotoFile("Kasels/SPLIT_tile.jpg", 500, 500, "2024:05:03 10:00:00");
-    rescan();
-    markAsSavedSplit(identifierOf("SPLIT_whole.jpg"));
-    markAsSavedSplit(identifierOf("SPLIT_tile.jpg"), true);
-    showDrawer();
+    showLibraryWithASavedSplit();
 
     // The newest panorama is a saved split: the user's library is chosen instead.
     ASSERT_TRUE(drawer->activeCollection);
@@ -100,6 +107,39 @@ TEST_F(DrawerAlbumsTest, SavedSplitsAreListedOnlyInTheApplicationsAlbum)
     EXPECT_EQ(activeTitle(), "Kasels");
     EXPECT_EQ(listedFileNames(), (std::vector<std::string> { "SPLIT_whole.jpg", "SPLIT_tile.jpg" }));
     EXPECT_EQ(drawer->titleLabel->text(), "Select a Photo");
+}
+
+// An album's card shows the newest photo its list shows: a saved split's picture or tile only on the
+// application's own album. A card without a photo keeps the others' layout.
+TEST_F(DrawerAlbumsTest, AlbumCoversAreTheNewestPhotoTheirListsShow)
+{
+    showLibraryWithASavedSplit();
+    drawer->albumsCollectionView->reloadData();
+    driver->runUntilIdle();
+
+    auto card = [&](const std::string& title) {
+        auto cell = std::dynamic_pointer_cast<KSLPhotoDrawerCollectionViewAlbumCell>(
+            drawer->albumsCollectionView->cellForItem(IndexPath(albumIndex(title), 0)));
+        EXPECT_TRUE(cell) << title;
+        return cell;
+    };
+    auto coverName = [&](const std::string& title) {
+        auto cell = card(title);
+        return cell && cell->asset ? fileNameOf(*cell->asset) : std::string();
+    };
+    EXPECT_EQ(coverName("Recents"), "IMG_pano.jpg");
+    EXPECT_EQ(coverName("Panoramas"), "IMG_pano.jpg");
+    EXPECT_EQ(coverName("Kasels"), "SPLIT_whole.jpg");
+    EXPECT_EQ(coverName("Favorites"), "");
+
+    auto empty = card("Favorites");
+    auto full = card("Recents");
+    ASSERT_TRUE(empty && full);
+    driver->waitUntil([&] { return full->photoView->image() != nullptr; });
+    EXPECT_EQ(empty->photoView->frame(), full->photoView->frame());
+    EXPECT_EQ(empty->titleLabel->frame().minX(), full->titleLabel->frame().minX());
+    EXPECT_TRUE(empty->photoView->backgroundColor()) << "the empty cover's square shows";
+    writeScreenshot("drawer-album-covers");
 }
 
 TEST_F(DrawerAlbumsTest, ListsTheNewest150ThenAllOnceDraggedNearTheEnd)

@@ -10,6 +10,15 @@
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Application/UIScreen.h"
 #include "tests/home/HomeScreenFixture.h"
+#include "tests/support/ImageFixtures.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
 
 using namespace Kasels;
 using Foundation::Date;
@@ -194,4 +203,56 @@ TEST_F(HomeListTest, TappingASplitOpensItInTheEditScreen)
     auto editor = std::dynamic_pointer_cast<EditViewController>(navigation->topViewController());
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->kasel->isSameObject(*split.kasel));
+}
+
+// Under limited access the list holds only the splits whose photo the user picked, from the first
+// list it shows on: a split of a photo not picked is never drawn, not even for a moment.
+TEST_F(HomeListTest, UnderLimitedAccessOnlyPickedPhotosSplitsEverShow)
+{
+    launch();
+    // Photos of the user's own, which limited access hides unless picked.
+    auto folder = std::filesystem::path(std::getenv("KASELS_PHOTO_LIBRARY"));
+    int widths[] = { 600, 700, 800 };
+    for (int width : widths) {
+        auto fixture = TestSupport::cameraPhoto();
+        fixture.width = width;
+        fixture.height = 200;
+        auto bytes = TestSupport::makeJPEG(fixture);
+        // Written whole before the library can see it.
+        auto partial = folder / (".pano" + std::to_string(width) + ".part");
+        std::ofstream(partial, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::filesystem::rename(partial, folder / ("pano" + std::to_string(width) + ".jpg"));
+    }
+    std::map<int, std::string> photoOfWidth;
+    ASSERT_TRUE(waitInRealTime([&] {
+        auto all = Photos::PHAsset::fetchAssetsWithOptions(std::nullopt);
+        for (std::size_t index = 0; index < all->count(); ++index)
+            photoOfWidth[int(all->objectAtIndex(index)->pixelWidth)] = all->objectAtIndex(index)->localIdentifier;
+        return photoOfWidth.size() == 3;
+    }));
+    recordSplit("Old", { photoOfWidth[600], "tile-a" }, at(1000));
+    auto picked = recordSplit("Picked", { photoOfWidth[700], "tile-b" }, at(2000));
+    recordSplit("New", { photoOfWidth[800], "tile-c" }, at(3000));
+    ASSERT_TRUE(waitInRealTime([&] { return rowTitles().size() == 3 && rowTitles().front() == "New"; }));
+
+    photosPolicy->setPickerAnswer(std::vector<std::string> { picked.photos[0] });
+    auto library = Photos::PHPhotoLibrary::sharedPhotoLibrary();
+    library->changeAccessInSettings(Photos::PHAuthorizationStatus::limited);
+    library->presentLimitedLibraryPicker();
+    ASSERT_TRUE(waitInRealTime([&] { return rowTitles() == std::vector<std::string> { "Picked" }; }));
+
+    // Read again, as after every change of the library: at every turn of the main queue the list
+    // holds what the next frame would draw.
+    std::set<std::string> listed;
+    home->observeKasels();
+    for (int turn = 0; turn < 200; ++turn) {
+        // The pictures are checked on real threads meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        driver->advance(1.0 / 60);
+        for (auto& kasel : home->currentKasels.value_or(std::vector<std::shared_ptr<Kasel>> {}))
+            listed.insert(kasel->title());
+    }
+    EXPECT_EQ(listed, std::set<std::string> { "Picked" });
+    EXPECT_EQ(rowTitles(), std::vector<std::string> { "Picked" });
 }

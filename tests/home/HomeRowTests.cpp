@@ -3,6 +3,8 @@
 #include "core/Records/KaselImage.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHAsset.h"
+#include "platform/photos/PHAssetChangeRequest.h"
+#include "platform/photos/PHPhotoLibrary.h"
 #include "tests/home/HomeScreenFixture.h"
 
 #include <cstdlib>
@@ -143,4 +145,53 @@ TEST_F(HomeRowTest, AReusedRowStartsClosedAndTakesOnlyItsOwnSplitsPicture)
     cell->currentImageRequestID = 42;
     cell->showRequestedImage(42, picture);
     EXPECT_EQ(cell->kaselImageView->image(), picture);
+}
+
+// The delete button lies beneath the picture: a closed row never shows it or lets it be tapped, not
+// while the picture loads and not when the split's photo is gone; an open row does both.
+TEST_F(HomeRowTest, AClosedRowNeverShowsOrTakesItsDeleteButton)
+{
+    auto redAtDeleteButton = [&] {
+        auto image = driver->screenshot();
+        // Beside the title's letters, on the button's own colour.
+        auto center = driver->centerOf(*cell->deleteKaselRowButton);
+        auto x = center.x - cell->deleteKaselRowButton->bounds().width() / 2 + 6;
+        auto pixel = image->pixel(std::size_t(x * 2), std::size_t(center.y * 2));
+        return pixel.red > 150 && pixel.green < 120;
+    };
+    auto expectClosedAndInert = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(cell->kaselImageView->image());
+        EXPECT_FALSE(redAtDeleteButton());
+        auto asked = photosPolicy->deletionRequests().size();
+        EXPECT_FALSE(driver->tap(cell->deleteKaselRowButton));
+        driver->runUntilIdle();
+        EXPECT_EQ(photosPolicy->deletionRequests().size(), asked);
+        while (navigation->viewControllers().size() > 1)
+            navigation->popViewController(false);
+        driver->runUntilIdle();
+    };
+
+    // Shown again for its split, the row waits for the picture.
+    cell->showKasel(split.kasel);
+    expectClosedAndInert("while the picture loads");
+
+    int seen = libraryChangesSeen();
+    auto whole = Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ split.photos[0] }, std::nullopt);
+    ASSERT_FALSE(Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait(
+        [&] { Photos::PHAssetChangeRequest::deleteAssets(*whole); }));
+    waitForLibraryChange(seen);
+    cell = row(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->frame().height(), 160);
+    expectClosedAndInert("when the photo is gone");
+    writeScreenshot("home-row-without-picture");
+
+    drag(-120, 600);
+    ASSERT_EQ(cell->lastTranslationX, -80);
+    EXPECT_TRUE(redAtDeleteButton());
+    drag(60, 600);
+    EXPECT_EQ(cell->lastTranslationX, 0);
+    EXPECT_TRUE(cell->deleteKaselRowButton->isHidden());
+    EXPECT_FALSE(redAtDeleteButton());
 }

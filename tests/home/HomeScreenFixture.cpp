@@ -129,7 +129,6 @@ void HomeScreenFixture::launch(PHAuthorizationStatus status, std::vector<std::st
 SavedSplit HomeScreenFixture::saveSplit(
     const std::string& title, std::optional<Foundation::Date> tileDate, int tiles, int width, int height)
 {
-    SavedSplit split;
     std::vector<Foundation::Data> pictures;
     auto fixture = TestSupport::cameraPhoto();
     fixture.width = width;
@@ -139,7 +138,17 @@ SavedSplit HomeScreenFixture::saveSplit(
     for (int tile = 0; tile < tiles; ++tile)
         pictures.push_back(TestSupport::makeJPEG(fixture));
     int changesBefore = m_changes->changes;
-    split.photos = saveIntoKaselsAlbum(pictures);
+    auto split = recordSplit(title, saveIntoKaselsAlbum(pictures), tileDate);
+    waitForLibraryChange(changesBefore);
+    return split;
+}
+
+SavedSplit HomeScreenFixture::recordSplit(
+    const std::string& title, const std::vector<std::string>& photos, std::optional<Foundation::Date> tileDate)
+{
+    SavedSplit split;
+    split.photos = photos;
+    int tiles = static_cast<int>(photos.size()) - 1;
     auto database = Kasels::openDefaultDatabase();
     EXPECT_TRUE(database);
     split.kasel = Kasels::Kasel::create();
@@ -161,7 +170,6 @@ SavedSplit HomeScreenFixture::saveSplit(
         }
     });
     EXPECT_FALSE(error);
-    waitForLibraryChange(changesBefore);
     return split;
 }
 

@@ -36,6 +36,9 @@ protected:
     // split stored without tile records).
     SavedSplit saveSplit(const std::string& title, std::optional<Foundation::Date> tileDate, int tiles = 2,
         int width = 600, int height = 200);
+    // The records of a split of photos already in the library (whole picture first, then the tiles).
+    SavedSplit recordSplit(
+        const std::string& title, const std::vector<std::string>& photos, std::optional<Foundation::Date> tileDate);
     void removeRecords(const SavedSplit&);
 
     // The titles the list's rows show, top to bottom (empty for placeholder rows).

@@ -7,6 +7,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
 #include "settings/Rating/KSLRateAppViewController.h"
+#include "platform/photos/PHPhotoLibrary.h"
+#include "platform/shell/AccessSettingsPage.h"
+#include "platform/shell/LimitedLibraryPicker.h"
+#include "platform/shell/WindowSystemPolicy.h"
+#include "platform/uikit/Application/UIApplication.h"
 #include "settings/SettingsTableViewController.h"
 #include "tests/home/HomeScreenFixture.h"
 #include "tests/platform/cloud/support/TestHTTPServer.h"
@@ -146,4 +151,53 @@ TEST_F(HomeScreenTest, FullAccessShowsNeitherCoverNorEmptyState)
     launch();
     EXPECT_FALSE(driver->findView("No Photo Access"));
     EXPECT_FALSE(driver->findView("No Photos Selected"));
+}
+
+// The desktop has no settings application: "Grant Access in Settings" opens the application's access
+// page, where a tap changes the access, and the home screen follows at once, both ways. Under limited
+// access the picker leads to the same page.
+TEST_F(HomeScreenTest, TheSettingsPageChangesTheAccessAndTheScreenFollows)
+{
+    launch(Photos::PHAuthorizationStatus::denied);
+    auto window = Shell::WindowSystemPolicy::create();
+    UIKit::UIApplication::setSystemPolicy(window);
+    Photos::PHPhotoLibrary::setSystemPolicy(window);
+    auto status = [] { return Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite); };
+
+    ASSERT_TRUE(driver->tap("Grant Access in Settings"));
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->findView(Shell::AccessSettingsPage::allTitle) != nullptr; }));
+    driver->advance(0.5);
+    writeScreenshot("access-settings-page");
+    int seen = libraryChangesSeen();
+    ASSERT_TRUE(driver->tap(Shell::AccessSettingsPage::allTitle));
+    EXPECT_EQ(status(), Photos::PHAuthorizationStatus::authorized);
+    waitForLibraryChange(seen);
+    ASSERT_TRUE(driver->tap("Done"));
+    driver->advance(1);
+    EXPECT_FALSE(driver->findView("No Photo Access"));
+    EXPECT_FALSE(home->photoDrawerViewController->albumsCollectionView->isHidden());
+
+    // Selected photos: the picker opens at once; from it the page again, and back to none.
+    navigation->present(Shell::AccessSettingsPage::create(), false);
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->tap(Shell::AccessSettingsPage::selectedTitle));
+    EXPECT_EQ(status(), Photos::PHAuthorizationStatus::limited);
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->findView(Shell::LimitedLibraryPicker::settingsTitle) != nullptr; }));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->tap(Shell::LimitedLibraryPicker::settingsTitle));
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->findView(Shell::AccessSettingsPage::editSelectionTitle) != nullptr; }));
+    driver->advance(0.5);
+    seen = libraryChangesSeen();
+    ASSERT_TRUE(driver->tap(Shell::AccessSettingsPage::noneTitle));
+    EXPECT_EQ(status(), Photos::PHAuthorizationStatus::denied);
+    waitForLibraryChange(seen);
+    ASSERT_TRUE(driver->tap("Done"));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("Cancel"));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("Done"));
+    driver->advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(status(), Photos::PHAuthorizationStatus::denied) << "the picker changes only a limited choice";
+    EXPECT_TRUE(driver->findView("No Photo Access"));
 }

@@ -9,6 +9,7 @@
 #include "platform/photos/PHScriptedSystemPolicy.h"
 #include "platform/services/UNUserNotificationCenter.h"
 #include "platform/shell/TestDriver.h"
+#include "platform/shell/WindowSystemPolicy.h"
 #include "platform/uikit/Application/ScriptedSystemPolicy.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
@@ -392,4 +393,49 @@ TEST_F(IntroTest, DoneEntersTheHomeScreenOnceAndLaterLaunchesStartInMain)
     auto root = std::dynamic_pointer_cast<UINavigationController>(second->window->rootViewController());
     ASSERT_TRUE(root);
     EXPECT_TRUE(std::dynamic_pointer_cast<HomeStandIn>(root->viewControllers().front()));
+}
+
+// In the window the system's prompt says what the photos are for and where they come from; choosing
+// photos in the picker turns the switch on for good, without a moment off as the picker goes.
+TEST_F(IntroTest, TheWindowsPromptExplainsItselfAndTheSwitchStaysOnOnceChosen)
+{
+    Photos::PHPhotoLibrary::setSystemPolicy(Shell::WindowSystemPolicy::create());
+    launch();
+    goToSetUpPage();
+    std::vector<bool> seen;
+    auto watch = [&] {
+        if (seen.empty() || seen.back() != screen->accessSwitch->isOn)
+            seen.push_back(screen->accessSwitch->isOn);
+    };
+    ASSERT_TRUE(driver->tap(screen->accessSwitch));
+    watch();
+    std::shared_ptr<UIAlertController> prompt;
+    ASSERT_TRUE(driver->waitUntil([&] {
+        watch();
+        prompt = presentedAlert();
+        return prompt != nullptr;
+    }));
+    driver->advance(0.5);
+    ASSERT_TRUE(prompt->message());
+    EXPECT_NE(prompt->message()->find("Pictures folder"), std::string::npos) << *prompt->message();
+    writePNG("intro-photo-access-prompt");
+
+    ASSERT_TRUE(driver->tap("Select Photos\u2026"));
+    ASSERT_TRUE(driver->waitUntil([&] {
+        watch();
+        return driver->findView("Select Photos") != nullptr;
+    }));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->tap("Done"));
+    driver->waitUntil([&] {
+        watch();
+        return !screen->accessSwitch->isEnabled() && !navigation->presentedViewController();
+    });
+    for (int frame = 0; frame < 60; ++frame) {
+        driver->advance(1.0 / 60);
+        watch();
+    }
+    EXPECT_EQ(seen, std::vector<bool> { true });
+    EXPECT_FALSE(screen->accessSwitch->isEnabled());
+    EXPECT_EQ(screen->doneButton->alpha(), 1);
 }

@@ -6,8 +6,13 @@
 #include "platform/uikit/Controllers/UIAlertController.h"
 #include "core/Strings/LocalizedText.h"
 #include "settings/Feedback/KSLFeedbackViewController.h"
+#include "settings/SettingsConfiguration.h"
 #include "tests/platform/cloud/support/TestHTTPServer.h"
 #include "tests/settings/SettingsTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace Kasels;
 using namespace UIKit;
@@ -114,13 +119,24 @@ TEST_F(FeedbackFormTest, PostsTheTypedTextsAsOneJSONTextAndClosesOnStatus200)
         EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
 
-TEST_F(FeedbackFormTest, TheRequestWaitsSixtySeconds)
+// A webhook that takes its time is waited for: seconds without an answer neither fail the send nor
+// close the form (the request gives up only after a minute without a byte).
+TEST_F(FeedbackFormTest, ASlowWebhookIsWaitedFor)
 {
-    auto url = *Foundation::URL::fromString("https://hooks.example.org/services/" + token);
-    auto request = KSLFeedbackViewController::feedbackRequest(url, "{}");
-    EXPECT_EQ(request.timeoutInterval, 60);
-    EXPECT_EQ(request.httpMethod, "POST");
-    EXPECT_EQ(request.valueForHTTPHeaderField("Content-Type"), "application/json");
+    TestHTTPServer server([](const CloudTest::HTTPRequest&) { return HTTPResponse::hanging(); });
+    useWebhook(server);
+    auto form = openForm();
+    fill(form, "ada@example.org", "Hello");
+    Foundation::ConsoleCapture console;
+    ASSERT_TRUE(tapSend());
+    ASSERT_TRUE(server.waitForRequests(1));
+    for (int second = 0; second < 3; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        driver->advance(1);
+    }
+    EXPECT_TRUE(form->isSending());
+    EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+    EXPECT_TRUE(settings->presentedViewController());
 }
 
 TEST_F(FeedbackFormTest, OtherStatusesAndFailuresKeepTheFormAndItsText)
@@ -247,9 +263,30 @@ TEST_F(FeedbackFormTest, WithoutAValidWebhookNothingIsSentAndTheLineHidesTheAddr
         EXPECT_EQ(console.lines().front().find("hooks"), std::string::npos);
         EXPECT_FALSE(form->isSending());
         EXPECT_TRUE(settings->presentedViewController());
+        auto submitted = SettingsTest::flagEvents("feedback_submitted");
+        EXPECT_EQ(std::count(submitted.begin(), submitted.end(), std::pair<std::string, bool> { "settings_support", true }), 0)
+            << "nothing was submitted";
         form->cancelFeedback();
         driver->advance(1);
     }
+}
+
+// Tab goes from the e-mail field to the message and back, typing no tab into either.
+TEST_F(FeedbackFormTest, TabMovesBetweenTheTwoFields)
+{
+    auto form = openForm();
+    ASSERT_TRUE(form->emailTextField->isFirstResponder());
+    driver->type("ada@example.org");
+    ASSERT_TRUE(driver->press(UIKeyboardKey::tab));
+    EXPECT_TRUE(form->inputTextView->isFirstResponder());
+    driver->type("Hello");
+    ASSERT_TRUE(driver->press(UIKeyboardKey::tab, UIKeyModifierFlags::shift));
+    EXPECT_TRUE(form->emailTextField->isFirstResponder());
+    ASSERT_TRUE(driver->press(UIKeyboardKey::tab));
+    EXPECT_TRUE(form->inputTextView->isFirstResponder());
+    EXPECT_EQ(form->emailTextField->text(), "ada@example.org");
+    EXPECT_EQ(form->inputTextView->text(), "Hello");
+    EXPECT_TRUE(form->navigationItem()->rightBarButtonItem()->isEnabled());
 }
 
 TEST_F(FeedbackFormTest, CancelLogsAndClosesOnlyTheForm)
@@ -275,4 +312,18 @@ TEST_F(FeedbackFormTest, WithMailTheComposerOpensAddressedAndIsDismissedWhenItFi
     EXPECT_EQ(policy->openedURLs(),
         std::vector<std::string> { "mailto:feedback@kasels.example.com?subject=Kasels%20Feedback" });
     EXPECT_FALSE(settings->presentedViewController()) << "the composer is dismissed when it finishes";
+}
+
+// A webhook on this machine's IPv6 loopback is as acceptable as one on 127.0.0.1.
+TEST(FeedbackWebhook, ALoopbackAddressOfEitherFamilyMayUsePlainHTTP)
+{
+    for (const char* address : { "http://127.0.0.1:8080/services/a", "http://[::1]:8080/services/a" }) {
+        ::setenv("KASELS_FEEDBACK_WEBHOOK_URL", address, 1);
+        Foundation::ConsoleCapture console;
+        auto webhook = SettingsConfiguration::feedbackWebhook();
+        ASSERT_TRUE(webhook) << address;
+        EXPECT_EQ(webhook->port(), 8080);
+        EXPECT_TRUE(console.lines().empty()) << console.lines().front();
+    }
+    ::unsetenv("KASELS_FEEDBACK_WEBHOOK_URL");
 }

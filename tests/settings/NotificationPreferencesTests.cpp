@@ -104,6 +104,7 @@ TEST_F(NotificationPreferencesTest, RowHeightsHeadersAndFooters)
     EXPECT_EQ(screen->heightForRowAt(table, { 2, 0 }), UITableView::automaticDimension);
     EXPECT_EQ(screen->heightForFooterInSection(table, 0), 10);
     EXPECT_EQ(table.rectForRow({ 3, 0 }).height(), 70);
+    EXPECT_EQ(table.rectForRow({ 5, 0 }).height(), 70) << "the reset row sizes itself to its button";
     screen->data.push_back(SettingsOptionGroup::create(std::nullopt, {}));
     EXPECT_EQ(screen->viewForHeaderInSection(table, 1), nullptr);
     EXPECT_TRUE(screen->viewForFooterInSection(table, 1));

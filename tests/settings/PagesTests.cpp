@@ -144,6 +144,24 @@ TEST_F(PagesTest, TheExportOptionsPageAsPushed)
     writePNG("export-options");
 }
 
+// Both pages run in their own colour to the foot of the screen, the home indicator's band included.
+TEST_F(PagesTest, ThePagesBackgroundReachesTheFootOfTheScreen)
+{
+    openSettings();
+    for (const char* row : { "Export Options", "About" }) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(tapRow(row));
+        driver->advance(1);
+        auto screen = driver->screenshot();
+        auto foot = screen->pixel(40, screen->height() - 20);
+        EXPECT_NEAR(foot.red, 242, 1) << "not a white band";
+        EXPECT_NEAR(foot.blue, 245, 1);
+        writePNG(std::string("page-foot-") + row);
+        delegate->navigation->popViewController(false);
+        driver->advance(1);
+    }
+}
+
 TEST(ListSeparatorStyleNone, SetsSeparatorsWhileShownAndSingleLinesAfter)
 {
     using UIKit::UITableView;

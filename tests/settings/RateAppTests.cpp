@@ -141,3 +141,23 @@ TEST_F(RateAppTest, AnInvalidWriteReviewAddressIsReportedNotFatal)
     EXPECT_TRUE(policy->openedURLs().empty());
     EXPECT_TRUE(presented());
 }
+
+// From the settings' rate card the form's bar covers the settings bar: none of "Back" or "Support"
+// shows through it.
+TEST_F(RateAppTest, TheFormFromTheCardCoversTheSettingsBar)
+{
+    openSettings();
+    ASSERT_TRUE(tapRow("Rate the App"));
+    driver->advance(1);
+    ASSERT_TRUE(driver->tap("It could be a little better"));
+    driver->advance(1);
+    auto form = std::dynamic_pointer_cast<UINavigationController>(presented()->presentedViewController());
+    ASSERT_TRUE(form);
+    // Above the title, where nothing of the form's bar is drawn, the bar is its own solid colour.
+    auto bar = form->navigationBar();
+    auto center = driver->centerOf(*bar);
+    auto screen = driver->screenshot();
+    auto pixel = screen->pixel(std::size_t(center.x * 2), std::size_t((center.y - bar->bounds().height() / 2 + 3) * 2));
+    EXPECT_NEAR(pixel.red, 247, 1) << "the settings show through";
+    writePNG("feedback-from-rate-card");
+}

@@ -65,15 +65,16 @@ CGPoint UIPanGestureRecognizer::velocity(const UIView* view) const
     if (m_samples.size() < 2)
         return {};
     const Sample& last = m_samples.back();
-    const Sample* first = nullptr;
-    for (auto& sample : m_samples) {
-        if (sample.time >= last.time - velocitySampleSeconds) {
-            first = &sample;
-            break;
-        }
-    }
-    double elapsed = first ? last.time - first->time : 0;
-    if (!first || elapsed <= 0)
+    auto first = m_samples.begin();
+    while (first->time < last.time - velocitySampleSeconds)
+        ++first;
+    // Moves read together after a long frame carry one time: the span reaches back to the last
+    // sample before them, so a drag still moving when it ends keeps its speed, and a finger that
+    // stood still before lifting (no samples meanwhile) still reads as still.
+    if (first->time >= last.time && first != m_samples.begin())
+        --first;
+    double elapsed = last.time - first->time;
+    if (elapsed <= 0)
         return {};
     return vectorIn(
         view, { (last.point.x - first->point.x) / elapsed, (last.point.y - first->point.y) / elapsed });
@@ -82,7 +83,8 @@ CGPoint UIPanGestureRecognizer::velocity(const UIView* view) const
 void UIPanGestureRecognizer::addSample(double time)
 {
     m_samples.push_back({ time, currentPoint() });
-    while (m_samples.size() > 2 && m_samples.front().time < time - 2 * velocitySampleSeconds)
+    // One sample older than the window is kept, for the span of moves read together.
+    while (m_samples.size() > 2 && m_samples[1].time < time - velocitySampleSeconds)
         m_samples.pop_front();
 }
 

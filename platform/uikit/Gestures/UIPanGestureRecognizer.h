@@ -2,8 +2,9 @@
 
 // Recognizes a drag: it begins once the touches have moved far enough, changes with every move, and
 // ends when they lift. The translation is measured from where the touches went down; the velocity
-// comes from the samples of the last tenth of a second. A wheel or trackpad scroll drives it too when
-// its allowed scroll types say so.
+// comes from the samples of the last tenth of a second, reaching back to the sample before them when
+// they all carry one time (moves read together after a long frame). A wheel or trackpad scroll
+// drives it too when its allowed scroll types say so.
 #include "platform/uikit/Gestures/UIGestureRecognizer.h"
 
 #include <deque>

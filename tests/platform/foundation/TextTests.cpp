@@ -5,6 +5,7 @@
 #include "platform/foundation/UUID.h"
 
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -85,6 +86,30 @@ TEST(URL, DecidesLikeThePlatformWhetherATextFormsAURL)
         { "", "https://exa mple.org", "https://example.org/%zz", "a#b#c", "https://example.org/ü" })
         EXPECT_FALSE(URL::fromString(bad)) << bad;
     EXPECT_EQ(URL::fileURL("/tmp/a b.jpg").filePath(), "/tmp/a b.jpg");
+}
+
+TEST(URL, ReadsAnIPv6LiteralHostApartFromItsPort)
+{
+    struct Case {
+        const char* text;
+        const char* host;
+        std::optional<int> port;
+        const char* path;
+    };
+    for (auto& c : std::initializer_list<Case> {
+             { "http://[::1]:8080/services/hook", "::1", 8080, "/services/hook" },
+             { "https://[2001:db8::7]/a", "2001:db8::7", std::nullopt, "/a" },
+             { "http://user@[fe80::1]:99", "fe80::1", 99, "" },
+             { "http://127.0.0.1:8080/x", "127.0.0.1", 8080, "/x" },
+         }) {
+        auto url = URL::fromString(c.text);
+        ASSERT_TRUE(url) << c.text;
+        EXPECT_EQ(url->host(), c.host) << c.text;
+        EXPECT_EQ(url->port(), c.port) << c.text;
+        EXPECT_EQ(url->path(), c.path) << c.text;
+    }
+    for (auto bad : { "http://[::1:8080/", "http://[::1]x/", "http://[::1]:80a/" })
+        EXPECT_FALSE(URL::fromString(bad)) << bad;
 }
 
 TEST(UUID, CanonicalUpperCaseTextThatReadsBack)

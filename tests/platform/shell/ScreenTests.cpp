@@ -225,6 +225,9 @@ TEST_F(ScreenFixture, TheLimitedLibraryPickerChoosesThePhotosTheApplicationSees)
     ASSERT_TRUE(driver->tap(cells[1]));
     ASSERT_TRUE(driver->tap(cells[1])) << "a second tap unticks";
     EXPECT_TRUE(driver->findView("2 Selected"));
+    // A short last line fills from the left as the lines above it do.
+    for (std::size_t i = 1; i < cells.size(); ++i)
+        EXPECT_NEAR(cells[i]->frame().minX() - cells[i - 1]->frame().maxX(), 2, 0.01) << i;
     driver->advance(0.5);
     EXPECT_FALSE(driver->writePNG(snapshotPath("limited-library-picker")));
     std::vector<std::string> chosen { cells[0]->accessibilityIdentifier, cells[2]->accessibilityIdentifier };
@@ -232,6 +235,11 @@ TEST_F(ScreenFixture, TheLimitedLibraryPickerChoosesThePhotosTheApplicationSees)
     ASSERT_TRUE(driver->waitUntil([&] { return picked.load(); }));
     std::sort(chosen.begin(), chosen.end());
     EXPECT_EQ(sortedIdentifiers(*Photos::PHAsset::fetchAssetsWithOptions(std::nullopt)), chosen);
+    // The picker gone, the screen under it has its status bar again.
+    driver->advance(1);
+    EXPECT_FALSE(delegate->controller->presentedViewController());
+    EXPECT_EQ(Shell::StatusBar::currentStyle(), UIStatusBarStyle::defaultStyle);
+    EXPECT_GT(count(*driver->screenshot(), { 10, 10, 120, 30 }, false), 20) << "the time is drawn";
 
     // Later the picker shows that choice ticked; Cancel keeps it.
     bool answered = false;
