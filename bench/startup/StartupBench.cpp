@@ -4,8 +4,9 @@
 // Start-up: the real executable starts on a virtual display of the benchmark's own (Xvfb) as a
 // returning user (past the introduction, photo access given), and the time from starting the process
 // to the window's pixels showing the home screen's header is read from outside, from the display. On
-// a library of 2,000 and one of 50,000 photos, with the library's index in place (warm) and to be
-// built from nothing (cold). The bounds, in the same run: the same executable on an empty photo
+// a library of 2,000 and one of 50,000 photos, with the library's index in place (warm), in place but
+// with it and the photos dropped from the page cache (evicted, as after a reboot: posix_fadvise on
+// each file, so the rest of the machine keeps its cache) and to be built from nothing (cold). The bounds, in the same run: the same executable on an empty photo
 // folder, and a bare window of the same size drawn once by this program (which links the same
 // libraries) through the same renderer.
 //
@@ -161,6 +162,24 @@ void indexLibrary(const fs::path& home, const fs::path& library)
 {
     BenchSupport::inChildProcess({ { "KASELS_HOME", home }, { "KASELS_PHOTO_LIBRARY", library } },
         [] { return Photos::PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(600) ? 0 : 1; });
+}
+
+// Drops the clean pages of every file under `folder` from the page cache (posix_fadvise per file,
+// after the dirty ones are written), so the next start reads them from the disk as after a reboot.
+// Only these files: the rest of the machine keeps its cache.
+void evictFromPageCache(const fs::path& folder)
+{
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it); it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        int descriptor = open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        fdatasync(descriptor);
+        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        close(descriptor);
+    }
 }
 
 void copyFolder(const fs::path& from, const fs::path& to)
@@ -371,6 +390,12 @@ int main(int argc, char** argv)
         indexLibrary(warm, library);
         cases.push_back(
             { fmt::format("{} photos, index warm", size), application(warm, library), {}, &header });
+        cases.push_back({ fmt::format("{} photos, index evicted", size), application(warm, library),
+            [=] {
+                evictFromPageCache(warm / "Library" / "Photos");
+                evictFromPageCache(library);
+            },
+            &header });
         cases.push_back({ fmt::format("{} photos, index cold", size), application(cold, library),
             [=] { copyFolder(returning, cold); }, &header });
     }

@@ -5,6 +5,7 @@
 #include "platform/photos/PHInfoDictionary.h"
 #include "platform/photos/SnapshotEdit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -160,25 +161,11 @@ std::unique_ptr<LibraryIndex> LibraryIndex::open(const fs::path& file, const fs:
             index->setMeta("libraryFolder", folder);
             if (identity)
                 index->setMeta("libraryFolderIdentity", *identity);
-            Statement next(index->m_database,
-                "SELECT MAX(position) FROM (SELECT position FROM assets UNION ALL SELECT position FROM "
-                "albums)");
-            if (next && next.step() == SQLITE_ROW && !next.isNull(0))
-                index->m_nextOrder = next.integer(0) + 1;
+            // The next free position is learnt by load, which reads every row anyway.
             return index;
         }
         index.reset();
-        // Keep the damaged file for whoever wants to look at it, and start a new index.
-        auto aside = file;
-        aside += ".damaged-" + timestampSuffix();
-        Foundation::print("Photos: the library index " + file.string() + " is damaged; moved it to "
-            + aside.string() + " and rebuilding it from the photos folder");
-        fs::rename(file, aside, ignored);
-        for (auto suffix : { "-wal", "-shm", "-journal" }) {
-            auto companion = file;
-            companion += suffix;
-            fs::remove(companion, ignored);
-        }
+        setAside(file);
     }
     Foundation::print("Photos: cannot create the library index at " + file.string());
     return nullptr;
@@ -196,6 +183,28 @@ bool LibraryIndex::isIndexOf(const std::string& realFolder, const std::optional<
         return true;
     auto knownIdentity = meta("libraryFolderIdentity");
     return identity && knownIdentity && *identity == *knownIdentity;
+}
+
+void LibraryIndex::setAside(const fs::path& file)
+{
+    // Kept for whoever wants to look at it; a new index takes its place.
+    std::error_code ignored;
+    auto aside = file;
+    aside += ".damaged-" + timestampSuffix();
+    Foundation::print("Photos: the library index " + file.string() + " is damaged; moved it to "
+        + aside.string() + " and rebuilding it from the photos folder");
+    fs::rename(file, aside, ignored);
+    for (auto suffix : { "-wal", "-shm", "-journal" }) {
+        auto companion = file;
+        companion += suffix;
+        fs::remove(companion, ignored);
+    }
+}
+
+bool LibraryIndex::passesIntegrityCheck()
+{
+    Statement check(m_database, "PRAGMA quick_check(1)");
+    return check && check.step() == SQLITE_ROW && check.text(0) == "ok";
 }
 
 LibraryIndex::~LibraryIndex()
@@ -225,9 +234,8 @@ void LibraryIndex::checkpoint()
 bool LibraryIndex::isUsable()
 {
     sqlite3_busy_timeout(m_database, 5000);
-    Statement check(m_database, "PRAGMA quick_check");
-    if (!check || check.step() != SQLITE_ROW || check.text(0) != "ok")
-        return false;
+    // Only what costs the same for any size of library: the first frame waits for this. The pages
+    // themselves are checked later (passesIntegrityCheck).
     Statement tables(m_database, "SELECT name FROM sqlite_master WHERE type = 'table'");
     if (!tables)
         return false;
@@ -370,6 +378,7 @@ std::optional<LibraryIndex::Contents> LibraryIndex::load(Foundation::Error& erro
         record.originalPath = assets.text(23);
         record.revision = static_cast<std::uint64_t>(assets.integer(24));
         record.contentRevision = static_cast<std::uint64_t>(assets.integer(25));
+        m_nextOrder = std::max(m_nextOrder, record.order + 1);
         contents.assets.push_back(std::move(record));
     }
     if (state != SQLITE_DONE) {
@@ -397,6 +406,7 @@ std::optional<LibraryIndex::Contents> LibraryIndex::load(Foundation::Error& erro
         record.createdByApp = albums.integer(7) != 0;
         record.inode = static_cast<std::uint64_t>(albums.integer(8));
         record.revision = static_cast<std::uint64_t>(albums.integer(9));
+        m_nextOrder = std::max(m_nextOrder, record.order + 1);
         contents.albums.push_back(std::move(record));
     }
     if (state != SQLITE_DONE) {

@@ -24,11 +24,16 @@ class SnapshotEdit;
 
 class LibraryIndex {
 public:
-    // Opens or creates the index. A file that is damaged or is not an index of this kind is moved
-    // aside (with a console line) and a new one made; an index of another library folder is emptied
-    // of photos and albums. Null only when no index can be made at all.
+    // Opens or creates the index. A file that cannot be opened or is not an index of this kind is
+    // moved aside (setAside) and a new one made; an index of another library folder is emptied of
+    // photos and albums. Null only when no index can be made at all. Its pages are not read here:
+    // the time this takes does not grow with the library.
     static std::unique_ptr<LibraryIndex> open(
         const std::filesystem::path& file, const std::filesystem::path& libraryFolder);
+    // Moves a damaged index file aside, with a console line, and removes its journal files.
+    static void setAside(const std::filesystem::path& file);
+    // Reads every page of the index (SQLite's quick check); false when one is damaged.
+    bool passesIntegrityCheck();
     ~LibraryIndex();
 
     struct Contents {
@@ -43,7 +48,7 @@ public:
     std::optional<std::string> meta(const std::string& key);
     bool setMeta(const std::string& key, const std::string& value);
 
-    // The next free position of a photo or album in library order.
+    // The next free position of a photo or album in library order; known once load has run.
     std::int64_t takeOrder() { return m_nextOrder++; }
 
     bool begin();

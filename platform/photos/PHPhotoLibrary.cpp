@@ -127,6 +127,7 @@ void PHPhotoLibrary::open()
     m_opener = std::thread([this] {
         std::lock_guard writer(m_writerMutex);
         loadIndex();
+        checkIndexIntegrity();
         if (currentView().access.seesAnything()) {
             sweepUnfinishedWrites();
             followFolder();
@@ -170,7 +171,36 @@ void PHPhotoLibrary::loadIndex()
     }
     reachStage(Stage::accessKnown);
     pauseAt(PHLibraryOpeningStage::indexOpened);
+    publishIndexContents();
+}
 
+// After the access is known, which is all the first frame waits for: reading every page of a large
+// index takes a while, longer still when it is not in the page cache.
+void PHPhotoLibrary::checkIndexIntegrity()
+{
+    if (!m_index || m_index->passesIntegrityCheck())
+        return;
+    PHAuthorizationStatus readWrite, addOnly;
+    {
+        std::lock_guard state(m_stateMutex);
+        readWrite = m_access.status;
+        addOnly = m_addOnlyStatus;
+    }
+    m_index.reset();
+    LibraryIndex::setAside(m_indexFile);
+    m_index = LibraryIndex::open(m_indexFile, m_folder);
+    // The answers the application has already acted on stay; the photos are read again from the folder.
+    if (m_index) {
+        m_index->setMeta("authorization.readWrite", std::to_string(static_cast<int>(readWrite)));
+        m_index->setMeta("authorization.addOnly", std::to_string(static_cast<int>(addOnly)));
+    }
+    publishIndexContents();
+}
+
+void PHPhotoLibrary::publishIndexContents()
+{
+    LibraryAccess access = currentView().access;
+    access.limitedSelection.reset();
     std::vector<AssetPointer> assets;
     std::vector<AlbumRecord> albums;
     if (m_index) {

@@ -113,6 +113,9 @@ private:
     void loadIndex();
     // Removes what changes cut short by a crash left in the folders; before the folder is first read.
     void sweepUnfinishedWrites();
+    // A damaged index found after opening is set aside and a new one made, keeping the access given.
+    void checkIndexIntegrity();
+    void publishIndexContents();
     static void stopWatchingAtExit();
 
     enum class Stage { opening, accessKnown, open };

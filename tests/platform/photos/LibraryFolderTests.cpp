@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <regex>
+#include <sqlite3.h>
 
 using namespace Photos;
 using namespace PhotosTest;
@@ -294,6 +295,53 @@ TEST_F(LibraryFolder, ADamagedIndexIsSetAsideAndRebuilt)
     grantAccess();
     EXPECT_TRUE(capture.contains("is damaged; moved it to"));
     EXPECT_EQ(PHAsset::fetchAssetsWithOptions(std::nullopt)->count(), 1u);
+    bool setAside = false;
+    for (auto& entry : fs::directory_iterator(index.parent_path()))
+        setAside
+            = setAside || entry.path().filename().string().starts_with("PhotoLibraryIndex.sqlite.damaged-");
+    EXPECT_TRUE(setAside);
+}
+
+// A file that opens as an index but has a damaged page: found only once the access is known, so the
+// first frame never waits for every page to be read, and then handled as a damaged file.
+TEST_F(LibraryFolder, AnIndexWithADamagedPageIsFoundAfterOpeningAndRebuilt)
+{
+    writePhoto("a.jpg", jpeg());
+    writePhoto("b.jpg", jpeg());
+    EXPECT_EXIT(
+        {
+            grantAccess();
+            PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(10);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    auto index = Foundation::Sandbox::library() / "Photos" / "PhotoLibraryIndex.sqlite";
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(index.c_str(), &database), SQLITE_OK);
+    sqlite3_wal_checkpoint_v2(database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database,
+        "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+        "WHERE name = 'sqlite_autoindex_assets_1'",
+        -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    auto page = sqlite3_column_int64(statement, 0), pageSize = sqlite3_column_int64(statement, 1);
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    {
+        std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * pageSize);
+        std::string garbage(static_cast<std::size_t>(pageSize), '\x7F');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+
+    Foundation::ConsoleCapture capture;
+    // The answer stored in the damaged index is kept: nobody is asked again.
+    EXPECT_EQ(PHPhotoLibrary::authorizationStatus(), PHAuthorizationStatus::authorized);
+    ASSERT_TRUE(PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(10));
+    EXPECT_TRUE(capture.contains("is damaged; moved it to"));
+    EXPECT_EQ(PHAsset::fetchAssetsWithOptions(std::nullopt)->count(), 2u);
+    EXPECT_EQ(PHPhotoLibrary::authorizationStatus(), PHAuthorizationStatus::authorized);
     bool setAside = false;
     for (auto& entry : fs::directory_iterator(index.parent_path()))
         setAside
