@@ -101,8 +101,14 @@ void fetchMetadata(const std::shared_ptr<Photos::PHAsset>& asset, std::function<
             auto image = CIImage::createWithContentsOfURL(*input->fullSizeImageURL);
             if (!image)
                 return completion(std::nullopt, nullptr, nullptr);
-            // The bytes the picture was read from are the file's: no second read.
-            auto displayImage = UIKit::UIImage::create(image->data());
+            // The screen shows a copy the size of the screen at once; the full pixels, which only
+            // the split reads, are decoded meanwhile from the same bytes.
+            Foundation::Error error;
+            auto displayImage = UIKit::UIImage::createDecodingInBackground(*image->source(), &error);
+            if (!displayImage) {
+                Foundation::print("fetchMetadata: " + error.localizedDescription);
+                return completion(std::nullopt, nullptr, nullptr);
+            }
             completion(image->properties(), image, displayImage);
         });
 }

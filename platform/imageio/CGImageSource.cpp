@@ -238,25 +238,10 @@ std::shared_ptr<CGImage> CGImageSource::createThumbnailAtIndex(
     auto image = decode(options.maxPixelSize, error);
     if (!image)
         return nullptr;
-    auto longer = std::max(image->width(), image->height());
-    if (options.maxPixelSize && *options.maxPixelSize > 0 && longer > *options.maxPixelSize) {
-        auto scale = static_cast<double>(*options.maxPixelSize) / static_cast<double>(longer);
-        auto width = std::max<std::size_t>(
-            1, static_cast<std::size_t>(std::lround(static_cast<double>(image->width()) * scale)));
-        auto height = std::max<std::size_t>(
-            1, static_cast<std::size_t>(std::lround(static_cast<double>(image->height()) * scale)));
-        auto alphaInfo = image->isOpaque() ? CoreGraphics::CGImageAlphaInfo::noneSkipLast
-                                           : CoreGraphics::CGImageAlphaInfo::premultipliedLast;
-        auto context
-            = CGContext::create(width, height, 8, 0, CoreGraphics::CGColorSpace::deviceRGB, alphaInfo);
-        if (!context) {
-            report(error, ImageIOErrorCode::outOfMemory,
-                fmt::format("there is not enough memory for a {} x {} thumbnail", width, height));
+    if (options.maxPixelSize && *options.maxPixelSize > 0 && options.scaleToMaxPixelSize) {
+        image = scaledToLongSide(std::move(image), *options.maxPixelSize, error);
+        if (!image)
             return nullptr;
-        }
-        context->draw(
-            *image, CoreGraphics::CGRect(0, 0, static_cast<double>(width), static_cast<double>(height)));
-        image = context->makeImage();
     }
     if (options.createThumbnailWithTransform && m_metadata) {
         image = ImageOrientation::upright(image, m_metadata->orientation().value_or(1));
@@ -265,6 +250,28 @@ std::shared_ptr<CGImage> CGImageSource::createThumbnailAtIndex(
                 "there is not enough memory to turn the picture upright");
     }
     return image;
+}
+
+std::shared_ptr<CGImage> scaledToLongSide(
+    std::shared_ptr<CGImage> image, std::size_t longSide, Foundation::Error* error)
+{
+    auto longer = std::max(image->width(), image->height());
+    if (longSide == 0 || longer <= longSide)
+        return image;
+    auto scale = static_cast<double>(longSide) / static_cast<double>(longer);
+    auto width = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(image->width()) * scale)));
+    auto height
+        = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(image->height()) * scale)));
+    auto alphaInfo = image->isOpaque() ? CoreGraphics::CGImageAlphaInfo::noneSkipLast
+                                       : CoreGraphics::CGImageAlphaInfo::premultipliedLast;
+    auto context = CGContext::create(width, height, 8, 0, CoreGraphics::CGColorSpace::deviceRGB, alphaInfo);
+    if (!context) {
+        report(error, ImageIOErrorCode::outOfMemory,
+            fmt::format("there is not enough memory for a {} x {} thumbnail", width, height));
+        return nullptr;
+    }
+    context->draw(*image, CoreGraphics::CGRect(0, 0, static_cast<double>(width), static_cast<double>(height)));
+    return context->makeImage();
 }
 
 } // namespace ImageIO

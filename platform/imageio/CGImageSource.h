@@ -21,7 +21,15 @@ struct CGImageSourceThumbnailOptions {
     std::optional<std::size_t> maxPixelSize;
     // Turns the picture upright as its orientation property says.
     bool createThumbnailWithTransform { true };
+    // False: a JPEG picture comes as its decoder makes it at the smallest reduced scale that still
+    // covers maxPixelSize (up to twice as large), not scaled further: no second bitmap is made.
+    bool scaleToMaxPixelSize { true };
 };
+
+// `image` made smaller with good interpolation so that its longer side is `longSide`; the image
+// itself when it is no larger. Null with an error when memory runs out.
+std::shared_ptr<CoreGraphics::CGImage> scaledToLongSide(
+    std::shared_ptr<CoreGraphics::CGImage> image, std::size_t longSide, Foundation::Error* error = nullptr);
 
 class CGImageSource {
 public:

@@ -4,7 +4,9 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageOrientation.h"
+#include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/JPEGStripEncoder.h"
+#include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/SVGDocument.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
@@ -43,6 +45,16 @@ std::shared_ptr<UIImage> loadAsset(const std::filesystem::path& folder, const st
     return nullptr;
 }
 
+UIImage::Orientation orientationOf(const ImageIO::CGImageSource& source)
+{
+    int orientation = 1;
+    if (auto properties = source.copyPropertiesAtIndex(0)) {
+        if (const auto* value = properties->find("Orientation"))
+            orientation = static_cast<int>(value->integerValue().value_or(1));
+    }
+    return UIImage::orientationFromExif(orientation);
+}
+
 } // namespace
 
 std::shared_ptr<UIImage> UIImage::named(const std::string& name)
@@ -69,12 +81,33 @@ std::shared_ptr<UIImage> UIImage::create(const Foundation::Data& data, CGFloat s
     auto bitmap = source->createImageAtIndex(0);
     if (!bitmap)
         return nullptr;
-    int orientation = 1;
-    if (auto properties = source->copyPropertiesAtIndex(0)) {
-        if (const auto* value = properties->find("Orientation"))
-            orientation = static_cast<int>(value->integerValue().value_or(1));
+    return create(std::move(bitmap), scale, orientationOf(*source));
+}
+
+std::shared_ptr<UIImage> UIImage::createDecodingInBackground(
+    const ImageIO::CGImageSource& source, Foundation::Error* error)
+{
+    // Only a JPEG decoder makes a reduced picture for less than the whole decode, and only it
+    // decodes band by band.
+    if (source.getType() != ImageIO::kUTTypeJPEG) {
+        auto bitmap = source.createImageAtIndex(0, error);
+        return bitmap ? create(std::move(bitmap), 1, orientationOf(source)) : nullptr;
     }
-    return create(std::move(bitmap), scale, orientationFromExif(orientation));
+    auto screen = UIScreen::main();
+    auto screenPixels = std::ceil(std::max(screen->bounds().width(), screen->bounds().height()) * screen->scale());
+    // The copy first: decoding it reads the whole file, so a damaged one is refused here, before a
+    // screen shows it.
+    ImageIO::CGImageSourceThumbnailOptions options;
+    options.maxPixelSize = std::max<std::size_t>(static_cast<std::size_t>(screenPixels), 1);
+    options.createThumbnailWithTransform = false;
+    options.scaleToMaxPixelSize = false;
+    auto screenCopy = source.createThumbnailAtIndex(0, options, error);
+    if (!screenCopy)
+        return nullptr;
+    auto image = create(source.createImageAtIndexIncrementally(0, error), 1, orientationOf(source));
+    if (image)
+        image->m_screenCopy = std::move(screenCopy);
+    return image;
 }
 
 std::shared_ptr<UIImage> UIImage::create(
@@ -197,6 +230,7 @@ std::shared_ptr<UIImage> UIImage::clone() const
 {
     auto image = std::make_shared<UIImage>();
     image->m_cgImage = m_cgImage;
+    image->m_screenCopy = m_screenCopy;
     image->m_svg = m_svg;
     image->m_scale = m_scale;
     image->m_orientation = m_orientation;

@@ -5,6 +5,7 @@
 // optionally resizable with cap insets. Named images come from the resources' Assets folder.
 #include "platform/coregraphics/CGImage.h"
 #include "platform/foundation/Data.h"
+#include "platform/foundation/Error.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGeometry.h"
 
@@ -14,6 +15,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+
+namespace ImageIO {
+class CGImageSource;
+}
 
 namespace UIKit {
 
@@ -50,6 +55,13 @@ public:
     static std::shared_ptr<UIImage> create(
         std::shared_ptr<CoreGraphics::CGImage>, CGFloat scale = 1, Orientation = Orientation::up);
     static std::shared_ptr<UIImage> createWithContentsOfFile(const std::filesystem::path&);
+    // A photo for a screen that shows it at once. A JPEG's full pixels are decoded in the
+    // background (readers of them wait for the rows they need), and a copy whose longer side covers
+    // the main screen's longer side in pixels is decoded now for drawing meanwhile (screenCopy);
+    // other kinds are decoded whole. Null with an error when the picture cannot be read (damaged,
+    // cut short, above the pixel limit).
+    static std::shared_ptr<UIImage> createDecodingInBackground(
+        const ImageIO::CGImageSource&, Foundation::Error* error = nullptr);
     // An image of no size that draws nothing.
     static std::shared_ptr<UIImage> create();
 
@@ -72,6 +84,9 @@ public:
     // The pixels turned upright, made once for oriented images; the bitmap itself when upright.
     // What the encoders read.
     std::shared_ptr<CoreGraphics::CGImage> uprightImage() const;
+    // A smaller copy of the pixels as stored, ready at once, for views that draw the picture while
+    // its full pixels are still being decoded; null for most images.
+    std::shared_ptr<CoreGraphics::CGImage> screenCopy() const { return m_screenCopy; }
 
     std::shared_ptr<UIImage> withRenderingMode(RenderingMode) const;
     std::shared_ptr<UIImage> resizableImage(
@@ -96,6 +111,7 @@ private:
     void drawNineSlice(cairo_t*, cairo_surface_t*, const CGRect&) const;
 
     std::shared_ptr<CoreGraphics::CGImage> m_cgImage;
+    std::shared_ptr<CoreGraphics::CGImage> m_screenCopy;
     std::shared_ptr<SVGDocument> m_svg;
     CGFloat m_scale { 1 };
     Orientation m_orientation { Orientation::up };

@@ -1,6 +1,8 @@
 #include "split/crop/PhotoPreviewImageView.h"
 
 #include "platform/coregraphics/CGContext.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ThreadPool.h"
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
@@ -46,6 +48,32 @@ void drawBitmap(cairo_t* cr, const CGImage& bitmap, const CGRect& rect, cairo_fi
     cairo_surface_destroy(surface);
 }
 
+// The reduced copies of a bitmap as stored, turned upright, largest first.
+std::vector<std::shared_ptr<UIImage>> previewLevels(const std::shared_ptr<CGImage>& stored, int orientation)
+{
+    std::vector<std::shared_ptr<UIImage>> levels;
+    auto upright = ImageIO::ImageOrientation::upright(stored, orientation);
+    if (!upright)
+        return levels;
+    std::size_t width = upright->width();
+    std::size_t height = upright->height();
+    double fit = std::min(1.0, double(PhotoPreviewImageView::maximumPreviewSide) / double(std::max(width, height)));
+    width = std::max<std::size_t>(1, std::size_t(std::lround(width * fit)));
+    height = std::max<std::size_t>(1, std::size_t(std::lround(height * fit)));
+    auto level = fit < 1 ? reduced(*upright, width, height) : upright;
+    while (level) {
+        levels.push_back(UIImage::create(level));
+        if (std::max(width, height) < smallestPreviewSide * 1.5)
+            break;
+        // Steps of a square root of two keep the copy drawn within 1.4 times what it covers, which
+        // keeps the pixels a turned photo reads close together.
+        width = std::max<std::size_t>(1, std::size_t(std::lround(double(width) * M_SQRT1_2)));
+        height = std::max<std::size_t>(1, std::size_t(std::lround(double(height) * M_SQRT1_2)));
+        level = reduced(*level, width, height);
+    }
+    return levels;
+}
+
 } // namespace
 
 std::shared_ptr<PhotoPreviewImageView> PhotoPreviewImageView::create(const CGRect& frame)
@@ -64,6 +92,7 @@ const std::vector<std::shared_ptr<UIImage>>& PhotoPreviewImageView::previews()
 void PhotoPreviewImageView::makePreviews()
 {
     m_previews.clear();
+    m_finerPreviewsPending = false;
     auto source = image();
     m_previewedImage = source;
     if (!source || source->isVector())
@@ -71,25 +100,45 @@ void PhotoPreviewImageView::makePreviews()
     auto stored = source->cgImage();
     if (!stored)
         return;
-    auto upright = ImageIO::ImageOrientation::upright(stored, UIImage::exifOrientation(source->imageOrientation()));
-    if (!upright)
+    int orientation = UIImage::exifOrientation(source->imageOrientation());
+    auto screenCopy = source->screenCopy();
+    if (!screenCopy) {
+        m_previews = previewLevels(stored, orientation);
         return;
-    std::size_t width = upright->width();
-    std::size_t height = upright->height();
-    double fit = std::min(1.0, double(maximumPreviewSide) / double(std::max(width, height)));
-    width = std::max<std::size_t>(1, std::size_t(std::lround(width * fit)));
-    height = std::max<std::size_t>(1, std::size_t(std::lround(height * fit)));
-    auto level = fit < 1 ? reduced(*upright, width, height) : upright;
-    while (level) {
-        m_previews.push_back(UIImage::create(level));
-        if (std::max(width, height) < smallestPreviewSide * 1.5)
-            break;
-        // Steps of a square root of two keep the copy drawn within 1.4 times what it covers, which
-        // keeps the pixels a turned photo reads close together.
-        width = std::max<std::size_t>(1, std::size_t(std::lround(double(width) * M_SQRT1_2)));
-        height = std::max<std::size_t>(1, std::size_t(std::lround(double(height) * M_SQRT1_2)));
-        level = reduced(*level, width, height);
     }
+    // The photo shows at once from the copy its decoder made for the screen; finer copies are made
+    // from the full pixels only when zooming in asks for them.
+    m_previews = previewLevels(screenCopy, orientation);
+    m_finerPreviewsPending = true;
+}
+
+void PhotoPreviewImageView::makeFinerPreviews()
+{
+    m_finerPreviewsPending = false;
+    auto source = image();
+    auto stored = source ? source->cgImage() : nullptr;
+    if (!stored)
+        return;
+    int orientation = UIImage::exifOrientation(source->imageOrientation());
+    std::weak_ptr<PhotoPreviewImageView> weakSelf = std::static_pointer_cast<PhotoPreviewImageView>(sharedView());
+    std::weak_ptr<UIImage> previewed = source;
+    Foundation::DispatchQueue::global(Foundation::QualityOfService::utility).async([weakSelf, previewed, stored, orientation] {
+        bool decoded = false;
+        {
+            Foundation::ThreadPool::BlockingScope waiting;
+            decoded = stored->waitForRows(stored->height());
+        }
+        if (!decoded || previewed.expired())
+            return;
+        auto levels = previewLevels(stored, orientation);
+        Foundation::DispatchQueue::main().async([weakSelf, previewed, levels = std::move(levels)]() mutable {
+            auto self = weakSelf.lock();
+            if (!self || levels.empty() || self->m_previewedImage.lock() != previewed.lock())
+                return;
+            self->m_previews = std::move(levels);
+            self->setNeedsDisplay();
+        });
+    });
 }
 
 void PhotoPreviewImageView::draw(CGRect)
@@ -106,6 +155,9 @@ void PhotoPreviewImageView::draw(CGRect)
     double neededHeight = rect.height() * pixelsPerPoint;
     // The smallest copy that still gives every pixel drawn a pixel of its own.
     auto chosen = levels.front();
+    if (m_finerPreviewsPending
+        && (double(chosen->cgImage()->width()) < neededWidth || double(chosen->cgImage()->height()) < neededHeight))
+        makeFinerPreviews();
     for (const auto& level : levels) {
         auto bitmap = level->cgImage();
         if (double(bitmap->width()) < neededWidth || double(bitmap->height()) < neededHeight)

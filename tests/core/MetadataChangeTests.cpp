@@ -3,10 +3,12 @@
 #include "core/Metadata/PHAsset+Metadata.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "tests/core/MetadataTestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace Kasels;
@@ -210,6 +212,44 @@ TEST_F(MetadataEditingTest, FetchingMetadataGivesThePropertiesThePictureAndADisp
     ASSERT_TRUE(fetched.displayImage);
     EXPECT_EQ(fetched.displayImage->size().width, 64);
     EXPECT_EQ(fetched.displayImage->size().height, 48);
+}
+
+// The split screen shows a large photo at once from a copy the size of the screen; the full pixels,
+// decoded meanwhile from the same bytes, are those of a whole decode. A damaged file is refused
+// before anything is shown.
+TEST_F(MetadataEditingTest, ALargePhotoShowsFromAScreenCopyWhileItsFullPixelsAreDecoded)
+{
+    TestSupport::ImageFixture wide;
+    wide.width = 4000;
+    wide.height = 1000;
+    auto bytes = TestSupport::makeJPEG(wide);
+
+    auto fetched = fetch(fetchPhoto(addPhoto(bytes)));
+
+    ASSERT_TRUE(fetched.displayImage);
+    EXPECT_EQ(fetched.displayImage->size().width, 4000);
+    EXPECT_EQ(fetched.displayImage->size().height, 1000);
+    // The main screen's 844 points at 2x take 1688 pixels: the decoder's half scale covers them.
+    auto screenCopy = fetched.displayImage->screenCopy();
+    ASSERT_TRUE(screenCopy);
+    EXPECT_EQ(screenCopy->width(), 2000u);
+    EXPECT_EQ(screenCopy->height(), 500u);
+    auto full = fetched.displayImage->cgImage();
+    auto whole = ImageIO::CGImageSource::createWithData(bytes)->createImageAtIndex(0);
+    ASSERT_TRUE(full && whole && full->waitForRows(full->height()));
+    for (std::size_t y = 0; y < whole->height(); ++y)
+        ASSERT_EQ(std::memcmp(full->bytes() + y * full->bytesPerRow(), whole->bytes() + y * whole->bytesPerRow(),
+                      whole->width() * 4),
+            0)
+            << "row " << y;
+
+    bytes.resize(bytes.size() * 2 / 3);
+    Foundation::ConsoleCapture capture;
+    auto damaged = fetch(fetchPhoto(addPhoto(bytes)));
+    EXPECT_EQ(damaged.calls, 1);
+    EXPECT_FALSE(damaged.properties);
+    EXPECT_FALSE(damaged.displayImage);
+    EXPECT_TRUE(capture.contains("fetchMetadata: "));
 }
 
 TEST_F(MetadataEditingTest, FetchingAPhotoThatIsGoneGivesNothing)

@@ -3,6 +3,8 @@
 // written there as crop-1x3.png and crop-3x3-rotated.png.
 #include "tests/platform/uikit/RenderSupport.h"
 #include "tests/split/CropTestSupport.h"
+#include "platform/imageio/CGImageSource.h"
+#include "split/crop/PhotoPreviewImageView.h"
 
 #include <cstdlib>
 
@@ -69,4 +71,33 @@ TEST_F(CropViewSnapshotTest, TheThreeByThreeGridOverATurnedPanorama)
     }
     // Outside the square only the mask shows.
     EXPECT_TRUE(RenderSupport::near(at(*image, 195, 150), { 33, 33, 33, 255 }, 10));
+}
+
+// A photo handed over while its full pixels are still being decoded shows at once from the copy its
+// decoder made for the screen; zooming in past that copy brings finer copies made from the full
+// pixels once they are decoded.
+TEST_F(CropViewSnapshotTest, APhotoStillBeingDecodedShowsFromItsScreenCopy)
+{
+    auto jpeg = panoramaPhoto(4800, 1200)->jpegData(0.9);
+    ASSERT_TRUE(jpeg);
+    auto decoding = UIImage::createDecodingInBackground(*ImageIO::CGImageSource::createWithData(*jpeg));
+    ASSERT_TRUE(decoding && decoding->screenCopy());
+    show(decoding);
+    applyGrid(1, 3);
+    advance(1);
+    auto image = screen("crop-1x3-screen-copy");
+    ASSERT_TRUE(image);
+    auto sky = at(*image, 195, 372);
+    EXPECT_GT(sky.blue, 60) << sky;
+    auto preview = std::dynamic_pointer_cast<Kasels::PhotoPreviewImageView>(tweak->photoContentView()->imageView());
+    ASSERT_TRUE(preview);
+    // The screen's 1688 pixels are covered by the decoder's 3/8 scale.
+    EXPECT_EQ(preview->previews().front()->cgImage()->width(), 1800u);
+
+    tweak->scrollView()->setZoomScale(tweak->scrollView()->zoomScale() * 4);
+    for (int step = 0; step < 200 && preview->previews().front()->cgImage()->width() != 4800; ++step) {
+        driver->screenshot();
+        advance(0.05);
+    }
+    EXPECT_EQ(preview->previews().front()->cgImage()->width(), 4800u);
 }
