@@ -258,17 +258,17 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         }
         if (isCancelled(requestID))
             return end(requestID);
-        std::shared_ptr<CGImage> image;
-        if (stamp && longSide) {
-            image = ThumbnailStore::shared().makePicture(record.localIdentifier, *stamp, *source, *longSide, &error);
-        } else {
-            ImageIO::CGImageSourceThumbnailOptions final;
-            final.maxPixelSize = longSide;
-            image = source->createThumbnailAtIndex(0, final, &error);
-        }
+        ImageIO::CGImageSourceThumbnailOptions final;
+        final.maxPixelSize = longSide;
+        // A picture the copy covers is what a grid of cells asks for: the decoder's reduced scale
+        // is shown as it comes, and the copy is made once it is on screen.
+        final.scaleToMaxPixelSize = !stamp;
+        auto image = source->createThumbnailAtIndex(0, final, &error);
         if (!image)
             info.set(PHImageErrorKey, error);
         answer(image, info);
+        if (stamp && image)
+            ThumbnailStore::shared().keepCopy(record.localIdentifier, *stamp, std::move(source), image);
     };
     if (synchronous)
         work();

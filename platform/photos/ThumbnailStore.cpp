@@ -126,34 +126,52 @@ std::shared_ptr<CGImage> ThumbnailStore::picture(
     return pictureFromCopy(std::move(jpeg), longSide, nullptr);
 }
 
-std::shared_ptr<CGImage> ThumbnailStore::makePicture(const std::string& identifier, const FileStamp& stamp,
-    const ImageIO::CGImageSource& source, std::size_t longSide, Foundation::Error* error) const
+void ThumbnailStore::keepCopy(const std::string& identifier, const FileStamp& stamp,
+    std::shared_ptr<const ImageIO::CGImageSource> source, std::shared_ptr<CGImage> shown) const
 {
-    auto width = static_cast<double>(source.pixelWidth());
-    auto height = static_cast<double>(source.pixelHeight());
-    ImageIO::CGImageSourceThumbnailOptions options;
-    options.maxPixelSize = static_cast<std::size_t>(
-        std::ceil(std::max(width, height) * static_cast<double>(copyShortSide) / std::min(width, height)));
-    auto copy = source.createThumbnailAtIndex(0, options, error);
-    if (!copy)
-        return nullptr;
-    auto destination = ImageIO::CGImageDestination::createWithData(ImageIO::kUTTypeJPEG, 1);
-    ImageIO::PropertyDictionary properties;
-    properties.set(ImageIO::kCGImageDestinationLossyCompressionQuality, copyQuality);
-    destination->addImage(copy, properties);
-    if (!destination->finalize(error))
-        return nullptr;
-    auto jpeg = std::make_shared<const Foundation::Data>(destination->takeData());
-    auto picture = pictureFromCopy(jpeg, longSide, error);
-    if (picture) {
-        Foundation::FileManager::defaultManager().createDirectory(m_folder);
-        // A copy that cannot be written is only not kept; one lost to a crash reads as no copy.
-        auto entry = header(identifier, stamp);
-        entry.insert(entry.end(), jpeg->begin(), jpeg->end());
-        Foundation::FileManager::defaultManager().writeAtomically(
-            entryFile(identifier), entry, Foundation::FileManager::Durability::unflushed);
-    }
-    return picture;
+    if (!shown)
+        return;
+    // The file's bytes are let go at once when the picture shown is enough to make the copy from.
+    if (std::min(shown->width(), shown->height()) >= copyShortSide)
+        source.reset();
+    else if (!source)
+        return;
+    Foundation::ThreadPool::shared().submit(
+        [this, identifier, stamp, source = std::move(source), shown = std::move(shown)] {
+            auto lock = lockPhoto(identifier);
+            auto expected = header(identifier, stamp);
+            if (auto kept = Foundation::FileManager::defaultManager().contents(entryFile(identifier));
+                kept && kept->size() > expected.size() && std::equal(expected.begin(), expected.end(), kept->begin()))
+                return;
+            auto longer = std::max(shown->width(), shown->height());
+            auto shorter = std::min(shown->width(), shown->height());
+            auto longSide = static_cast<std::size_t>(
+                std::ceil(static_cast<double>(longer) * static_cast<double>(copyShortSide) / static_cast<double>(shorter)));
+            std::shared_ptr<CGImage> copy;
+            if (source) {
+                ImageIO::CGImageSourceThumbnailOptions options;
+                options.maxPixelSize = longSide;
+                copy = source->createThumbnailAtIndex(0, options);
+            } else {
+                copy = ImageIO::scaledToLongSide(shown, longSide);
+            }
+            auto destination = ImageIO::CGImageDestination::createWithData(ImageIO::kUTTypeJPEG, 1);
+            if (!copy || !destination)
+                return;
+            ImageIO::PropertyDictionary properties;
+            properties.set(ImageIO::kCGImageDestinationLossyCompressionQuality, copyQuality);
+            destination->addImage(copy, properties);
+            if (!destination->finalize())
+                return;
+            Foundation::FileManager::defaultManager().createDirectory(m_folder);
+            // One lost to a crash reads as no copy.
+            auto entry = std::move(expected);
+            auto jpeg = destination->takeData();
+            entry.insert(entry.end(), jpeg.begin(), jpeg.end());
+            Foundation::FileManager::defaultManager().writeAtomically(
+                entryFile(identifier), entry, Foundation::FileManager::Durability::unflushed);
+        },
+        Foundation::QualityOfService::background);
 }
 
 } // namespace Photos

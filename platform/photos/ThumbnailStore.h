@@ -3,8 +3,8 @@
 // Small copies of photos kept on disk beside the library's index, so that a grid of thumbnails
 // fills from files of some tens of kilobytes instead of decoding whole camera files: a 12-megapixel
 // JPEG costs tens of milliseconds of entropy decoding even at the smallest reduced scale, its copy
-// about one. A copy is the photo upright with its shorter side `copyShortSide` pixels long, made the
-// first time the photo is asked for at a size the copy covers. It records the size, time and inode
+// about one. A copy is the photo upright with its shorter side `copyShortSide` pixels long, made
+// after the first picture of the photo asked for at a size the copy covers has been shown. It records the size, time and inode
 // of the file it was made from, and is passed over once the file has changed. A copy that cannot be
 // read is passed over too, and made again. Every operation may be called from any thread.
 #include "platform/coregraphics/CGImage.h"
@@ -38,13 +38,12 @@ public:
     // copy, it cannot be read or it was made from another version of the file than `stamp`.
     std::shared_ptr<CoreGraphics::CGImage> picture(
         const std::string& identifier, const FileStamp& stamp, std::size_t longSide) const;
-    // Makes the photo's copy from `source` (the file as `stamp` found it, read before), keeps it, and
-    // gives the picture with its longer side `longSide` from the copy, so the first picture is
-    // the same as every later one. Null with an error when the file cannot be decoded; a copy that
-    // cannot be written is only not kept.
-    std::shared_ptr<CoreGraphics::CGImage> makePicture(const std::string& identifier,
-        const FileStamp& stamp, const ImageIO::CGImageSource& source, std::size_t longSide,
-        Foundation::Error* error) const;
+    // Once `shown`, the photo's picture decoded from the file as `stamp` found it, is on screen:
+    // makes the photo's copy, from `shown` when it is at least as large as a copy or else from
+    // `source`, and keeps it. Runs at background priority, behind the pictures still to be shown;
+    // a copy that cannot be made or written is only not kept.
+    void keepCopy(const std::string& identifier, const FileStamp& stamp,
+        std::shared_ptr<const ImageIO::CGImageSource> source, std::shared_ptr<CoreGraphics::CGImage> shown) const;
 
     // Held while a photo's copy is looked for and made, so that a photo several cells ask for at
     // once is decoded once: the others wait, then find the copy. A worker of the shared pool that

@@ -1,6 +1,6 @@
-// Small pictures of large photos come from the library's copies: the picture shown is the same as a
-// reduced decode of the whole file, the copy is what is read once made, and a changed file or a
-// damaged copy is never shown.
+// Small pictures of large photos come from the library's copies: the first picture shown is the whole
+// file decoded at the smallest reduced scale that covers it, the copy is made after it and is what is
+// read once made, and a changed file or a damaged copy is never shown.
 #include "tests/platform/photos/PhotosTestSupport.h"
 
 #include "platform/foundation/FileManager.h"
@@ -57,11 +57,31 @@ double difference(const CGImage& a, const CGImage& b)
     return total / double(a.width() * a.height() * 3);
 }
 
+// The file as the decoder makes it at the smallest reduced scale covering `longSide`, upright: the
+// first picture of a photo, before it has a copy.
+std::shared_ptr<CGImage> decodeAtReducedScale(const fs::path& file, std::size_t longSide)
+{
+    ImageIO::CGImageSourceThumbnailOptions options;
+    options.maxPixelSize = longSide;
+    options.scaleToMaxPixelSize = false;
+    return ImageIO::CGImageSource::createWithURL(file)->createThumbnailAtIndex(0, options);
+}
+
 fs::path onlyCopy()
 {
     auto folder = ThumbnailStore::shared().entryFile("any").parent_path();
     auto entries = Foundation::FileManager::defaultManager().contentsOfDirectory(folder);
     return entries.size() == 1 ? entries[0] : fs::path();
+}
+
+// The copy is made in the background once the picture is shown.
+bool waitForCopyLargerThan(std::size_t bytes)
+{
+    return waitUntil([&] {
+        auto copy = onlyCopy();
+        auto contents = copy.empty() ? std::nullopt : Foundation::FileManager::defaultManager().contents(copy);
+        return contents && contents->size() > bytes;
+    });
 }
 
 // Replaces the picture inside the copy, keeping what it says of the file it was made from.
@@ -85,16 +105,19 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     ASSERT_TRUE(PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(10));
     const CGSize cell { 300, 300 };
 
-    // The first request makes the copy; both that picture and the next, read from the copy, are
-    // the reduced decode of the whole file.
+    // The first request shows the file decoded at the reduced scale that covers the cell (3/8:
+    // 360 x 480), then makes the copy; the next picture, read from the copy, is the reduced decode
+    // of the whole file at the cell's size.
     auto first = requestPicture(cell);
+    auto atScale = decodeAtReducedScale(file, 400);
+    ASSERT_TRUE(first && atScale);
+    EXPECT_EQ(first->width(), 360u);
+    EXPECT_EQ(first->height(), 480u);
+    EXPECT_EQ(difference(*first, *atScale), 0.0);
+    ASSERT_TRUE(waitForCopyLargerThan(0));
     auto copy = onlyCopy();
-    ASSERT_FALSE(copy.empty());
     auto reference = reducedDecode(file, 400);
-    ASSERT_TRUE(first && reference);
-    EXPECT_EQ(first->width(), 300u);
-    EXPECT_EQ(first->height(), 400u);
-    EXPECT_LT(difference(*first, *reference), 2.0);
+    ASSERT_TRUE(reference);
     auto second = requestPicture(cell);
     ASSERT_TRUE(second);
     EXPECT_LT(difference(*second, *reference), 2.0);
@@ -120,8 +143,8 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     Foundation::FileManager::defaultManager().writeAtomically(copy, copyBytes);
     auto afterDamage = requestPicture(cell);
     ASSERT_TRUE(afterDamage);
-    EXPECT_LT(difference(*afterDamage, *reference), 2.0);
-    EXPECT_GT(Foundation::FileManager::defaultManager().contents(copy)->size(), copyBytes.size());
+    EXPECT_EQ(difference(*afterDamage, *atScale), 0.0);
+    EXPECT_TRUE(waitForCopyLargerThan(copyBytes.size()));
 
     // The file changed: its new picture, not the old copy.
     replacePictureOfCopy(copy, TestSupport::makeJPEG(black));
@@ -130,6 +153,6 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     PHPhotoLibrary::sharedPhotoLibrary()->rescanLibraryFolder();
     auto afterChange = requestPicture(cell);
     ASSERT_TRUE(afterChange);
-    EXPECT_LT(difference(*afterChange, *reducedDecode(file, 400)), 2.0);
-    EXPECT_GT(difference(*afterChange, *reference), 20.0);
+    EXPECT_EQ(difference(*afterChange, *decodeAtReducedScale(file, 400)), 0.0);
+    EXPECT_GT(difference(*afterChange, *first), 20.0);
 }
