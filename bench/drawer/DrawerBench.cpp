@@ -14,6 +14,7 @@
 // library's index.
 //
 // Run: build/bench/drawer/drawer_bench [--cache folder]
+#include "bench/support/BenchLibrary.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/PanoramaPhoto.h"
 #include "core/Photos/SystemAssetManager.h"
@@ -36,7 +37,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -275,19 +275,6 @@ double reducedDecodeSeconds(const Contents& contents, const std::vector<UIKit::C
     return secondsSince(start);
 }
 
-// Only this folder's files leave the page cache: the rest of the machine is left as it is.
-void evictFromPageCache(const fs::path& folder)
-{
-    for (auto& entry : fs::directory_iterator(folder)) {
-        int descriptor = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        ::fdatasync(descriptor);
-        ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(descriptor);
-    }
-}
-
 template <class Range>
 Range firstOf(const Range& range, std::size_t count)
 {
@@ -345,7 +332,7 @@ int main(int argc, char** argv)
     auto againPeak = statusMegabytes("VmHWM");
     auto againResident = statusMegabytes("VmRSS");
     // After a restart of the machine: the copies are read from the disk.
-    evictFromPageCache(copies);
+    BenchSupport::evictFromPageCache(copies);
     auto afterRestart = openDrawer(*driver);
     if (!afterRestart)
         return 1;

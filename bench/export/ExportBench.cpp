@@ -6,7 +6,10 @@
 //   without copying, the export image writer with the source's metadata edited for the split (its
 //   completion on the main queue), and every file written as the album saver writes it.
 // - The bound: the same file read, decoded once with TurboJPEG, and every output encoded with
-//   TurboJPEG on its own thread at once, without metadata, each file written as it is done.
+//   TurboJPEG on its own thread at once, without metadata, each file written as it is done; on the
+//   application's memory strategy (huge pages, every output sized up front). The goals are ratios to
+//   this bound.
+// - The plain bound, the same with malloc and TurboJPEG's realloc-grown outputs, as a second column.
 //
 // Rounds alternate between the two (which goes first alternates too); the median of each is
 // printed: wall time, processor time of all threads, and peak memory above what the process held
@@ -51,13 +54,13 @@ namespace {
 
 constexpr int tiles = 5;
 
-void boundPath(const fs::path& cacheFile, const fs::path& folder)
+void boundPath(const fs::path& cacheFile, const fs::path& folder, BenchSupport::BoundMemory memory)
 {
     std::ifstream file(cacheFile, std::ios::binary | std::ios::ate);
     std::vector<unsigned char> photo(static_cast<std::size_t>(file.tellg()));
     file.seekg(0);
     file.read(reinterpret_cast<char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
-    BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles,
+    BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles, memory,
         [&](std::size_t index, const unsigned char* bytes, std::size_t size) {
             writeFile(folder / ("bound-" + std::to_string(index) + ".jpg"), bytes, size);
         });
@@ -147,7 +150,7 @@ int main(int argc, char** argv)
     kasel->setKeywords("coast,dusk,panorama");
     std::printf("%u hardware threads; files in %s; %d rounds each, medians\n\n",
         std::thread::hardware_concurrency(), folder.c_str(), rounds);
-    std::printf("%6s %-5s %9s %11s %9s   %s\n", "MP", "path", "wall s", "processor s", "peak MB", "output");
+    std::printf("%6s %-6s %9s %11s %9s   %s\n", "MP", "path", "wall s", "processor s", "peak MB", "output");
 
     for (auto megapixels : sizes) {
         auto width = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 * 4)));
@@ -157,29 +160,38 @@ int main(int argc, char** argv)
         writeFile(cacheFile, photo.data(), photo.size());
         photo = {};
 
-        std::vector<Run> app, bound;
+        std::vector<Run> app, bound, plain;
         bool identical = true;
         for (int round = 0; round < rounds; ++round) {
-            auto runApp = [&] {
-                app.push_back(measureApart(
-                    [&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "app-"); }));
+            std::function<void()> runs[] = {
+                [&] {
+                    app.push_back(measureApart(
+                        [&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "app-"); }));
+                },
+                [&] {
+                    bound.push_back(measureApart(
+                        [&] { boundPath(cacheFile, folder, BenchSupport::BoundMemory::hugePages); }));
+                },
+                [&] {
+                    plain.push_back(
+                        measureApart([&] { boundPath(cacheFile, folder, BenchSupport::BoundMemory::plain); }));
+                },
             };
-            auto runBound = [&] { bound.push_back(measureApart([&] { boundPath(cacheFile, folder); })); };
-            if (round % 2 == 0)
-                runBound(), runApp();
-            else
-                runApp(), runBound();
+            for (int k = 0; k < 3; ++k)
+                runs[(k + round) % 3]();
             if (round == 0)
                 identical = samePixels(folder);
         }
-        auto ours = medianRun(app), theirs = medianRun(bound);
-        std::printf("%6.1f %-5s %9.3f %11.3f %9.0f   %.1f MB in 6 files, %d x %d\n", width * double(height) / 1e6,
+        auto ours = medianRun(app), theirs = medianRun(bound), old = medianRun(plain);
+        std::printf("%6.1f %-6s %9.3f %11.3f %9.0f   %.1f MB in 6 files, %d x %d\n", width * double(height) / 1e6,
             "app", ours.wall, ours.processor, ours.peakMB, folderBytes(folder, "app-") / 1e6, width, height);
-        std::printf("%6s %-5s %9.3f %11.3f %9.0f   %.1f MB in 6 files\n", "", "bound", theirs.wall, theirs.processor,
+        std::printf("%6s %-6s %9.3f %11.3f %9.0f   %.1f MB in 6 files\n", "", "bound", theirs.wall, theirs.processor,
             theirs.peakMB, folderBytes(folder, "bound-") / 1e6);
-        std::printf("%6s %-5s %9.2f %11.2f %9.2f   pixels %s\n\n", "", "ratio", ours.wall / theirs.wall,
-            ours.processor / theirs.processor, ours.peakMB / theirs.peakMB,
-            identical ? "identical" : "DIFFERENT");
+        std::printf("%6s %-6s %9.3f %11.3f %9.0f\n", "", "plain", old.wall, old.processor, old.peakMB);
+        std::printf("%6s %-6s %9.2f %11.2f %9.2f   app / bound; pixels %s\n", "", "ratio", ours.wall / theirs.wall,
+            ours.processor / theirs.processor, ours.peakMB / theirs.peakMB, identical ? "identical" : "DIFFERENT");
+        std::printf("%6s %-6s %9.2f %11.2f %9.2f   app / plain bound\n\n", "", "", ours.wall / old.wall,
+            ours.processor / old.processor, ours.peakMB / old.peakMB);
         std::fflush(stdout);
     }
     fs::remove_all(folder);

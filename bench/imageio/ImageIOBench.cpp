@@ -103,14 +103,15 @@ Timing splitWithImageIO(const std::shared_ptr<const Foundation::Data>& photo)
 }
 
 // The bound: the same decode and the same six encodes (same pixels, quality, sampling and threads)
-// straight through libjpeg-turbo, no metadata.
+// straight through libjpeg-turbo on the same memory strategy (huge pages, outputs sized up front), no
+// metadata.
 Timing splitWithTurboJPEG(const Foundation::Data& photo)
 {
     Timing timing;
     auto processorStart = processorSeconds();
     auto start = Clock::now();
     std::vector<std::size_t> sizes(tiles + 1);
-    timing.decode = BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles,
+    timing.decode = BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles, BenchSupport::BoundMemory::hugePages,
         [&](std::size_t index, const unsigned char*, std::size_t size) { sizes[index] = size; });
     timing.write = secondsSince(start) - timing.decode;
     timing.processor = processorSeconds() - processorStart;

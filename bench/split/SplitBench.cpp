@@ -1,53 +1,64 @@
-// The whole split of a 64-megapixel panorama (16,000 x 4,000), 1 by 5, through the split screen's own
-// code, beside the export writer's path alone and the plain libjpeg-turbo bound, in this one process.
+// The whole split as the user meets it, from the pick in the drawer to the last file saved, at 9, 24,
+// 64 and 128 megapixels, beside the plain libjpeg-turbo bound for the same output.
 //
-// - The split: the screen made from the "Main" storyboard on the photo as the drawer hands it over
-//   (decoded and held at full size, as the screen shows it), the grid chosen; then what Split runs,
-//   from the render to the recorded split: render the aligned picture, slice it, fetch the source's
-//   data into the image file cache, write every file with its metadata, save them into the album
-//   "Kasels" of a photo library, and store the record with its tile records.
-// - The export writer's path alone, as bench/export runs it: the cached source read and decoded band
-//   by band, sliced, written by the export writer, each file written out.
-// - The bound: the source decoded once with TurboJPEG and every output encoded at once on its own
-//   thread, without metadata, each file written out.
+// - The split: the photo's details and display image fetched as the drawer fetches them for the
+//   pick, the split screen made from the "Main" storyboard on them with a 1 by 5 grid and drawn once
+//   (the photo shows), then what Split runs at once, from the render to the recorded split: render
+//   the aligned picture, slice it, fetch the source's data into the image file cache, write every
+//   file with its metadata, save them into the album "Kasels" of a photo library and store the
+//   record with its tile records. The screen's animations, which only wait, are left out.
+// - The writer: the export writer's path alone, as bench/export runs it: the same decode, sliced,
+//   written by the export writer, each file written out. The split may add at most a tenth of the
+//   bound's time to it: the library, the cache copy and the record.
+// - The bound: the photo decoded once with TurboJPEG and every output encoded at once on its own
+//   thread, without metadata, each file written out, on the application's memory strategy (huge
+//   pages, outputs sized up front). The plain bound (malloc, realloc-grown outputs) is a second
+//   column.
+// The photo is 5:1, so the square 1 by 5 crop takes all of it and the outputs of the split and the
+// bound are the same pixels, which the first round checks.
 //
-// Also measured: decoding the photo into the full-size picture the screen holds, which happens when
-// the screen opens, before Split; the split itself reuses those pixels.
+// Every run is made in a fresh child process, set up (library, database, album) before its clock
+// starts; rounds rotate the order of the runs; medians are printed: wall time, processor time of all
+// threads and peak memory above what the process held before the run. Also printed: the time from the
+// pick to the split screen drawn with its photo. Everything lives in a folder in memory (/dev/shm
+// when there is one), so a disk's flush time does not blur the comparison.
 //
-// Rounds alternate the order of the runs; medians are printed: wall time, processor time of all
-// threads and peak memory above what the process held before the run. The split may add at most a
-// tenth of the bound's wall time to the writer path's. Everything lives in a folder in memory
-// (/dev/shm when there is one), so a disk's flush time does not blur the comparison.
-//
-// Run: build/bench/split/split_bench [--rounds N] [--megapixels M]
+// Run: build/bench/split/split_bench [megapixels...] [--rounds N]
 #include "bench/support/BenchLibrary.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/ExportWriterPath.h"
 #include "bench/support/PanoramaPhoto.h"
 #include "bench/support/TurboJPEGSplitBound.h"
+#include "core/Metadata/PHAsset+Metadata.h"
 #include "core/Records/DefaultDatabase.h"
 #include "core/Startup/DatabaseSetup.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/imageio/CGImageSource.h"
 #include "platform/objectstore/Configuration.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
+#include "platform/uikit/ViewRenderer.h"
+#include "split/Export/SplitAlbumSaver.h"
 #include "split/MainStoryboard.h"
 #include "split/View Controllers/SplitViewController/SplitViewController.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <thread>
+#include <turbojpeg.h>
 #include <unistd.h>
 
 using namespace Kasels;
-using BenchSupport::measure;
-using BenchSupport::medianRun;
 using BenchSupport::Run;
 namespace fs = std::filesystem;
 
@@ -55,37 +66,65 @@ namespace {
 
 constexpr int tiles = 5;
 
-void fail(const char* message)
+[[noreturn]] void fail(const char* message)
 {
     std::fprintf(stderr, "%s\n", message);
-    std::exit(1);
+    std::_Exit(1);
 }
 
-// Full access to a library in the bench's folder, and the application's database.
-void openLibraryAndDatabase()
+// What a measured child reports back.
+struct Report {
+    Run run;
+    double shownSeconds { -1 };
+};
+
+Report measureApart(const std::map<std::string, std::string>& environment, const std::function<Report()>& work)
 {
-    if (!BenchSupport::grantPhotoAccess(30))
+    int channel[2];
+    if (::pipe(channel) != 0)
+        fail("pipe");
+    auto status = BenchSupport::inChildProcess(environment, [&] {
+        auto report = work();
+        return ::write(channel[1], &report, sizeof report) == sizeof report ? 0 : 1;
+    });
+    Report report;
+    auto received = ::read(channel[0], &report, sizeof report);
+    ::close(channel[0]);
+    ::close(channel[1]);
+    if (status != 0 || received != sizeof report)
+        fail("a measured run failed");
+    return report;
+}
+
+// Full access to the sandbox's library, the application's database and its album.
+std::shared_ptr<Photos::PHAsset> prepareLibrary(const Foundation::Data& photo)
+{
+    if (!BenchSupport::grantPhotoAccess(60))
         fail("the photo library does not open");
     ObjectStore::Configuration::setDefaultConfiguration(databaseConfiguration());
     if (!openDefaultDatabase())
         fail("the database does not open");
-}
-
-std::shared_ptr<Photos::PHAsset> addPhoto(const Foundation::Data& bytes)
-{
+    registerSplitScenes();
     std::string identifier;
     auto error = Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait([&] {
         auto request = Photos::PHAssetCreationRequest::creationRequestForAsset();
-        request->addResourceWithType(Photos::PHAssetResourceType::photo, bytes);
+        request->addResourceWithType(Photos::PHAssetResourceType::photo, photo);
         identifier = request->placeholderForCreatedAsset()->localIdentifier;
     });
     if (error)
         fail("the panorama cannot be added to the library");
+    std::atomic<bool> made { false }, done { false };
+    SplitAlbumSaver::createAppAlbum([&](bool success, std::optional<Foundation::Error>) {
+        made = success;
+        done = true;
+    });
+    Foundation::RunLoop::main().runUntil([&] { return done.load(); }, 60);
+    if (!made)
+        fail("the album cannot be made");
     return Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ identifier }, std::nullopt)->firstObject();
 }
 
-// The split screen as the drawer opens it, laid out with the grid chosen; the photo neither turned
-// nor zoomed by hand, so the render copies whole pixels (the bench says so when it does not).
+// The split screen as the drawer pushes it, laid out with the grid chosen and drawn once.
 std::shared_ptr<SplitViewController> openSplitScreen(const std::shared_ptr<UIKit::UIImage>& image,
     const std::shared_ptr<Photos::PHAsset>& asset, const ImageIO::PropertyDictionary& properties)
 {
@@ -96,120 +135,184 @@ std::shared_ptr<SplitViewController> openSplitScreen(const std::shared_ptr<UIKit
     screen->image = image;
     screen->asset = asset;
     screen->metadata = properties;
+    screen->view()->setFrame({ 0, 0, 390, 844 });
     screen->view()->layoutIfNeeded();
     screen->gridTypeSelected(KaselGridType::create(1, tiles, false));
     screen->view()->layoutIfNeeded();
+    if (!UIKit::ViewRenderer::render(*screen->view(), 2))
+        fail("the split screen cannot be drawn");
     return screen;
 }
 
-// Split's work, from the render to the recorded split; whether the render copied whole pixels.
-bool split(SplitViewController& screen)
+// From the pick to the recorded split; the seconds until the screen was drawn with its photo.
+double pickAndSplit(const std::shared_ptr<Photos::PHAsset>& asset)
 {
-    auto picture = screen.renderExportImage();
-    if (!picture)
-        fail("the render gives no picture");
-    bool copied = picture->cgImage()->sharesPixels(*screen.image->uprightImage());
-    screen.startExport(picture);
-    picture.reset();
-    if (!Foundation::RunLoop::main().runUntil([&] { return screen.exportedSplitImageLocalIdentifiers.has_value(); }, 600))
-        fail("the split does not finish");
-    if (screen.exportedSplitImageLocalIdentifiers->size() != tiles)
-        fail("not every tile was saved");
-    return copied;
-}
-
-void bound(const Foundation::Data& photo, const fs::path& folder)
-{
-    BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles,
-        [&](std::size_t index, const unsigned char* bytes, std::size_t size) {
-            BenchSupport::writeFile(folder / ("bound-" + std::to_string(index) + ".jpg"), bytes, size);
+    auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<SplitViewController> screen;
+    double shown = -1;
+    fetchMetadata(asset, {},
+        [&](std::optional<ImageIO::PropertyDictionary> properties, std::shared_ptr<CIImage>,
+            std::shared_ptr<UIKit::UIImage> image) {
+            Foundation::DispatchQueue::main().async([&, properties, image] {
+                if (!properties || !image)
+                    fail("the photo cannot be fetched");
+                screen = openSplitScreen(image, asset, *properties);
+                shown = BenchSupport::secondsSince(start);
+                auto picture = screen->renderExportImage();
+                if (!picture)
+                    fail("the render gives no picture");
+                screen->startExport(std::move(picture));
+            });
         });
+    if (!Foundation::RunLoop::main().runUntil(
+            [&] { return screen && screen->exportedSplitImageLocalIdentifiers.has_value(); }, 600))
+        fail("the split does not finish");
+    if (screen->exportedSplitImageLocalIdentifiers->size() != tiles)
+        fail("not every tile was saved");
+    return shown;
 }
 
-void printRun(const char* name, const Run& run)
+// The decoded pixels of every JPEG file in `folder` whose name starts with `prefix`, as texts, sorted:
+// two sets of outputs hold the same pictures when these are equal.
+std::vector<std::string> decodedPictures(const fs::path& folder, const std::string& prefix)
 {
-    std::printf("%-7s %9.3f %11.3f %9.0f\n", name, run.wall, run.processor, run.peakMB);
+    std::vector<std::string> pictures;
+    for (auto& entry : fs::recursive_directory_iterator(folder)) {
+        auto name = entry.path().filename().string();
+        auto extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (!entry.is_regular_file() || name.rfind(prefix, 0) != 0 || (extension != ".jpg" && extension != ".jpeg"))
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto handle = tjInitDecompress();
+        int width = 0, height = 0, subsampling = 0, colorspace = 0;
+        auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        std::string pixels;
+        if (tjDecompressHeader3(handle, data, bytes.size(), &width, &height, &subsampling, &colorspace) == 0) {
+            pixels.resize(static_cast<std::size_t>(width) * height * 3);
+            if (tjDecompress2(handle, data, bytes.size(), reinterpret_cast<unsigned char*>(pixels.data()), width,
+                    0, height, TJPF_RGB, 0)
+                != 0)
+                pixels.clear();
+        }
+        tjDestroy(handle);
+        pictures.push_back(std::to_string(width) + "x" + std::to_string(height) + ":" + pixels);
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+void printRun(const char* name, const Run& run, const Run& bound, const Run& plain)
+{
+    std::printf("%-7s %9.3f %11.3f %9.0f   %6.2f %6.2f %6.2f   %6.2f\n", name, run.wall, run.processor, run.peakMB,
+        run.wall / bound.wall, run.processor / bound.processor, run.peakMB / bound.peakMB, run.wall / plain.wall);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int rounds = 5;
-    double megapixels = 64;
+    int rounds = 3;
+    std::vector<double> sizes;
     for (int k = 1; k < argc; ++k) {
-        if (k + 1 == argc)
-            break;
-        if (std::string(argv[k]) == "--rounds")
+        if (std::string(argv[k]) == "--rounds" && k + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++k]));
-        else if (std::string(argv[k]) == "--megapixels")
-            megapixels = std::atof(argv[++k]);
+        else
+            sizes.push_back(std::atof(argv[k]));
     }
+    if (sizes.empty())
+        sizes = { 9, 24, 64, 128 };
     auto folder = fs::path(fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path())
         / ("kasels-split-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "home");
-    fs::create_directories(folder / "photos");
-    ::setenv("KASELS_HOME", (folder / "home").c_str(), 1);
-    ::setenv("KASELS_PHOTO_LIBRARY", (folder / "photos").c_str(), 1);
-    ::setenv("KASELS_RESOURCES", KASELS_SOURCE_DIR "/resources", 1);
-    ::setenv("KASELS_CLOUD_CONFIG", "/nonexistent/CloudServices.json", 1);
-
-    auto width = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 * 4)));
-    auto height = width / 4;
-    auto photo = BenchSupport::makePanoramaPhoto(width, height);
-    auto cacheFile = folder / "source.jpg";
-    BenchSupport::writeFile(cacheFile, photo.data(), photo.size());
-
-    Foundation::ConsoleCapture quiet;
-    openLibraryAndDatabase();
-    registerSplitScenes();
-    auto asset = addPhoto(photo);
-    auto image = UIKit::UIImage::create(photo);
-    auto properties = ImageIO::CGImageSource::createWithData(Foundation::Data(photo))->copyPropertiesAtIndex(0);
-    if (!asset || !image || !properties)
-        fail("the panorama cannot be read");
     auto kasel = Kasel::create();
     kasel->setTitle("The coast at dusk");
     kasel->setBody("From the lighthouse");
     kasel->setKeywords("coast,dusk,panorama");
+    std::printf("%u hardware threads; 1 x %d; %d rounds, medians, each run in a fresh process\n",
+        std::thread::hardware_concurrency(), tiles, rounds);
 
-    // Once each before measuring: the first split also makes the album.
-    split(*openSplitScreen(image, asset, *properties));
-    BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "writer-");
-    bound(photo, folder);
+    for (auto megapixels : sizes) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // 5:1 and a multiple of 40 pixels wide, so the crop takes every pixel and tiles fall on whole pixels.
+        auto width = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 * 5) / 40)) * 40;
+        auto height = width / 5;
+        auto photo = BenchSupport::makePanoramaPhoto(width, height);
+        auto cacheFile = folder / "source.jpg";
+        BenchSupport::writeFile(cacheFile, photo.data(), photo.size());
 
-    std::vector<Run> splits, writers, bounds, opens;
-    bool copied = true;
-    for (int round = 0; round < rounds; ++round) {
-        auto screen = openSplitScreen(image, asset, *properties);
-        std::function<void()> runs[] = {
-            [&] { splits.push_back(measure([&] { copied = split(*screen) && copied; })); },
-            [&] { writers.push_back(measure([&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "writer-"); })); },
-            [&] { bounds.push_back(measure([&] { bound(photo, folder); })); },
-            [&] { opens.push_back(measure([&] { UIKit::UIImage::create(photo); })); },
+        auto boundRun = [&](BenchSupport::BoundMemory memory, const std::string& prefix) {
+            return measureApart({}, [&] {
+                Report report;
+                report.run = BenchSupport::measure([&] {
+                    BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles, memory,
+                        [&](std::size_t index, const unsigned char* bytes, std::size_t size) {
+                            BenchSupport::writeFile(folder / (prefix + std::to_string(index) + ".jpg"), bytes, size);
+                        });
+                });
+                return report;
+            }).run;
         };
-        for (int k = 0; k < 4; ++k)
-            runs[(k + round) % 4]();
+        std::vector<Run> splits, writers, bounds, plains;
+        std::vector<double> shown;
+        bool identical = true;
+        for (int round = 0; round < rounds; ++round) {
+            auto sandbox = folder / ("round-" + std::to_string(round));
+            std::map<std::string, std::string> environment { { "KASELS_HOME", sandbox / "home" },
+                { "KASELS_PHOTO_LIBRARY", sandbox / "photos" },
+                { "KASELS_RESOURCES", KASELS_SOURCE_DIR "/resources" },
+                { "KASELS_CLOUD_CONFIG", "/nonexistent/CloudServices.json" } };
+            std::function<void()> runs[] = {
+                [&] {
+                    auto report = measureApart(environment, [&] {
+                        Foundation::ConsoleCapture quiet;
+                        auto asset = prepareLibrary(photo);
+                        Report report;
+                        report.run = BenchSupport::measure([&] { report.shownSeconds = pickAndSplit(asset); });
+                        return report;
+                    });
+                    splits.push_back(report.run);
+                    shown.push_back(report.shownSeconds);
+                },
+                [&] {
+                    writers.push_back(measureApart({}, [&] {
+                        Foundation::ConsoleCapture quiet;
+                        Report report;
+                        report.run = BenchSupport::measure([&] {
+                            BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, sandbox, "writer-");
+                        });
+                        return report;
+                    }).run);
+                },
+                [&] { bounds.push_back(boundRun(BenchSupport::BoundMemory::hugePages, "bound-")); },
+                [&] { plains.push_back(boundRun(BenchSupport::BoundMemory::plain, "plain-")); },
+            };
+            fs::create_directories(sandbox / "photos");
+            for (int k = 0; k < 4; ++k)
+                runs[(k + round) % 4]();
+            if (round == 0)
+                identical = decodedPictures(sandbox / "photos" / "Kasels", "") == decodedPictures(folder, "bound-");
+            fs::remove_all(sandbox);
+        }
+        auto split = BenchSupport::medianRun(splits), writer = BenchSupport::medianRun(writers);
+        auto bound = BenchSupport::medianRun(bounds), plain = BenchSupport::medianRun(plains);
+        std::sort(shown.begin(), shown.end());
+        std::printf("\n%d x %d (%.1f MP); pixels of the split and the bound %s\n", width, height,
+            width * double(height) / 1e6, identical ? "identical" : "DIFFERENT");
+        std::printf("%-7s %9s %11s %9s   %6s %6s %6s   %6s\n", "path", "wall s", "proc s", "peak MB", "/bound",
+            "proc", "peak", "/plain");
+        printRun("split", split, bound, plain);
+        printRun("writer", writer, bound, plain);
+        printRun("bound", bound, bound, plain);
+        printRun("plain", plain, bound, plain);
+        double added = (split.wall - writer.wall) / bound.wall;
+        std::printf("the split screen drawn with its photo %.3f s after the pick\n", shown[shown.size() / 2]);
+        std::printf("the split adds %.3f of the bound's wall time to the writer path, both with the decode "
+                    "(budget 0.100): %s\n",
+            added, added <= 0.1 ? "within" : "OVER");
+        std::fflush(stdout);
     }
-    auto splitRun = medianRun(splits), writerRun = medianRun(writers), boundRun = medianRun(bounds);
-    auto openRun = medianRun(opens);
-    std::printf("%u hardware threads; %d x %d (%.1f MP), 1 x %d; %d rounds, medians; render %s\n\n",
-        std::thread::hardware_concurrency(), width, height, width * double(height) / 1e6, tiles, rounds,
-        copied ? "copied whole pixels" : "resampled");
-    std::printf("%-7s %9s %11s %9s\n", "path", "wall s", "processor s", "peak MB");
-    printRun("split", splitRun);
-    printRun("writer", writerRun);
-    printRun("bound", boundRun);
-    printRun("decode", openRun);
-    double added = (splitRun.wall - writerRun.wall) / boundRun.wall;
-    std::printf("\nsplit / bound: wall %.2f, processor %.2f, peak memory %.2f\n", splitRun.wall / boundRun.wall,
-        splitRun.processor / boundRun.processor, splitRun.peakMB / boundRun.peakMB);
-    std::printf("writer / bound: wall %.2f, processor %.2f, peak memory %.2f\n", writerRun.wall / boundRun.wall,
-        writerRun.processor / boundRun.processor, writerRun.peakMB / boundRun.peakMB);
-    std::printf("the split with the decode the screen did on opening: wall %.3f s, %.2f of the bound\n",
-        splitRun.wall + openRun.wall, (splitRun.wall + openRun.wall) / boundRun.wall);
-    std::printf("the split adds %.3f of the bound's wall time to the writer path (budget 0.100): %s\n", added,
-        added <= 0.1 ? "within" : "OVER");
     fs::remove_all(folder);
     return 0;
 }

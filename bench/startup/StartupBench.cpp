@@ -164,24 +164,6 @@ void indexLibrary(const fs::path& home, const fs::path& library)
         [] { return Photos::PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(600) ? 0 : 1; });
 }
 
-// Drops the clean pages of every file under `folder` from the page cache (posix_fadvise per file,
-// after the dirty ones are written), so the next start reads them from the disk as after a reboot.
-// Only these files: the rest of the machine keeps its cache.
-void evictFromPageCache(const fs::path& folder)
-{
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it); it.increment(error)) {
-        if (!it->is_regular_file(error))
-            continue;
-        int descriptor = open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        fdatasync(descriptor);
-        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-        close(descriptor);
-    }
-}
-
 void copyFolder(const fs::path& from, const fs::path& to)
 {
     fs::remove_all(to);
@@ -392,8 +374,8 @@ int main(int argc, char** argv)
             { fmt::format("{} photos, index warm", size), application(warm, library), {}, &header });
         cases.push_back({ fmt::format("{} photos, index evicted", size), application(warm, library),
             [=] {
-                evictFromPageCache(warm / "Library" / "Photos");
-                evictFromPageCache(library);
+                BenchSupport::evictFromPageCache(warm / "Library" / "Photos");
+                BenchSupport::evictFromPageCache(library);
             },
             &header });
         cases.push_back({ fmt::format("{} photos, index cold", size), application(cold, library),

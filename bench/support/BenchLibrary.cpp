@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,22 @@ bool grantPhotoAccess(double seconds)
         PHAccessLevel::readWrite, [&](PHAuthorizationStatus) { answered = true; });
     return Foundation::RunLoop::main().runUntil([&] { return answered.load(); }, seconds)
         && PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(seconds);
+}
+
+void evictFromPageCache(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it); it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        int descriptor = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        ::fdatasync(descriptor);
+        ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(descriptor);
+    }
 }
 
 int inChildProcess(const std::map<std::string, std::string>& environment, const std::function<int()>& work)

@@ -17,6 +17,11 @@ std::filesystem::path generatedLibrariesCache();
 // the library has opened with it; false when that takes longer than `seconds`.
 bool grantPhotoAccess(double seconds);
 
+// Drops the clean pages of every file under `folder` from the page cache (posix_fadvise on each file,
+// after its dirty pages are written), so the next read comes from the disk as after a restart; the
+// rest of the machine keeps its cache.
+void evictFromPageCache(const std::filesystem::path& folder);
+
 // Runs `work` in a forked child with `environment` set; the child's exit status (1 when it died).
 int inChildProcess(const std::map<std::string, std::string>& environment, const std::function<int()>& work);
 

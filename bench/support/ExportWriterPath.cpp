@@ -24,7 +24,11 @@ void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const st
         std::exit(1);
     }
     auto source = std::make_shared<const Foundation::Data>(std::move(*bytes));
-    auto picture = ImageIO::CGImageSource::createWithData(source)->createImageAtIndexIncrementally(0);
+    // As the split screen gets its photo: a copy for the screen decoded now, the full pixels in the
+    // background, which the encoders follow band by band.
+    auto photo = UIKit::UIImage::createDecodingInBackground(*ImageIO::CGImageSource::createWithData(source));
+    auto picture = photo ? photo->uprightImage() : nullptr;
+    photo.reset();
     if (!picture) {
         std::fprintf(stderr, "the source cannot be decoded\n");
         std::exit(1);

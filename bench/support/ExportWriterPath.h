@@ -1,7 +1,8 @@
 #pragma once
 
 // The export writer's path alone, as the split's pipeline runs it: the source file read from the
-// image file cache, decoded band by band, sliced into a 1 by n grid without copying, every image
+// image file cache, decoded as the split screen decodes its photo (a copy the size of the screen at
+// once, the full pixels band by band), sliced into a 1 by n grid without copying, every image
 // written by the export image writer with the source's metadata edited for the split (its
 // completion on the main queue), and each file written in date order as the album saver would.
 #include "core/Records/Kasel.h"

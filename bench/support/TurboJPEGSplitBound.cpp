@@ -1,5 +1,7 @@
 #include "bench/support/TurboJPEGSplitBound.h"
 
+#include "platform/foundation/LargeMemory.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,6 +10,8 @@
 #include <turbojpeg.h>
 
 namespace BenchSupport {
+
+namespace LargeMemory = Foundation::LargeMemory;
 
 std::vector<std::pair<int, int>> tileColumns(int width, int count)
 {
@@ -20,16 +24,18 @@ std::vector<std::pair<int, int>> tileColumns(int width, int count)
     return columns;
 }
 
-double encodeSplitWithTurboJPEG(const unsigned char* photo, std::size_t size, int tiles,
+double encodeSplitWithTurboJPEG(const unsigned char* photo, std::size_t size, int tiles, BoundMemory memory,
     const std::function<void(std::size_t index, const unsigned char* bytes, std::size_t size)>& finished)
 {
+    bool huge = memory == BoundMemory::hugePages;
     auto start = std::chrono::steady_clock::now();
     auto decompressor = tjInitDecompress();
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     tjDecompressHeader3(decompressor, photo, static_cast<unsigned long>(size), &width, &height, &subsampling,
         &colorspace);
     auto pitch = static_cast<std::size_t>(width) * 4;
-    auto* pixels = static_cast<unsigned char*>(std::malloc(pitch * height));
+    auto bitmapSize = pitch * static_cast<std::size_t>(height);
+    auto* pixels = static_cast<unsigned char*>(huge ? LargeMemory::allocate(bitmapSize) : std::malloc(bitmapSize));
     tjDecompress2(decompressor, photo, static_cast<unsigned long>(size), pixels, width, static_cast<int>(pitch),
         height, TJPF_BGRA, 0);
     tjDestroy(decompressor);
@@ -43,17 +49,30 @@ double encodeSplitWithTurboJPEG(const unsigned char* photo, std::size_t size, in
         threads.emplace_back([&, k] {
             auto compressor = tjInitCompress();
             unsigned char* buffer = nullptr;
-            unsigned long encodedSize = 0;
+            unsigned long capacity = 0;
+            int flags = 0;
+            if (huge) {
+                capacity = tjBufSize(parts[k].second, height, TJSAMP_444);
+                buffer = static_cast<unsigned char*>(LargeMemory::allocate(capacity));
+                flags = TJFLAG_NOREALLOC;
+            }
+            unsigned long encodedSize = capacity;
             tjCompress2(compressor, pixels + static_cast<std::size_t>(parts[k].first) * 4, parts[k].second,
-                static_cast<int>(pitch), height, TJPF_BGRA, &buffer, &encodedSize, TJSAMP_444, 100, 0);
+                static_cast<int>(pitch), height, TJPF_BGRA, &buffer, &encodedSize, TJSAMP_444, 100, flags);
             finished(k, buffer, encodedSize);
-            tjFree(buffer);
+            if (huge)
+                LargeMemory::release(buffer, capacity);
+            else
+                tjFree(buffer);
             tjDestroy(compressor);
         });
     }
     for (auto& thread : threads)
         thread.join();
-    std::free(pixels);
+    if (huge)
+        LargeMemory::release(pixels, bitmapSize);
+    else
+        std::free(pixels);
     return decode;
 }
 
