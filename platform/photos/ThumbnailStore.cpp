@@ -139,10 +139,6 @@ void ThumbnailStore::keepCopy(const std::string& identifier, const FileStamp& st
     Foundation::ThreadPool::shared().submit(
         [this, identifier, stamp, source = std::move(source), shown = std::move(shown)] {
             auto lock = lockPhoto(identifier);
-            auto expected = header(identifier, stamp);
-            if (auto kept = Foundation::FileManager::defaultManager().contents(entryFile(identifier));
-                kept && kept->size() > expected.size() && std::equal(expected.begin(), expected.end(), kept->begin()))
-                return;
             auto longer = std::max(shown->width(), shown->height());
             auto shorter = std::min(shown->width(), shown->height());
             auto longSide = static_cast<std::size_t>(
@@ -165,7 +161,7 @@ void ThumbnailStore::keepCopy(const std::string& identifier, const FileStamp& st
                 return;
             Foundation::FileManager::defaultManager().createDirectory(m_folder);
             // One lost to a crash reads as no copy.
-            auto entry = std::move(expected);
+            auto entry = header(identifier, stamp);
             auto jpeg = destination->takeData();
             entry.insert(entry.end(), jpeg.begin(), jpeg.end());
             Foundation::FileManager::defaultManager().writeAtomically(

@@ -188,7 +188,9 @@ TEST_F(HomeListTest, ARowShowsItsPictureAtTheRowsSize)
     auto image = first->kaselImageView->image();
     auto scale = UIKit::UIScreen::main()->scale();
     auto width = (home->kaselsTableView->frame().width() - 40) * scale;
-    EXPECT_NEAR(image->size().width * image->scale(), width, 2);
+    // As the decoder makes it at the smallest reduced scale that covers the row: never the whole photo.
+    EXPECT_GE(image->size().width * image->scale(), width - 2);
+    EXPECT_LT(image->size().width * image->scale(), 2 * width);
     EXPECT_EQ(first->titleLabel->text(), "Wide");
 }
 
