@@ -17,7 +17,8 @@
 // The photo is 5:1, so the square 1 by 5 crop takes all of it and the outputs of the split and the
 // bound are the same pixels, which the first round checks.
 //
-// Every run is made in a fresh child process, set up (library, database, album) before its clock
+// Every run is made in a fresh child process, set up (library, database, album, and a split screen
+// drawn once on a small photo, as the running application has drawn its screens) before its clock
 // starts; rounds rotate the order of the runs; medians are printed: wall time, processor time of all
 // threads and peak memory above what the process held before the run. Also printed: the time from the
 // pick to the split screen drawn with its photo. Everything lives in a folder in memory (/dev/shm
@@ -35,6 +36,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/imageio/CGImageSource.h"
 #include "platform/objectstore/Configuration.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetChangeRequest.h"
@@ -268,6 +270,10 @@ int main(int argc, char** argv)
                     auto report = measureApart(environment, [&] {
                         Foundation::ConsoleCapture quiet;
                         auto asset = prepareLibrary(photo);
+                        // As in the running application, where screens have been drawn before the
+                        // pick: fonts, images and the split screen's code are loaded.
+                        openSplitScreen(UIKit::UIImage::create(BenchSupport::makePanoramaPhoto(500, 100)), asset,
+                            *ImageIO::CGImageSource::createWithData(Foundation::Data(photo))->copyPropertiesAtIndex(0));
                         Report report;
                         report.run = BenchSupport::measure([&] { report.shownSeconds = pickAndSplit(asset); });
                         return report;
