@@ -1,8 +1,6 @@
 #include "split/crop/PhotoPreviewImageView.h"
 
 #include "platform/coregraphics/CGContext.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/ThreadPool.h"
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
@@ -119,26 +117,11 @@ void PhotoPreviewImageView::makeFinerPreviews()
     auto stored = source ? source->cgImage() : nullptr;
     if (!stored)
         return;
-    int orientation = UIImage::exifOrientation(source->imageOrientation());
-    std::weak_ptr<PhotoPreviewImageView> weakSelf = std::static_pointer_cast<PhotoPreviewImageView>(sharedView());
-    std::weak_ptr<UIImage> previewed = source;
-    Foundation::DispatchQueue::global(Foundation::QualityOfService::utility).async([weakSelf, previewed, stored, orientation] {
-        bool decoded = false;
-        {
-            Foundation::ThreadPool::BlockingScope waiting;
-            decoded = stored->waitForRows(stored->height());
-        }
-        if (!decoded || previewed.expired())
-            return;
-        auto levels = previewLevels(stored, orientation);
-        Foundation::DispatchQueue::main().async([weakSelf, previewed, levels = std::move(levels)]() mutable {
-            auto self = weakSelf.lock();
-            if (!self || levels.empty() || self->m_previewedImage.lock() != previewed.lock())
-                return;
-            self->m_previews = std::move(levels);
-            self->setNeedsDisplay();
-        });
-    });
+    // Made here, in the draw that first needs them, so the screen shows the same at the same state
+    // whatever the timing of the background decode (which this waits for when it is not done yet).
+    auto levels = previewLevels(stored, UIImage::exifOrientation(source->imageOrientation()));
+    if (!levels.empty())
+        m_previews = std::move(levels);
 }
 
 void PhotoPreviewImageView::draw(CGRect)
@@ -154,10 +137,11 @@ void PhotoPreviewImageView::draw(CGRect)
     double neededWidth = rect.width() * pixelsPerPoint;
     double neededHeight = rect.height() * pixelsPerPoint;
     // The smallest copy that still gives every pixel drawn a pixel of its own.
-    auto chosen = levels.front();
     if (m_finerPreviewsPending
-        && (double(chosen->cgImage()->width()) < neededWidth || double(chosen->cgImage()->height()) < neededHeight))
+        && (double(levels.front()->cgImage()->width()) < neededWidth
+            || double(levels.front()->cgImage()->height()) < neededHeight))
         makeFinerPreviews();
+    auto chosen = levels.front();
     for (const auto& level : levels) {
         auto bitmap = level->cgImage();
         if (double(bitmap->width()) < neededWidth || double(bitmap->height()) < neededHeight)

@@ -3,9 +3,9 @@
 // An image view for very large photos. It draws from reduced copies of its image (steps of √2
 // down from a cap), made once per image on first draw, choosing the smallest copy that still has a
 // pixel for every pixel on screen; the full bitmap is never drawn, which also lets it show
-// pictures wider than the drawing library can address. A photo whose full pixels are still being
-// decoded shows from its screen copy until they are ready. Only the part of the photo shown
-// undimmed gets the finer filter.
+// pictures wider than the drawing library can address. A photo with a screen copy (its full pixels
+// still being decoded) shows from that copy until zooming in asks for more. Only the part of the
+// photo shown undimmed gets the finer filter.
 #include "platform/uikit/UIImageView.h"
 
 #include <memory>
@@ -34,7 +34,7 @@ protected:
 
 private:
     void makePreviews();
-    // From the full pixels once they are decoded, off the main thread; shown when ready.
+    // From the full pixels, waiting for their decode when it is not done yet.
     void makeFinerPreviews();
 
     std::weak_ptr<UIKit::UIImage> m_previewedImage;
