@@ -117,11 +117,14 @@ void PhotoPreviewImageView::makeFinerPreviews()
     auto stored = source ? source->cgImage() : nullptr;
     if (!stored)
         return;
-    // Made here, in the draw that first needs them, so the screen shows the same at the same state
-    // whatever the timing of the background decode (which this waits for when it is not done yet).
+    // Made here, in the draw that first needs them, waiting for the background decode when it is not
+    // done yet. Only the copies larger than the screen copy's are added: a size the screen copy's
+    // levels serve is drawn from them whatever was drawn before, so the screen shows the same at the
+    // same state.
+    auto largest = m_previews.empty() ? 0 : m_previews.front()->cgImage()->width();
     auto levels = previewLevels(stored, UIImage::exifOrientation(source->imageOrientation()));
-    if (!levels.empty())
-        m_previews = std::move(levels);
+    std::erase_if(levels, [&](const auto& level) { return level->cgImage()->width() <= largest; });
+    m_previews.insert(m_previews.begin(), levels.begin(), levels.end());
 }
 
 void PhotoPreviewImageView::draw(CGRect)
