@@ -2,9 +2,9 @@
 
 namespace Kasels {
 
-const std::set<Dates::CalendarComponent>& Constants::allCalendarComponents()
+const std::set<Calendrical::CalendarComponent>& Constants::allCalendarComponents()
 {
-    using C = Dates::CalendarComponent;
+    using C = Calendrical::CalendarComponent;
     static const std::set<C> components { C::year, C::quarter, C::month, C::weekOfYear, C::weekOfMonth,
         C::day, C::hour, C::minute, C::second, C::era, C::weekday, C::weekdayOrdinal };
     return components;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The fixed values of the date utilities, and the anchor by which they find their resources.
-#include "platform/dates/CalendarComponent.h"
+#include "platform/calendar/CalendarComponent.h"
 #include "platform/foundation/Bundle.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ public:
 
     // era, year, quarter, month, weekOfYear, weekOfMonth, day, hour, minute, second, weekday,
     // weekdayOrdinal; built once and shared.
-    static const std::set<Dates::CalendarComponent>& allCalendarComponents();
+    static const std::set<Calendrical::CalendarComponent>& allCalendarComponents();
 
     // The bundle these utilities ship in: the application's own.
     static std::shared_ptr<Foundation::Bundle> bundle();

@@ -5,9 +5,9 @@
 
 namespace Kasels {
 
-using Dates::Calendar;
+using Calendrical::Calendar;
 using Foundation::Date;
-using C = Dates::CalendarComponent;
+using C = Calendrical::CalendarComponent;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // calendar, hours to seconds by passing time. Counts "from" are signed (positive when the date lies
 // after the other); "before", "after", "ago" and "until" are never negative.
 #include "dates/TimeChunk.h"
-#include "platform/dates/Calendar.h"
+#include "platform/calendar/Calendar.h"
 #include "platform/foundation/Date.h"
 
 #include <cstdint>
@@ -23,13 +23,13 @@ Foundation::Date earlierOf(const Foundation::Date&, const Foundation::Date& othe
 Foundation::Date laterOf(const Foundation::Date&, const Foundation::Date& other);
 
 std::int64_t yearsFrom(const Foundation::Date&, const Foundation::Date& other,
-    const std::optional<Dates::Calendar>& = std::nullopt);
+    const std::optional<Calendrical::Calendar>& = std::nullopt);
 std::int64_t monthsFrom(const Foundation::Date&, const Foundation::Date& other,
-    const std::optional<Dates::Calendar>& = std::nullopt);
+    const std::optional<Calendrical::Calendar>& = std::nullopt);
 std::int64_t weeksFrom(const Foundation::Date&, const Foundation::Date& other,
-    const std::optional<Dates::Calendar>& = std::nullopt);
+    const std::optional<Calendrical::Calendar>& = std::nullopt);
 std::int64_t daysFrom(const Foundation::Date&, const Foundation::Date& other,
-    const std::optional<Dates::Calendar>& = std::nullopt);
+    const std::optional<Calendrical::Calendar>& = std::nullopt);
 std::int64_t hoursFrom(const Foundation::Date&, const Foundation::Date& other);
 std::int64_t minutesFrom(const Foundation::Date&, const Foundation::Date& other);
 std::int64_t secondsFrom(const Foundation::Date&, const Foundation::Date& other);

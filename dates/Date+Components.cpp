@@ -1,14 +1,14 @@
 #include "dates/Date+Components.h"
 
 #include "dates/SaturatingArithmetic.h"
-#include "platform/dates/Calendar.h"
+#include "platform/calendar/Calendar.h"
 #include "platform/foundation/Console.h"
 
 namespace Kasels {
 
-using Dates::Calendar;
+using Calendrical::Calendar;
 using Foundation::Date;
-using C = Dates::CalendarComponent;
+using C = Calendrical::CalendarComponent;
 
 namespace {
 
@@ -224,23 +224,23 @@ bool isWeekendDay(const Date& date)
     return number == 7 || number == 1;
 }
 
-std::string formattedText(const Date& date, Dates::DateFormatter::Style dateStyle,
-    const std::optional<Dates::TimeZone>& zone, const std::optional<Dates::Locale>& locale)
+std::string formattedText(const Date& date, Calendrical::DateFormatter::Style dateStyle,
+    const std::optional<Calendrical::TimeZone>& zone, const std::optional<Calendrical::Locale>& locale)
 {
-    Dates::DateFormatter formatter;
+    Calendrical::DateFormatter formatter;
     formatter.setDateStyle(dateStyle);
-    formatter.setTimeZone(zone.value_or(Dates::TimeZone::current()));
-    formatter.setLocale(locale.value_or(Dates::Locale::current()));
+    formatter.setTimeZone(zone.value_or(Calendrical::TimeZone::current()));
+    formatter.setLocale(locale.value_or(Calendrical::Locale::current()));
     return formatter.string(date);
 }
 
 std::string formattedText(const Date& date, const std::string& format,
-    const std::optional<Dates::TimeZone>& zone, const std::optional<Dates::Locale>& locale)
+    const std::optional<Calendrical::TimeZone>& zone, const std::optional<Calendrical::Locale>& locale)
 {
-    Dates::DateFormatter formatter;
+    Calendrical::DateFormatter formatter;
     formatter.setDateFormat(format);
-    formatter.setTimeZone(zone.value_or(Dates::TimeZone::current()));
-    formatter.setLocale(locale.value_or(Dates::Locale::current()));
+    formatter.setTimeZone(zone.value_or(Calendrical::TimeZone::current()));
+    formatter.setLocale(locale.value_or(Calendrical::Locale::current()));
     return formatter.string(date);
 }
 
@@ -253,11 +253,11 @@ Date makeDate(std::int64_t year, std::int64_t month, std::int64_t day, std::int6
 }
 
 Date makeDate(
-    const std::string& string, const std::string& format, const std::optional<Dates::TimeZone>& zone)
+    const std::string& string, const std::string& format, const std::optional<Calendrical::TimeZone>& zone)
 {
-    Dates::DateFormatter formatter;
+    Calendrical::DateFormatter formatter;
     formatter.setDateFormat(format);
-    formatter.setTimeZone(zone.value_or(Dates::TimeZone::current()));
+    formatter.setTimeZone(zone.value_or(Calendrical::TimeZone::current()));
     return formatter.date(string).value_or(Date::now());
 }
 

@@ -2,10 +2,10 @@
 
 // Calendar fields of a date in the user's calendar and zone, setting them, day tests, unit counts,
 // formatting and making dates.
-#include "platform/dates/CalendarComponent.h"
-#include "platform/dates/DateFormatter.h"
-#include "platform/dates/Locale.h"
-#include "platform/dates/TimeZone.h"
+#include "platform/calendar/CalendarComponent.h"
+#include "platform/calendar/DateFormatter.h"
+#include "platform/calendar/Locale.h"
+#include "platform/calendar/TimeZone.h"
 #include "platform/foundation/Date.h"
 
 #include <cstdint>
@@ -40,12 +40,12 @@ void setHour(Foundation::Date&, std::int64_t);
 void setMinute(Foundation::Date&, std::int64_t);
 void setSecond(Foundation::Date&, std::int64_t);
 
-std::int64_t component(const Foundation::Date&, Dates::CalendarComponent);
+std::int64_t component(const Foundation::Date&, Calendrical::CalendarComponent);
 std::optional<std::int64_t> ordinality(
-    const Foundation::Date&, Dates::CalendarComponent of, Dates::CalendarComponent in);
+    const Foundation::Date&, Calendrical::CalendarComponent of, Calendrical::CalendarComponent in);
 // How many of the smaller unit the date's larger unit holds; only units from era down to second.
 std::optional<std::int64_t> unitCount(
-    const Foundation::Date&, Dates::CalendarComponent of, Dates::CalendarComponent in);
+    const Foundation::Date&, Calendrical::CalendarComponent of, Calendrical::CalendarComponent in);
 std::int64_t calendarDaysInMonth(const Foundation::Date&);
 bool isLeapYear(const Foundation::Date&);
 bool isInToday(const Foundation::Date&);
@@ -54,16 +54,16 @@ bool isInYesterday(const Foundation::Date&);
 bool isWeekendDay(const Foundation::Date&);
 
 // A missing zone or locale is the user's. A date style gives the date alone, no time.
-std::string formattedText(const Foundation::Date&, Dates::DateFormatter::Style dateStyle,
-    const std::optional<Dates::TimeZone>& = std::nullopt, const std::optional<Dates::Locale>& = std::nullopt);
+std::string formattedText(const Foundation::Date&, Calendrical::DateFormatter::Style dateStyle,
+    const std::optional<Calendrical::TimeZone>& = std::nullopt, const std::optional<Calendrical::Locale>& = std::nullopt);
 std::string formattedText(const Foundation::Date&, const std::string& format,
-    const std::optional<Dates::TimeZone>& = std::nullopt, const std::optional<Dates::Locale>& = std::nullopt);
+    const std::optional<Calendrical::TimeZone>& = std::nullopt, const std::optional<Calendrical::Locale>& = std::nullopt);
 
 // The current date and time when the fields make no date.
 Foundation::Date makeDate(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour = 0,
     std::int64_t minute = 0, std::int64_t second = 0);
 // Parses in the user's locale; the current date and time when the text does not match the pattern.
 Foundation::Date makeDate(const std::string& string, const std::string& format,
-    const std::optional<Dates::TimeZone>& = std::nullopt);
+    const std::optional<Calendrical::TimeZone>& = std::nullopt);
 
 } // namespace Kasels

@@ -2,7 +2,7 @@
 
 #include "dates/Date+Components.h"
 #include "dates/SaturatingArithmetic.h"
-#include "platform/dates/Calendar.h"
+#include "platform/calendar/Calendar.h"
 #include "platform/foundation/Console.h"
 
 namespace Kasels {
@@ -14,7 +14,7 @@ namespace {
 Date adding(const Date& date, std::int64_t years, std::int64_t months, std::int64_t days, std::int64_t hours,
     std::int64_t minutes, std::int64_t seconds)
 {
-    auto result = Dates::Calendar::autoupdatingCurrent().dateByAdding(
+    auto result = Calendrical::Calendar::autoupdatingCurrent().dateByAdding(
         { .year = years, .month = months, .day = days, .hour = hours, .minute = minutes, .second = seconds },
         date);
     if (!result)
@@ -24,7 +24,7 @@ Date adding(const Date& date, std::int64_t years, std::int64_t months, std::int6
 
 bool sameWallClock(const Date& one, const Date& other)
 {
-    using C = Dates::CalendarComponent;
+    using C = Calendrical::CalendarComponent;
     for (auto unit : { C::year, C::month, C::day, C::hour, C::minute, C::second }) {
         if (component(one, unit) != component(other, unit))
             return false;
@@ -38,7 +38,7 @@ bool sameWallClock(const Date& one, const Date& other)
 // before it, so that a unit's start and end always enclose the date they were taken from.
 Date inOccurrenceOf(const Date& rebuilt, const Date& date, bool isStart)
 {
-    auto zone = Dates::Calendar::autoupdatingCurrent().timeZone();
+    auto zone = Calendrical::Calendar::autoupdatingCurrent().timeZone();
     auto change = zone.secondsFromGMT(rebuilt) - zone.secondsFromGMT(date);
     if (change <= 0)
         return rebuilt;
@@ -160,7 +160,7 @@ Date startOfUnit(const Date& date, Component unit)
     // On a day whose midnight does not exist, hour 0 turns into the first hour after the gap, and a
     // later setter would carry that hour to another day; a day begins at its first instant.
     if (unit == Component::year || unit == Component::month || unit == Component::day)
-        start = Dates::Calendar::autoupdatingCurrent().startOfDay(start);
+        start = Calendrical::Calendar::autoupdatingCurrent().startOfDay(start);
     return inOccurrenceOf(start, date, true);
 }
 

@@ -4,7 +4,7 @@
 #include "dates/Date+Components.h"
 #include "dates/Date+Manipulations.h"
 #include "dates/Int+TimeChunk.h"
-#include "platform/dates/Calendar.h"
+#include "platform/calendar/Calendar.h"
 #include "platform/foundation/StringFormat.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@
 namespace Kasels {
 
 using Foundation::Date;
-using C = Dates::CalendarComponent;
+using C = Calendrical::CalendarComponent;
 
 namespace {
 
@@ -34,7 +34,7 @@ Difference differenceBetween(const Date& date, const Date& reference)
     bool dateIsEarlier = date.timeIntervalSince1970() <= reference.timeIntervalSince1970();
     auto earlier = dateIsEarlier ? date : reference;
     auto later = dateIsEarlier ? reference : date;
-    auto components = Dates::Calendar::current().dateComponents(
+    auto components = Calendrical::Calendar::current().dateComponents(
         { C::year, C::month, C::weekOfYear, C::day, C::hour, C::minute, C::second }, earlier, later);
     Difference difference;
     difference.years = components.year.value_or(0);

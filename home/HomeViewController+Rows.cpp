@@ -6,7 +6,7 @@
 #include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/Controllers/UIFeedbackGenerator.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
-#include "split/View Controllers/EditViewController/EditViewController.h"
+#include "split/screens/EditViewController/EditViewController.h"
 
 namespace Kasels {
 

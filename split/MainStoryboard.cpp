@@ -1,8 +1,8 @@
 #include "split/MainStoryboard.h"
 
 #include "platform/uikit/Controllers/UIStoryboard.h"
-#include "split/View Controllers/EditViewController/EditViewControllerScene.h"
-#include "split/View Controllers/SplitViewController/SplitViewControllerScene.h"
+#include "split/screens/EditViewController/EditViewControllerScene.h"
+#include "split/screens/SplitViewController/SplitViewControllerScene.h"
 #include "split/edit/EditPanelScenes.h"
 
 namespace Kasels {

@@ -45,7 +45,7 @@
 #include "platform/uikit/ViewRenderer.h"
 #include "split/Export/SplitAlbumSaver.h"
 #include "split/MainStoryboard.h"
-#include "split/View Controllers/SplitViewController/SplitViewController.h"
+#include "split/screens/SplitViewController/SplitViewController.h"
 
 #include <algorithm>
 #include <atomic>

@@ -11,7 +11,7 @@
 #include "platform/uikit/Controllers/UIFeedbackGenerator.h"
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
-#include "split/View Controllers/SplitViewController/SplitViewController.h"
+#include "split/screens/SplitViewController/SplitViewController.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "dates/Date+Comparators.h"
 #include "dates/Int+TimeChunk.h"
 
-#include "tests/platform/dates/DatesTestSupport.h"
+#include "tests/platform/calendar/CalendarTestSupport.h"
 
 using namespace Kasels;
-using namespace DatesTest;
+using namespace CalendarTest;
 using Foundation::Date;
 
 namespace {
@@ -45,7 +45,7 @@ TEST_F(DateComparatorsTest, CountsTakeTheGivenCalendar)
     // Noon to noon across the night the clocks go forward in Berlin: a day there, 23 hours in UTC.
     auto from = at(1, 2024, 3, 30, 12);
     auto to = at(2, 2024, 3, 31, 12);
-    auto berlin = Dates::Calendar(*Dates::TimeZone::named("Europe/Berlin"), Dates::Locale("en_US"));
+    auto berlin = Calendrical::Calendar(*Calendrical::TimeZone::named("Europe/Berlin"), Calendrical::Locale("en_US"));
     EXPECT_EQ(daysFrom(to, from), 0);
     EXPECT_EQ(daysFrom(to, from, berlin), 1);
     EXPECT_EQ(daysFrom(from, to, berlin), -1);

@@ -2,12 +2,12 @@
 #include <limits>
 #include "platform/foundation/Console.h"
 
-#include "tests/platform/dates/DatesTestSupport.h"
+#include "tests/platform/calendar/CalendarTestSupport.h"
 
 using namespace Kasels;
-using namespace DatesTest;
-using C = Dates::CalendarComponent;
-using Style = Dates::DateFormatter::Style;
+using namespace CalendarTest;
+using C = Calendrical::CalendarComponent;
+using Style = Calendrical::DateFormatter::Style;
 using Foundation::Date;
 
 namespace {
@@ -124,14 +124,14 @@ TEST_F(DateComponentsTest, FormattingWithStylesAndPatterns)
     useLocale("en_US");
     auto date = utc(2024, 3, 18, 2, 5);
     EXPECT_EQ(formattedText(date, Style::mediumStyle), "Mar 17, 2024");
-    EXPECT_EQ(formattedText(date, Style::longStyle, Dates::TimeZone::utc()), "March 18, 2024");
+    EXPECT_EQ(formattedText(date, Style::longStyle, Calendrical::TimeZone::utc()), "March 18, 2024");
     EXPECT_EQ(
-        formattedText(date, Style::shortStyle, Dates::TimeZone::utc(), Dates::Locale("en_GB")), "18/03/2024");
-    EXPECT_EQ(formattedText(date, Style::shortStyle, std::nullopt, Dates::Locale("en_GB")), "17/03/2024");
+        formattedText(date, Style::shortStyle, Calendrical::TimeZone::utc(), Calendrical::Locale("en_GB")), "18/03/2024");
+    EXPECT_EQ(formattedText(date, Style::shortStyle, std::nullopt, Calendrical::Locale("en_GB")), "17/03/2024");
     EXPECT_EQ(formattedText(date, Style::none), "");
     EXPECT_EQ(formattedText(date, "yyyy-MM-dd HH:mm"), "2024-03-17 22:05");
-    EXPECT_EQ(formattedText(date, "HH:mm", Dates::TimeZone::named("Europe/Berlin")), "03:05");
-    EXPECT_EQ(formattedText(date, "EEEE d MMMM", Dates::TimeZone::utc(), Dates::Locale("ru_RU")),
+    EXPECT_EQ(formattedText(date, "HH:mm", Calendrical::TimeZone::named("Europe/Berlin")), "03:05");
+    EXPECT_EQ(formattedText(date, "EEEE d MMMM", Calendrical::TimeZone::utc(), Calendrical::Locale("ru_RU")),
         "понедельник 18 марта");
 }
 
@@ -152,7 +152,7 @@ TEST_F(DateComponentsTest, ParsingTextOrTheCurrentDate)
     setNow(utc(2030, 1, 1));
     EXPECT_EQ(makeDate("2024-03-17 14:25", "yyyy-MM-dd HH:mm"), at(-4, 2024, 3, 17, 14, 25));
     EXPECT_EQ(
-        makeDate("2024-03-17 14:25", "yyyy-MM-dd HH:mm", Dates::TimeZone::utc()), utc(2024, 3, 17, 14, 25));
+        makeDate("2024-03-17 14:25", "yyyy-MM-dd HH:mm", Calendrical::TimeZone::utc()), utc(2024, 3, 17, 14, 25));
     EXPECT_EQ(makeDate("17.03.2024", "yyyy-MM-dd"), utc(2030, 1, 1));
     EXPECT_EQ(makeDate("2024-03-17 and more", "yyyy-MM-dd"), utc(2030, 1, 1));
 }

@@ -2,10 +2,10 @@
 #include "dates/Int+TimeChunk.h"
 #include "platform/foundation/Console.h"
 
-#include "tests/platform/dates/DatesTestSupport.h"
+#include "tests/platform/calendar/CalendarTestSupport.h"
 
 using namespace Kasels;
-using namespace DatesTest;
+using namespace CalendarTest;
 using Foundation::Date;
 
 namespace {

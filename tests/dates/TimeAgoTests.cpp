@@ -3,13 +3,13 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PreferredLanguages.h"
-#include "tests/platform/dates/DatesTestSupport.h"
+#include "tests/platform/calendar/CalendarTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 
 using namespace Kasels;
-using namespace DatesTest;
+using namespace CalendarTest;
 using Foundation::Date;
 
 namespace {

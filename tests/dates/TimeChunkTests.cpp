@@ -2,12 +2,12 @@
 #include "dates/TimeChunk.h"
 #include "platform/foundation/Console.h"
 
-#include "tests/platform/dates/DatesTestSupport.h"
+#include "tests/platform/calendar/CalendarTestSupport.h"
 
 #include <limits>
 
 using namespace Kasels;
-using namespace DatesTest;
+using namespace CalendarTest;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "tests/dates/TimePeriodTestSupport.h"
 
 using namespace Kasels;
+using namespace CalendarTest;
 using namespace DatesTest;
 using Period = TimePeriodGroup::Period;
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "dates/TimePeriod.h"
-#include "tests/platform/dates/DatesTestSupport.h"
+#include "tests/platform/calendar/CalendarTestSupport.h"
 
 namespace DatesTest {
 
 // A time of day on one fixed day, and a period between two of them.
 inline Foundation::Date clock(int hour, int minute = 0, double second = 0)
 {
-    return utc(2024, 3, 17, hour, minute, second);
+    return CalendarTest::utc(2024, 3, 17, hour, minute, second);
 }
 
 inline std::shared_ptr<Kasels::TimePeriod> period(int beginHour, int beginMinute, int endHour, int endMinute)

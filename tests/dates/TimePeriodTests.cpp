@@ -7,6 +7,7 @@
 #include <limits>
 
 using namespace Kasels;
+using namespace CalendarTest;
 using namespace DatesTest;
 using Foundation::Date;
 

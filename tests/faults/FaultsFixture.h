@@ -6,7 +6,7 @@
 // they stood before, to show that nothing was written or lost.
 #include "platform/foundation/Data.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
-#include "split/View Controllers/SplitViewController/SplitViewController.h"
+#include "split/screens/SplitViewController/SplitViewController.h"
 #include "tests/home/HomeScreenFixture.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
-#include "split/View Controllers/SplitViewController/SplitViewController.h"
+#include "split/screens/SplitViewController/SplitViewController.h"
 
 using namespace Kasels;
 using namespace Photos;

@@ -2,7 +2,7 @@
 // fading placeholder rows without any split; row heights from the photo's proportions.
 #include "core/Records/DefaultDatabase.h"
 #include "core/Records/KaselImage.h"
-#include "split/View Controllers/EditViewController/EditViewController.h"
+#include "split/screens/EditViewController/EditViewController.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UUID.h"

@@ -12,7 +12,7 @@
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
 #include "split/MainStoryboard.h"
-#include "split/View Controllers/SplitViewController/SplitViewController.h"
+#include "split/screens/SplitViewController/SplitViewController.h"
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
 #include "tests/support/AnalyticsEvents.h"
 #include "tests/support/ImageFixtures.h"

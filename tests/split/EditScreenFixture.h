@@ -9,7 +9,7 @@
 #include "platform/photos/PHScriptedSystemPolicy.h"
 #include "platform/shell/TestDriver.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
-#include "split/View Controllers/EditViewController/EditViewController.h"
+#include "split/screens/EditViewController/EditViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "platform/uikit/Controllers/UINavigationController.h"
 #include "platform/uikit/Controllers/UINavigationItem.h"
 #include "split/Export/KSLImageCollectionViewCell.h"
-#include "split/View Controllers/EditViewController/Cells/EditExportsCollectionViewCell.h"
-#include "split/View Controllers/EditViewController/Cells/EditExportsTableViewCell.h"
+#include "split/screens/EditViewController/Cells/EditExportsCollectionViewCell.h"
+#include "split/screens/EditViewController/Cells/EditExportsTableViewCell.h"
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
-#include "split/View Controllers/ExportKaselsViewController/KSLEditExportsCollectionViewCell.h"
-#include "split/View Controllers/ExportKaselsViewController/KSLExportKaselsViewController.h"
-#include "split/View Controllers/KaselImageViewController/KSLKaselImageViewController.h"
+#include "split/screens/ExportKaselsViewController/KSLEditExportsCollectionViewCell.h"
+#include "split/screens/ExportKaselsViewController/KSLExportKaselsViewController.h"
+#include "split/screens/KaselImageViewController/KSLKaselImageViewController.h"
 #include "tests/split/EditScreenFixture.h"
 
 using namespace Kasels;

@@ -6,7 +6,7 @@
 // prints are kept for the checks.
 #include "platform/foundation/Console.h"
 #include "platform/shell/TestDriver.h"
-#include "split/View Controllers/SplitViewController/SplitViewController.h"
+#include "split/screens/SplitViewController/SplitViewController.h"
 
 #include <gtest/gtest.h>
 

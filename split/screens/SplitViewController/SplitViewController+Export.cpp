@@ -1,0 +1,507 @@
+// The split: render the aligned picture, show it, log the edits, then run the export: slice, fetch
+// the source's data, write the files with their metadata, save them into the album, record the split
+// and show the saved tiles.
+#include "core/Metadata/ImageFileCache.h"
+#include "core/Records/SplitRecordWriter.h"
+#include "core/Services/KSLAnalytics.h"
+#include "core/Strings/LocalizedText.h"
+#include "platform/cloud/Analytics.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Controllers/UIAlertController.h"
+#include "platform/uikit/Controllers/UIFeedbackGenerator.h"
+#include "split/Export/ExportPictureRendering.h"
+#include "split/screens/SplitViewController/SplitViewController.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Kasels {
+
+using namespace UIKit;
+
+namespace {
+
+Foundation::DispatchQueue& backgroundQueue()
+{
+    return Foundation::DispatchQueue::global(Foundation::QualityOfService::background);
+}
+
+double secondsSinceReferenceDate()
+{
+    return Foundation::Date::now().timeIntervalSinceReferenceDate();
+}
+
+} // namespace
+
+void SplitViewController::splitPhoto()
+{
+    auto picture = renderExportImage();
+    if (!picture)
+        return;
+    splitKaselPhotoView->setImage(picture);
+    if (auto scrollView = kaselPhotoView()->scrollView())
+        splitKaselPhotoView->setFrame(scrollView->convertTo(scrollView->bounds(), view().get()));
+
+    if (!hasRotationChanges && !hasGridChanges && !hasDetailsChanges && !hasCopyrightChanges)
+        Cloud::Analytics::logEvent("split_photo_no_edits");
+    if (hasDetailsChanges)
+        Cloud::Analytics::logEvent("split_meta_fields", { { "fields_edited", detailsChangedValues } });
+    if (hasCopyrightChanges) {
+        Cloud::Analytics::logEvent("split_watermark_position", { { "position", rawValue(currentCopyrightPosition) } });
+        Cloud::Analytics::logEvent("split_watermark_fields", { { "fields_edited", copyrightFieldsChangedValues } });
+    }
+    Cloud::Analytics::logEvent("split_aligned", { { "has_changes", hasRotationChanges } });
+
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    Foundation::DispatchQueue::main().async([weakSelf, picture] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->showExportingView([weakSelf, picture] {
+            if (auto self = weakSelf.lock()) {
+                self->exportStartTime = secondsSinceReferenceDate();
+                self->startExport(picture);
+            }
+        });
+    });
+}
+
+void SplitViewController::done()
+{
+    closeSplitScreen();
+}
+
+void SplitViewController::closeSplitScreen()
+{
+    exportedSplitImages.reset();
+    Foundation::UserDefaults::standard().setBool("SPLIT", true);
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+std::shared_ptr<UIImage> SplitViewController::renderExportImage()
+{
+    auto tweakView = kaselPhotoView();
+    auto zoom = tweakView->photoContentView()->transform();
+    auto offset = tweakView->photoCenterOffset();
+    auto transform = CGAffineTransform::identity()
+                         .translatedBy(offset.x, offset.y)
+                         .rotated(tweakView->angle)
+                         .scaledBy(std::sqrt(zoom.a * zoom.a + zoom.c * zoom.c),
+                             std::sqrt(zoom.b * zoom.b + zoom.d * zoom.d));
+    auto upright = image ? image->uprightImage() : nullptr;
+    if (!upright)
+        return nullptr;
+    auto crop = tweakView->cropView()->frame().size;
+    auto draw = tweakView->photoContentView()->bounds().size;
+    auto bitmap = drawTransformedImage(transform, static_cast<double>(upright->width()), crop.width, crop.height,
+        draw.width, draw.height, upright);
+    if (!bitmap)
+        return nullptr;
+    auto picture = UIImage::create(std::move(bitmap));
+    if (auto text = kasel->copyrightText())
+        return drawWatermark(picture, *text, kasel->copyrightPosition());
+    return picture;
+}
+
+// The edit controls slide down and away, then the exporting panel rises in their place.
+void SplitViewController::showExportingView(std::function<void()> completion)
+{
+    auto root = view();
+    exportingContainer->setHidden(false);
+    exportedImagesSecondView->setHidden(false);
+    exportedImagesSecondView->setAlpha(0);
+    auto photoView = kaselPhotoView();
+    auto topView = splitKaselTopView;
+    UIView::animate(0.5, [photoView, topView] {
+        photoView->setAlpha(0);
+        if (topView)
+            topView->setAlpha(0);
+    });
+    CGFloat bottomInset = root->safeAreaInsets().bottom;
+    CGFloat controlsDrop = root->bounds().height() - editButtonsContainer->frame().minY() + bottomInset;
+    auto controls = std::vector<std::shared_ptr<UIView>> { splitButton, editButtonsContainer };
+    auto panel = exportingContainer;
+    UIView::animate(0.4, 0, 1.0, 0, 0,
+        [controls, controlsDrop] {
+            for (auto& control : controls)
+                control->setTransform(CGAffineTransform::translation(0, controlsDrop));
+        },
+        [panel, bottomInset, completion = std::move(completion)](bool) {
+            UIView::animate(0.4, 0, 1.0, 0, 0,
+                [panel, bottomInset] {
+                    panel->setTransform(CGAffineTransform::translation(0, -(panel->bounds().height() + bottomInset)));
+                    panel->layoutIfNeeded();
+                },
+                [completion](bool) {
+                    if (completion)
+                        completion();
+                });
+        });
+}
+
+void SplitViewController::startExport(std::shared_ptr<UIImage> picture)
+{
+    m_exportCount = 1;
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    backgroundQueue().async([weakSelf, picture = std::move(picture)] {
+        if (auto self = weakSelf.lock())
+            self->exportRun(picture);
+    });
+}
+
+// Background: the tiles, then the source photo's data into the cache.
+void SplitViewController::exportRun(std::shared_ptr<UIImage> picture)
+{
+    auto tiles = sliceImage(activeGridType->rows.value_or(1), activeGridType->columns.value_or(1), picture);
+    std::vector<std::shared_ptr<UIImage>> images { picture };
+    images.insert(images.end(), tiles.begin(), tiles.end());
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    Foundation::DispatchQueue::main().async([weakSelf, tiles = std::move(tiles)]() mutable {
+        if (auto self = weakSelf.lock())
+            self->exportedSplitImages = std::move(tiles);
+    });
+    auto source = asset;
+    if (!source) {
+        Foundation::DispatchQueue::main().async([weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->endUnsavedExport();
+        });
+        return;
+    }
+    ExportImageWriter::fetchAssetData(source, [weakSelf, source, picture, images](bool fetched) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        // A copy left in the cache by an earlier run is never used in place of this photo's data.
+        if (!fetched) {
+            Foundation::print("startExport: the photo's data could not be fetched");
+            self->endUnsavedExport();
+            return;
+        }
+        self->setExportProgress(0.3);
+        backgroundQueue().async([weakSelf, picture, images] {
+            if (auto self = weakSelf.lock())
+                self->exportSourceData(picture, images);
+        });
+    });
+}
+
+// Background: the cached bytes and the album, which is made at most once.
+void SplitViewController::exportSourceData(
+    std::shared_ptr<UIImage> picture, std::vector<std::shared_ptr<UIImage>> images)
+{
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    auto sourceData = ImageFileCache::loadCachedImageData(*asset);
+    if (!sourceData) {
+        Foundation::print("startExport: the photo's copy could not be read");
+        Foundation::DispatchQueue::main().async([weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->endUnsavedExport();
+        });
+        return;
+    }
+    if (SplitAlbumSaver::findAppAlbum()) {
+        writeExportMetadata(std::move(images), std::move(*sourceData));
+        return;
+    }
+    auto endUnsaved = [weakSelf] {
+        Foundation::DispatchQueue::main().async([weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->endUnsavedExport();
+        });
+    };
+    if (m_albumCreationTried) {
+        Foundation::print("startExport: the album \"Kasels\" cannot be found after it was made");
+        endUnsaved();
+        return;
+    }
+    m_albumCreationTried = true;
+    SplitAlbumSaver::createAppAlbum(
+        [weakSelf, endUnsaved, picture](bool success, std::optional<Foundation::Error> error) {
+            if (!success) {
+                Foundation::print("createAppAlbum: " + (error ? error->localizedDescription : std::string("failed")));
+                endUnsaved();
+                return;
+            }
+            if (auto self = weakSelf.lock())
+                self->startExport(picture);
+        });
+}
+
+void SplitViewController::writeExportMetadata(std::vector<std::shared_ptr<UIImage>> images, Foundation::Data sourceData)
+{
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    ExportImageWriter::saveImagesWithMetadata(
+        std::move(sourceData), std::move(images), kasel,
+        [weakSelf](int done, int total) {
+            Foundation::DispatchQueue::main().async([weakSelf, done, total] {
+                if (auto self = weakSelf.lock())
+                    self->updateExportCount(done, total);
+            });
+        },
+        [weakSelf](std::vector<ExportImageEntry> entries, std::string uuid) {
+            if (auto self = weakSelf.lock())
+                self->saveExportedImages(std::move(entries), std::move(uuid));
+        });
+}
+
+// Main: the files go into the album once every one is written.
+void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entries, std::string uuid)
+{
+    kasel->setUuid(uuid);
+    if (entries.empty()) {
+        Foundation::print("saveExportedImages: no image could be written");
+        endUnsavedExport();
+        return;
+    }
+    if (asset)
+        ImageFileCache::removeCachedImage(*asset);
+    // The intent goes to the disk before the first photo goes into the album.
+    Foundation::Error journalFailure;
+    m_journal = SplitJournal::begin(*kasel, uuid, static_cast<int>(entries.size()), &journalFailure);
+    if (!m_journal) {
+        Foundation::print("saveExportedImages: the split's journal cannot be written: " + journalFailure.localizedDescription);
+        endUnsavedExport();
+        return;
+    }
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    SplitAlbumSaver::saveSlideImages(
+        std::move(entries), uuid, m_journal,
+        [weakSelf](SplitAlbumSaver::SavedIdentifiers saved, std::vector<std::shared_ptr<KaselImage>> tileRecords) {
+            if (auto self = weakSelf.lock())
+                self->storeSplitRecord(std::move(saved), std::move(tileRecords));
+        },
+        [weakSelf](int) {
+            Foundation::DispatchQueue::main().async([weakSelf] {
+                auto self = weakSelf.lock();
+                if (!self)
+                    return;
+                self->exportingInfoLabel->setText(localizedText("finishing_up_export"));
+                self->setExportProgress(0.75);
+            });
+        });
+}
+
+// The text follows the bar: it changes when the bar has moved, so it never reads more than is drawn.
+void SplitViewController::setExportProgress(double progress)
+{
+    Foundation::print("progress " + Foundation::shortestText(progress));
+    auto bar = exportingProgressView;
+    // The same step again (each image reports it) is already shown or on its way, with its text.
+    if (bar->progress() == static_cast<float>(progress))
+        return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.f%% Complete", progress * 100);
+    auto label = exportingPercentageLabel;
+    UIView::animate(
+        UIProgressView::animationDuration,
+        [bar, progress] {
+            bar->setProgress(static_cast<float>(progress));
+            bar->layoutIfNeeded();
+        },
+        // A move cut short by the next one leaves the text to that one.
+        [label, shown = std::string(text)](bool finished) {
+            if (finished)
+                label->setText(shown);
+        });
+}
+
+void SplitViewController::updateExportCount(int increment, int total)
+{
+    m_exportCount = std::min(m_exportCount + increment, total);
+    exportingInfoLabel->setText(Foundation::formatString(
+        localizedText("x_of_x_photos"), { std::to_string(m_exportCount), std::to_string(total) }));
+    setExportProgress(0.5);
+}
+
+// Only a whole split is recorded, keyed by its whole picture: a split that lacks a photo is of no use
+// for a post, so what of it was saved is taken back.
+void SplitViewController::storeSplitRecord(
+    SplitAlbumSaver::SavedIdentifiers saved, std::vector<std::shared_ptr<KaselImage>> tileRecords)
+{
+    auto wholePicture = saved.find(0);
+    if (wholePicture == saved.end()) {
+        Foundation::print("storeSplitRecord: the whole picture was not saved, so the split is not recorded");
+        endUnsavedExport(saved);
+        return;
+    }
+    if (saved.size() != (exportedSplitImages ? exportedSplitImages->size() : 0) + 1) {
+        Foundation::print("storeSplitRecord: a tile was not saved, so the split is not recorded");
+        endUnsavedExport(saved);
+        return;
+    }
+    kasel->setLocalIdentifier(wholePicture->second);
+    Foundation::print("kasel right before save: " + kasel->description());
+    std::optional<Foundation::Error> failure;
+    auto outcome = SplitRecordWriter::store(kasel, tileRecords, &failure);
+    if (outcome != SplitRecordWriter::Outcome::stored) {
+        Foundation::print("storeSplitRecord: " + (failure ? failure->localizedDescription : std::string("not stored")));
+        // After a commit that may yet show at the next start, the journal stays for that start.
+        if (outcome == SplitRecordWriter::Outcome::uncertain)
+            m_journal.reset();
+        endUnsavedExport(saved);
+        return;
+    }
+    if (m_journal)
+        m_journal->finish();
+    m_journal.reset();
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    Foundation::DispatchQueue::main().async([weakSelf, saved = std::move(saved)] {
+        if (auto self = weakSelf.lock())
+            self->finishExport(saved);
+    });
+}
+
+void SplitViewController::finishExport(const SplitAlbumSaver::SavedIdentifiers& saved)
+{
+    exportedImagesCollectionView->reloadData();
+    // By tile position, so a tile that was not saved leaves an empty place instead of moving the others.
+    std::vector<std::string> tileIdentifiers;
+    auto tileCount = exportedSplitImages ? exportedSplitImages->size() : 0;
+    for (std::size_t tile = 1; tile <= tileCount; ++tile) {
+        auto found = saved.find(static_cast<int>(tile));
+        tileIdentifiers.push_back(found == saved.end() ? std::string() : found->second);
+    }
+    exportedSplitImageLocalIdentifiers = std::move(tileIdentifiers);
+    setExportProgress(1.0);
+    showExportedImages();
+    Foundation::UserDefaults::standard().setBool("EXPORTED", true);
+}
+
+bool SplitViewController::hasEdits() const
+{
+    return hasRotationChanges || hasGridChanges || hasDetailsChanges || hasCopyrightChanges;
+}
+
+// The rendered picture moves into its final place, then the tiles slide in from the right.
+void SplitViewController::showExportedImages()
+{
+    exported = true;
+    double duration = secondsSinceReferenceDate() - exportStartTime.value_or(secondsSinceReferenceDate());
+    KSLAnalytics::logSplitPhotoTimeEvent(duration, hasEdits());
+    Foundation::print("time elapsed: " + Foundation::shortestText(duration));
+    UIImpactFeedbackGenerator::create(UIImpactFeedbackGenerator::FeedbackStyle::heavy)->impactOccurred();
+
+    auto root = view();
+    exportedImageView->setAlpha(0);
+    exportedImageView->setImage(splitKaselPhotoView->image());
+    auto flying = UIImageView::create(splitKaselPhotoView->frame());
+    flying->contentMode = UIViewContentMode::scaleAspectFill;
+    flying->setImage(splitKaselPhotoView->image());
+    flying->setClipsToBounds(true);
+    flying->layer()->setCornerRadius(20);
+    root->addSubview(flying);
+    exportedImagesView->setHidden(false);
+    root->layoutIfNeeded();
+    // Where the picture comes to rest, taken before its view slides out to the right.
+    auto target = exportedImageView->superview()->convertTo(exportedImageView->frame(), root.get());
+    exportedImagesView->setTransform(CGAffineTransform::translation(root->bounds().width(), 0));
+    exportedDoneButton->setTransform(CGAffineTransform::translation(
+        0, exportedDoneButton->bounds().height() + root->safeAreaInsets().bottom + 16));
+    exportedDoneButton->setHidden(false);
+
+    // The saved state comes at once: the picture flies to its place while the panel fades, and the
+    // tiles and their texts come in together as it lands.
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    UIView::animate(0.5, 0, 1.0, 0, 0,
+        [weakSelf, flying, target] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            flying->setFrame(target);
+            self->splitKaselPhotoView->setFrame(target);
+            self->splitKaselPhotoView->setAlpha(0);
+            self->exportingContainer->setAlpha(0);
+        },
+        [weakSelf, flying](bool) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->exportedImageView->setAlpha(1);
+            flying->removeFromSuperview();
+            UIView::animate(0.5, 0, 1.0, 0, 0,
+                [weakSelf] {
+                    if (auto self = weakSelf.lock()) {
+                        self->exportedImagesView->setTransform(CGAffineTransform::identity());
+                        self->exportedDoneButton->setTransform(CGAffineTransform::identity());
+                        self->exportedImagesSecondView->setAlpha(1);
+                    }
+                },
+                [weakSelf](bool) {
+                    if (auto self = weakSelf.lock())
+                        self->selectFirstExportedImage();
+                });
+        });
+}
+
+void SplitViewController::selectFirstExportedImage()
+{
+    if (exportedImagesCollectionView->numberOfItems(0) == 0)
+        return;
+    IndexPath first { 0, 0 };
+    exportedImagesCollectionView->selectItem(first, true, UICollectionViewScrollPosition::centeredVertically);
+    didSelectItemAt(*exportedImagesCollectionView, first);
+}
+
+void SplitViewController::endUnsavedExport(const SplitAlbumSaver::SavedIdentifiers& saved)
+{
+    if (asset)
+        ImageFileCache::removeCachedImage(*asset);
+    takeBackSavedImages(saved);
+    auto alert = UIAlertController::create(
+        localizedText("split_not_saved"), localizedText("split_not_saved_message"), UIAlertController::Style::alert);
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    alert->addAction(
+        UIAlertAction::create(localizedText("ok"), UIAlertAction::Style::defaultStyle, [weakSelf](UIAlertAction&) {
+            if (auto self = weakSelf.lock())
+                self->popSplitScreen();
+        }));
+    present(alert, true);
+}
+
+// Taken back whole, the split leaves nothing; declined (or failing), it keeps a record that lists
+// its photos, so they can still be deleted from the home list.
+void SplitViewController::takeBackSavedImages(const SplitAlbumSaver::SavedIdentifiers& saved)
+{
+    auto journal = std::move(m_journal);
+    if (saved.empty()) {
+        if (journal)
+            journal->finish();
+        return;
+    }
+    auto record = kasel;
+    SplitAlbumSaver::removeSavedImages(saved, [journal, record, saved](bool success) {
+        Foundation::DispatchQueue::main().async([journal, record, saved, success] {
+            if (!success && !keepRecordOfSavedImages(record, saved))
+                return;
+            if (journal)
+                journal->finish();
+        });
+    });
+}
+
+bool SplitViewController::keepRecordOfSavedImages(
+    const std::shared_ptr<Kasel>& record, const SplitAlbumSaver::SavedIdentifiers& saved)
+{
+    std::optional<Foundation::Error> failure;
+    if (SplitRecordWriter::storeListing(record, saved, &failure) == SplitRecordWriter::Outcome::stored) {
+        Foundation::print("The split's photos were kept; its record lists them");
+        return true;
+    }
+    Foundation::print("The split's photos were kept but cannot be recorded: "
+        + (failure ? failure->localizedDescription : std::string("unknown")));
+    return false;
+}
+
+void SplitViewController::popSplitScreen()
+{
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+} // namespace Kasels
