@@ -1,6 +1,5 @@
 #include "platform/foundation/FileManager.h"
 
-#include "platform/foundation/LargeMemory.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -109,7 +108,6 @@ std::optional<Data> FileManager::contents(const fs::path& path) const
     try {
         auto expected = failed ? 0 : static_cast<std::size_t>(std::max<off_t>(facts.st_size, 0)) + 1;
         data.reserve(expected);
-        LargeMemory::adviseHugePages(data.data(), data.capacity());
         data.resize(expected);
         while (!failed) {
             if (used == data.size())

@@ -1,6 +1,7 @@
 #include "platform/photos/PHImageManager.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/photos/CloudSimulator.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exiv2/exiv2.hpp>
-#include <fstream>
 
 namespace Photos {
 
@@ -313,9 +313,8 @@ PHImageRequestID PHImageManager::requestImageDataAndOrientationForAsset(const st
             cloudInfo->set(PHImageResultIsDegradedKey, false);
             return deliver(std::nullopt, {}, 1, *cloudInfo);
         }
-        std::ifstream file(photo->file, std::ios::binary);
-        Foundation::Data bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (!file && !file.eof()) {
+        auto bytes = Foundation::FileManager::defaultManager().contents(photo->file);
+        if (!bytes) {
             info.set(PHImageErrorKey,
                 makePhotosError(PHPhotosError::missingResource, "the file of the photo cannot be read"));
             return deliver(std::nullopt, {}, 1, info);
@@ -328,7 +327,7 @@ PHImageRequestID PHImageManager::requestImageDataAndOrientationForAsset(const st
                     PHPhotosError::invalidResource, "the file of the photo is damaged: " + reason));
             return deliver(std::nullopt, {}, 1, info);
         }
-        deliver(std::move(bytes), facts->uniformTypeIdentifier, facts->orientation, info);
+        deliver(std::move(*bytes), facts->uniformTypeIdentifier, facts->orientation, info);
     };
     if (synchronous)
         work();

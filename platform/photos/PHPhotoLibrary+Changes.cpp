@@ -23,7 +23,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -554,12 +553,11 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
             bool moved = resource.options.shouldMoveFile
                 && ::renameat(AT_FDCWD, resource.file->c_str(), handle->descriptor(), temporary.c_str()) == 0;
             if (!moved) {
-                std::ifstream source(*resource.file, std::ios::binary);
-                Foundation::Data bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-                if (!source && !source.eof())
+                auto bytes = Foundation::FileManager::defaultManager().contents(*resource.file);
+                if (!bytes)
                     return fail(changeError(
                         PHPhotosError::invalidResource, "cannot read " + resource.file->string()));
-                if (auto error = writeBytes(*handle, temporary, bytes))
+                if (auto error = writeBytes(*handle, temporary, *bytes))
                     return fail(*error);
             }
         }
@@ -642,11 +640,10 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
                     "the folder of " + current.string() + " is not a folder inside the library"));
             int folder = handle->descriptor();
             auto temporary = temporaryName();
-            std::ifstream rendered(output->renderedContentURL.filePath(), std::ios::binary);
-            Foundation::Data bytes((std::istreambuf_iterator<char>(rendered)), std::istreambuf_iterator<char>());
-            if (!rendered && !rendered.eof())
+            auto bytes = Foundation::FileManager::defaultManager().contents(output->renderedContentURL.filePath());
+            if (!bytes)
                 return fail(changeError(PHPhotosError::invalidResource, "cannot read the edited picture"));
-            if (auto error = writeBytes(*handle, temporary, bytes))
+            if (auto error = writeBytes(*handle, temporary, *bytes))
                 return fail(*error);
             std::error_code error;
             if (record.originalPath.empty()) {
@@ -665,11 +662,10 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
             auto backup = temporaryName();
             if (::linkat(folder, currentName.c_str(), folder, backup.c_str(), 0) != 0) {
                 // A file system without hard links: a copy is the backup.
-                std::ifstream kept(current, std::ios::binary);
-                Foundation::Data keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-                auto copyError = !kept && !kept.eof()
+                auto keptBytes = Foundation::FileManager::defaultManager().contents(current);
+                auto copyError = !keptBytes
                     ? std::optional(changeError(PHPhotosError::internalError, "cannot read " + current.string()))
-                    : writeBytes(*handle, backup, keptBytes);
+                    : writeBytes(*handle, backup, *keptBytes);
                 if (copyError) {
                     ::unlinkat(folder, temporary.c_str(), 0);
                     return fail(*copyError);
