@@ -95,8 +95,12 @@ std::shared_ptr<UIImage> UIImage::createDecodingInBackground(
     }
     auto screen = UIScreen::main();
     auto screenPixels = std::ceil(std::max(screen->bounds().width(), screen->bounds().height()) * screen->scale());
-    // The copy first: decoding it reads the whole file, so a damaged one is refused here, before a
-    // screen shows it.
+    // The full pixels start on a worker while the copy is decoded here: both read the whole file,
+    // so the split waits for no more than the longer of the two, and a damaged file is refused here,
+    // before a screen shows it.
+    auto pixels = source.createImageAtIndexIncrementally(0, error);
+    if (!pixels)
+        return nullptr;
     ImageIO::CGImageSourceThumbnailOptions options;
     options.maxPixelSize = std::max<std::size_t>(static_cast<std::size_t>(screenPixels), 1);
     options.createThumbnailWithTransform = false;
@@ -104,9 +108,8 @@ std::shared_ptr<UIImage> UIImage::createDecodingInBackground(
     auto screenCopy = source.createThumbnailAtIndex(0, options, error);
     if (!screenCopy)
         return nullptr;
-    auto image = create(source.createImageAtIndexIncrementally(0, error), 1, orientationOf(source));
-    if (image)
-        image->m_screenCopy = std::move(screenCopy);
+    auto image = create(std::move(pixels), 1, orientationOf(source));
+    image->m_screenCopy = std::move(screenCopy);
     return image;
 }
 
