@@ -19,10 +19,13 @@
 //
 // Every run is made in a fresh child process, set up (library, database, album, and a split screen
 // drawn once on a small photo, as the running application has drawn its screens) before its clock
-// starts; rounds rotate the order of the runs; medians are printed: wall time, processor time of all
-// threads and peak memory above what the process held before the run. Also printed: the time from the
+// starts, with the place index a returning user has; rounds rotate the order of the runs; medians are
+// printed: wall time, processor time of all threads and peak memory above what the process held
+// before the run. Also printed: the time from the
 // pick to the split screen drawn with its photo. Everything lives in a folder in memory (/dev/shm
-// when there is one), so a disk's flush time does not blur the comparison.
+// when there is one), so a disk's flush time does not blur the comparison, and before its clock
+// starts each run touches as much fresh memory as it will need and gives it back, so no run pays a
+// virtual machine's first touch of memory that others do not (see warmFreeMemory).
 //
 // Run: build/bench/split/split_bench [megapixels...] [--rounds N]
 #include "bench/support/BenchLibrary.h"
@@ -36,7 +39,9 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/imageio/CGImageSource.h"
+#include "platform/location/PlaceDataSource.h"
 #include "platform/objectstore/Configuration.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetChangeRequest.h"
@@ -96,6 +101,19 @@ Report measureApart(const std::map<std::string, std::string>& environment, const
     if (status != 0 || received != sizeof report)
         fail("a measured run failed");
     return report;
+}
+
+// The place index as a returning user has it: built by the first run, then copied into each sandbox
+// from `kept`, so no run builds it while it is measured.
+void preparePlaceIndex(const fs::path& kept)
+{
+    auto places = Foundation::Sandbox::caches() / "Places";
+    std::error_code ignored;
+    if (fs::exists(kept))
+        fs::copy(kept, places, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+    Location::PlaceDataSource::shared()->reverseGeocode(Location::CLLocation(48.85, 2.35));
+    if (!fs::exists(kept))
+        fs::copy(places, kept, fs::copy_options::recursive, ignored);
 }
 
 // Full access to the sandbox's library, the application's database and its album.
@@ -227,6 +245,7 @@ int main(int argc, char** argv)
         sizes = { 9, 24, 64, 128 };
     auto folder = fs::path(fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path())
         / ("kasels-split-bench-" + std::to_string(::getpid()));
+    auto placeIndexFolder = folder.parent_path() / ("kasels-split-bench-places-" + std::to_string(::getpid()));
     auto kasel = Kasel::create();
     kasel->setTitle("The coast at dusk");
     kasel->setBody("From the lighthouse");
@@ -242,11 +261,14 @@ int main(int argc, char** argv)
         auto height = width / 5;
         auto photo = BenchSupport::makePanoramaPhoto(width, height);
         auto cacheFile = folder / "source.jpg";
+        // Room for the pixels, the outputs and the copies of the file, each several times over.
+        auto warmBytes = static_cast<std::size_t>(width) * height * 12;
         BenchSupport::writeFile(cacheFile, photo.data(), photo.size());
 
         auto boundRun = [&](BenchSupport::BoundMemory memory, const std::string& prefix) {
             return measureApart({}, [&] {
                 Report report;
+                BenchSupport::warmFreeMemory(warmBytes);
                 report.run = BenchSupport::measure([&] {
                     BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles, memory,
                         [&](std::size_t index, const unsigned char* bytes, std::size_t size) {
@@ -269,12 +291,14 @@ int main(int argc, char** argv)
                 [&] {
                     auto report = measureApart(environment, [&] {
                         Foundation::ConsoleCapture quiet;
+                        preparePlaceIndex(placeIndexFolder);
                         auto asset = prepareLibrary(photo);
                         // As in the running application, where screens have been drawn before the
                         // pick: fonts, images and the split screen's code are loaded.
                         openSplitScreen(UIKit::UIImage::create(BenchSupport::makePanoramaPhoto(500, 100)), asset,
                             *ImageIO::CGImageSource::createWithData(Foundation::Data(photo))->copyPropertiesAtIndex(0));
                         Report report;
+                        BenchSupport::warmFreeMemory(warmBytes);
                         report.run = BenchSupport::measure([&] { report.shownSeconds = pickAndSplit(asset); });
                         return report;
                     });
@@ -285,6 +309,7 @@ int main(int argc, char** argv)
                     writers.push_back(measureApart({}, [&] {
                         Foundation::ConsoleCapture quiet;
                         Report report;
+                        BenchSupport::warmFreeMemory(warmBytes);
                         report.run = BenchSupport::measure([&] {
                             BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, sandbox, "writer-");
                         });
@@ -320,5 +345,6 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     fs::remove_all(folder);
+    fs::remove_all(placeIndexFolder);
     return 0;
 }

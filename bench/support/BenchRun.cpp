@@ -1,6 +1,7 @@
 #include "bench/support/BenchRun.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/LargeMemory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +61,16 @@ Run measure(const std::function<void()>& work)
     run.processor = processorSeconds() - processorStart;
     run.peakMB = statusMegabytes("VmHWM") - before;
     return run;
+}
+
+void warmFreeMemory(std::size_t bytes)
+{
+    auto* memory = static_cast<volatile unsigned char*>(Foundation::LargeMemory::allocate(bytes));
+    if (!memory)
+        return;
+    for (std::size_t offset = 0; offset < bytes; offset += 4096)
+        memory[offset] = 1;
+    Foundation::LargeMemory::release(const_cast<unsigned char*>(memory), bytes);
 }
 
 Run medianRun(const std::vector<Run>& runs)

@@ -26,6 +26,11 @@ double statusMegabytes(std::string_view key);
 
 // Gives memory back first, so each run starts from the same floor.
 Run measure(const std::function<void()>& work);
+// Touches `bytes` of fresh memory on huge pages and gives it back. On a virtual machine the first
+// touch of memory the host has not backed yet costs far more than the kernel's own work (a quarter
+// of a gigabyte: 0.4 s cold, 0.02 s warm), so a run that happens to get such memory is slowed by the
+// machine, not by its code; after this every run of a comparison gets memory alike.
+void warmFreeMemory(std::size_t bytes);
 // Each figure's median on its own.
 Run medianRun(const std::vector<Run>& runs);
 
