@@ -178,7 +178,7 @@ struct Case {
     // Done before each run, outside its time.
     std::function<void()> prepare;
     const PixelRows* shown { nullptr };
-    std::vector<double> seconds;
+    std::vector<double> seconds {};
 };
 
 // The header rows once they have stood still for a second: what the measured runs wait for.

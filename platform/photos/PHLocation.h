@@ -16,8 +16,8 @@ struct PHLocationCoordinate {
 
 struct PHLocation {
     PHLocationCoordinate coordinate;
-    std::optional<double> altitude;
-    std::optional<Foundation::Date> timestamp;
+    std::optional<double> altitude {};
+    std::optional<Foundation::Date> timestamp {};
     bool operator==(const PHLocation&) const = default;
 
     // Latitude within ±90 and longitude within ±180, both finite.

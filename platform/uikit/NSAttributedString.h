@@ -15,12 +15,12 @@ namespace UIKit {
 // The attributes of a stretch of text. Absent values take the defaults of whoever draws the text
 // (a label's font and colour, or the system font at 12 points and black, as the platform does).
 struct TextAttributes {
-    std::shared_ptr<UIFont> font;
-    std::shared_ptr<UIColor> foregroundColor;
-    std::shared_ptr<UIColor> backgroundColor;
+    std::shared_ptr<UIFont> font {};
+    std::shared_ptr<UIColor> foregroundColor {};
+    std::shared_ptr<UIColor> backgroundColor {};
     // Extra space after each character, in points.
-    std::optional<CGFloat> kern;
-    std::optional<NSParagraphStyle> paragraphStyle;
+    std::optional<CGFloat> kern {};
+    std::optional<NSParagraphStyle> paragraphStyle {};
 };
 
 class NSAttributedString {

@@ -22,8 +22,8 @@ struct TextLayoutOptions {
     NSTextAlignment alignment { NSTextAlignment::natural };
     CGFloat lineSpacing { 0 };
     // For text without a font or colour of its own.
-    std::shared_ptr<UIFont> font;
-    std::shared_ptr<UIColor> textColor;
+    std::shared_ptr<UIFont> font {};
+    std::shared_ptr<UIColor> textColor {};
 };
 
 class TextLayout {

@@ -69,10 +69,12 @@ TEST(Palette, FontsHaveTheirFacesAndSizes)
             EXPECT_FALSE((*font)->isSystemFont());
         }
     }
-    if (Palette::regularFont15())
+    if (Palette::regularFont15()) {
         EXPECT_EQ(Palette::regularFont15()->pointSize(), 15);
-    if (Palette::regularFontAlt13())
+    }
+    if (Palette::regularFontAlt13()) {
         EXPECT_EQ(Palette::regularFontAlt13()->pointSize(), 13);
+    }
 }
 
 TEST(Palette, EachEntryIsOneSharedObject)

@@ -274,8 +274,9 @@ TEST_P(SavedFileTags, OnlyWhatTheUserChangedDiffersFromTheSourceAndNoOldPosition
             EXPECT_EQ(TestSupport::exiftoolList(photo.tags, "XMP-dc:Subject"), keywords);
             EXPECT_EQ(photo.tag("XMP-x:XMPToolkit"), sourceTags.value("XMP-x:XMPToolkit", ""));
         }
-        if (sourceTags.contains("Photoshop:IPTCDigest"))
+        if (sourceTags.contains("Photoshop:IPTCDigest")) {
             EXPECT_EQ(photo.tag("Photoshop:IPTCDigest"), photo.tag("File:CurrentIPTCDigest"));
+        }
         EXPECT_EQ(photo.tags.contains("XMP-exif:GPSLatitude"), xmpPosition);
         expectPlace(photo, paris.coordinate.latitude, paris.coordinate.longitude);
         // A tile is no panorama; the whole picture, at the source's very size here, still is.

@@ -208,6 +208,7 @@ void HomeScreenFixture::writeScreenshot(const std::string& name)
     driver->runUntilIdle();
     auto sandbox = std::filesystem::path(std::getenv("KASELS_TEST_SANDBOX"));
     EXPECT_FALSE(driver->writePNG(sandbox / (name + ".png")));
-    if (auto* folder = std::getenv("KASELS_SNAPSHOT_DIR"))
+    if (auto* folder = std::getenv("KASELS_SNAPSHOT_DIR")) {
         EXPECT_FALSE(driver->writePNG(std::filesystem::path(folder) / (name + ".png")));
+    }
 }

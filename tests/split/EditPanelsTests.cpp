@@ -79,8 +79,9 @@ protected:
             return {};
         }
         auto field = search->searchController->searchBar()->searchTextField();
-        if (!field->isFirstResponder())
+        if (!field->isFirstResponder()) {
             EXPECT_TRUE(driver->tap(field));
+        }
         field->editor().selectAll();
         driver->type(text);
         // The first lookup builds the place index from the full gazetteer.

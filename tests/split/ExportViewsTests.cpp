@@ -25,8 +25,9 @@ void writeSnapshot(UIView& view, const std::string& name)
     ASSERT_TRUE(image);
     auto sandbox = std::filesystem::path(std::getenv("KASELS_TEST_SANDBOX"));
     EXPECT_FALSE(ViewRenderer::writePNG(*image, sandbox / (name + ".png")));
-    if (auto* folder = std::getenv("KASELS_SNAPSHOT_DIR"))
+    if (auto* folder = std::getenv("KASELS_SNAPSHOT_DIR")) {
         EXPECT_FALSE(ViewRenderer::writePNG(*image, std::filesystem::path(folder) / (name + ".png")));
+    }
 }
 
 // The events "export_ig_copy" logged so far, as their flag.

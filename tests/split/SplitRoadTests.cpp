@@ -217,8 +217,9 @@ TEST_F(SplitRoad, ThreeBandsSplitOneByThree)
     for (std::size_t k = 0; k < photos.size(); ++k) {
         SCOPED_TRACE("image " + std::to_string(k));
         EXPECT_EQ(photos[k].file.parent_path(), libraryFolder() / "Kasels");
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LT(photos[k - 1].created, photos[k].created);
+        }
         auto tags = TestSupport::exiftool(photos[k].file);
         EXPECT_EQ(tag(tags, "ExifIFD:UserComment"), ExportImageWriter::markerComment(int(k), record.uuid()));
         EXPECT_EQ(tag(tags, "IPTC:ObjectName"), "Harbour at dusk");

@@ -82,8 +82,9 @@ protected:
     void typeInto(const std::shared_ptr<UITextField>& field, const std::string& text)
     {
         ASSERT_TRUE(field);
-        if (!field->isFirstResponder())
+        if (!field->isFirstResponder()) {
             ASSERT_TRUE(driver->tap(field));
+        }
         field->editor().selectAll();
         driver->type(text);
         driver->advance(0.5);
@@ -165,8 +166,9 @@ TEST_F(SplitScreen, GridTypesShapeTheCropRectangleAndItsLines)
     open(screen->enableGridButton);
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
-        if (screen->squarePortraitSwitch->isOn != test.portrait)
+        if (screen->squarePortraitSwitch->isOn != test.portrait) {
             ASSERT_TRUE(driver->tap(screen->squarePortraitSwitch));
+        }
         auto before = eventNames().size();
         chooseGrid(test.rows, test.columns);
         auto size = cropSize();
