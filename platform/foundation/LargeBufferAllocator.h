@@ -1,9 +1,9 @@
 #pragma once
 
-// The allocator of byte buffers that may grow large (file contents, encoded pictures): from 1 MiB up
-// a buffer gets a mapping of its own on huge pages, so filling it costs a page fault per 2 MiB
-// instead of one per 4 KiB (on a virtual machine tens of microseconds each); smaller ones come from
-// the heap as usual.
+// The allocator of byte buffers that may grow large (file contents, encoded pictures): from
+// LargeMemory's threshold up a buffer gets a mapping of its own on huge pages, so filling it costs a
+// page fault per 2 MiB instead of one per 4 KiB (on a virtual machine tens of microseconds each);
+// smaller ones come from the heap as usual.
 #include "platform/foundation/LargeMemory.h"
 
 #include <cstddef>
@@ -13,7 +13,6 @@ namespace Foundation {
 
 template <class T> struct LargeBufferAllocator {
     using value_type = T;
-    static constexpr std::size_t mappedFrom = 1u << 20;
 
     LargeBufferAllocator() = default;
     template <class U> LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept { }
@@ -21,7 +20,7 @@ template <class T> struct LargeBufferAllocator {
     T* allocate(std::size_t count)
     {
         auto size = count * sizeof(T);
-        if (size < mappedFrom)
+        if (size < LargeMemory::threshold)
             return static_cast<T*>(::operator new(size));
         if (auto* memory = LargeMemory::allocate(size))
             return static_cast<T*>(memory);
@@ -32,7 +31,7 @@ template <class T> struct LargeBufferAllocator {
     void deallocate(T* memory, std::size_t count) noexcept
     {
         auto size = count * sizeof(T);
-        if (size < mappedFrom)
+        if (size < LargeMemory::threshold)
             ::operator delete(memory);
         else
             LargeMemory::release(memory, size);

@@ -7,8 +7,9 @@
 
 namespace Foundation::LargeMemory {
 
-// Buffers from this size up are worth a mapping of their own.
-constexpr std::size_t threshold = 4u << 20;
+// Buffers from this size up are worth a mapping of their own: filling 1 MiB of small pages costs
+// hundreds of first touches, a huge page one.
+constexpr std::size_t threshold = 1u << 20;
 constexpr std::size_t hugePageSize = 2u << 20;
 
 // Zero-filled pages, not touched yet; null when the kernel refuses.
