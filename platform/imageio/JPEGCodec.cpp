@@ -2,13 +2,13 @@
 
 #include "platform/foundation/ThreadPool.h"
 #include "platform/imageio/ImageIOError.h"
+#include "platform/imageio/JPEGReadFailure.h"
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <fmt/format.h>
-#include <jerror.h>
 #include <jpeglib.h>
 #include <turbojpeg.h>
 #include <utility>
@@ -64,25 +64,6 @@ void convertCMYK(PixelBuffer& pixels, bool inverted)
     }
 }
 
-struct DecodeFailure {
-    jpeg_error_mgr manager {};
-    std::jmp_buf jump {};
-    bool cutShort { false };
-};
-
-[[noreturn]] void failDecompression(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<DecodeFailure*>(info->err)->jump, 1);
-}
-
-// Warnings about stray bytes leave a usable picture; missing data does not.
-void noteWarning(j_common_ptr info, int level)
-{
-    auto code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        reinterpret_cast<DecodeFailure*>(info->err)->cutShort = true;
-}
-
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr auto nativeColorSpace = JCS_EXT_BGRA;
 #else
@@ -94,10 +75,8 @@ constexpr auto nativeColorSpace = JCS_EXT_ARGB;
 bool decodeRows(const std::uint8_t* bytes, std::size_t size, PixelBuffer* pixels)
 {
     jpeg_decompress_struct info {};
-    DecodeFailure failure;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = failDecompression;
-    failure.manager.emit_message = noteWarning;
+    JPEGReadFailure failure;
+    failure.watch(info);
     if (setjmp(failure.jump)) {
         jpeg_destroy_decompress(&info);
         return false;

@@ -1,45 +1,19 @@
 #include "platform/imageio/JPEGScanCheck.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <jerror.h>
-#include <jpeglib.h>
+#include "platform/imageio/JPEGReadFailure.h"
+
 #include <vector>
 
 namespace ImageIO::JPEGScanCheck {
 
 namespace {
 
-struct CheckFailure {
-    jpeg_error_mgr manager {};
-    std::jmp_buf jump {};
-    bool cutShort { false };
-    char message[JMSG_LENGTH_MAX] {};
-};
-
-[[noreturn]] void failCheck(j_common_ptr info)
-{
-    auto* failure = reinterpret_cast<CheckFailure*>(info->err);
-    info->err->format_message(info, failure->message);
-    std::longjmp(failure->jump, 1);
-}
-
-// The same warnings that make opening the file fail: data that ends before the last block.
-void noteMissingData(j_common_ptr info, int level)
-{
-    auto code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        reinterpret_cast<CheckFailure*>(info->err)->cutShort = true;
-}
-
 // Only plain C objects and one buffer made before the jump point live in this frame, so libjpeg's
 // error exit may jump out of it.
-bool readAllBlocks(const std::uint8_t* bytes, std::size_t size, CheckFailure& failure, std::vector<JSAMPLE>& row)
+bool readAllBlocks(const std::uint8_t* bytes, std::size_t size, JPEGReadFailure& failure, std::vector<JSAMPLE>& row)
 {
     jpeg_decompress_struct info {};
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = failCheck;
-    failure.manager.emit_message = noteMissingData;
+    failure.watch(info);
     if (setjmp(failure.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -67,7 +41,7 @@ bool readAllBlocks(const std::uint8_t* bytes, std::size_t size, CheckFailure& fa
 
 bool holdsEveryBlock(const std::uint8_t* bytes, std::size_t size, std::string* reason)
 {
-    CheckFailure failure;
+    JPEGReadFailure failure;
     std::vector<JSAMPLE> row;
     if (readAllBlocks(bytes, size, failure, row))
         return true;
