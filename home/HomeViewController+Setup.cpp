@@ -98,13 +98,12 @@ void HomeViewController::updateLimitedLibraryState()
     drawer.view()->setHidden(false);
     splitButtonContainerView->setHidden(false);
     // Access widened in the settings brings the albums back.
-    drawer.albumsCollectionView->setHidden(false);
-    drawer.addMorePhotosView->setHidden(true);
-    if (Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
-        != Photos::PHAuthorizationStatus::limited)
+    bool limited = Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
+        == Photos::PHAuthorizationStatus::limited;
+    drawer.albumsCollectionView->setHidden(limited);
+    drawer.addMorePhotosView->setHidden(!limited);
+    if (!limited)
         return;
-    drawer.albumsCollectionView->setHidden(true);
-    drawer.addMorePhotosView->setHidden(false);
     if (!drawer.currentAssets || !drawer.currentAssets->empty())
         return;
     noPhotosSelectedView->setHidden(false);

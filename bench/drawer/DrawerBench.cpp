@@ -20,7 +20,7 @@
 #include "core/Photos/SystemAssetManager.h"
 #include "core/Startup/AppDelegate.h"
 #include "home/Drawer/PhotoDrawerViewController.h"
-#include "platform/foundation/LargeMemory.h"
+#include "platform/foundation/LargeBufferAllocator.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHImageManager.h"
 #include "platform/photos/PHPhotoLibrary.h"
@@ -51,7 +51,6 @@ namespace fs = std::filesystem;
 using namespace Kasels;
 using namespace Photos;
 using Clock = std::chrono::steady_clock;
-namespace LargeMemory = Foundation::LargeMemory;
 
 using BenchSupport::processorSeconds;
 using BenchSupport::secondsSince;
@@ -266,16 +265,13 @@ double reducedDecodeSeconds(const Contents& contents, const std::vector<UIKit::C
                     if (w >= pixels[index].width && h >= pixels[index].height && w * h < scaledWidth * scaledHeight)
                         scaledWidth = w, scaledHeight = h;
                 }
-                // On the application's memory strategy: a bitmap from LargeMemory's threshold up has a
-                // mapping of its own on huge pages.
+                // On the application's memory strategy: a large bitmap has a mapping of its own on huge
+                // pages.
+                Foundation::LargeBufferAllocator<unsigned char> memory;
                 auto size = std::size_t(scaledWidth) * scaledHeight * 4;
-                bool mapped = size >= LargeMemory::threshold;
-                auto* rgba = static_cast<unsigned char*>(mapped ? LargeMemory::allocate(size) : std::malloc(size));
+                auto* rgba = memory.allocate(size);
                 tjDecompress2(handle, bytes.data(), bytes.size(), rgba, scaledWidth, 0, scaledHeight, TJPF_RGBA, 0);
-                if (mapped)
-                    LargeMemory::release(rgba, size);
-                else
-                    std::free(rgba);
+                memory.deallocate(rgba, size);
             }
             tjDestroy(handle);
         });

@@ -19,10 +19,9 @@ public:
     // handled, or left for a later start (no photo access yet, the database cannot be opened).
     static void recover(std::function<void()> completion = {});
 
+private:
     // One split, on the main queue, once the photo library is open.
     static void recoverSplit(const std::shared_ptr<SplitJournal>&, std::function<void()> completion);
-
-private:
     static void recoverInTurn(std::vector<std::shared_ptr<SplitJournal>> journals, std::size_t next,
         std::function<void()> completion);
 };

@@ -198,9 +198,14 @@ std::shared_ptr<PHAsset> PhotoDrawerViewController::coverShown(const std::shared
     auto newest = manager->coverAsset(album)->firstObject();
     if (!newest || isAppAlbum(*album) || !isKnownPhoto(*newest))
         return newest;
-    // Only past the newest photo does the album need reading further, so most covers cost one look-up.
-    auto shown = withoutSavedSplits(album, manager->recentAssets(album));
-    return shown.empty() ? nullptr : shown.front();
+    // Only past the newest photo does the album need reading further, so most covers cost one look-up,
+    // and the rest stop at the first photo the list shows.
+    auto recent = manager->recentAssets(album);
+    for (std::size_t index = 0; index < recent->count(); ++index) {
+        if (auto asset = recent->objectAtIndex(index); !isKnownPhoto(*asset))
+            return asset;
+    }
+    return nullptr;
 }
 
 void PhotoDrawerViewController::applyFetchedAssets(const std::shared_ptr<PHAssetCollection>& collection,

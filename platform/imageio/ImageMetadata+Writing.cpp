@@ -404,8 +404,10 @@ std::shared_ptr<ImageMetadata> ImageMetadata::applying(const PropertyDictionary&
     // A dictionary that replaces the file's tags and has no {GPS} says the file has no position.
     bool removePosition = removeMissing && !properties.dictionary(kCGImagePropertyGPSDictionary);
     bool dropPanorama = !samePicture && !keepsGeometry(properties, orientation(), pixelWidth, pixelHeight);
-    result->xmpPacket
-        = XmpMirror::mirrored(result->xmpPacket, describe(*this), describe(*result), removePosition, dropPanorama);
+    // Most files carry no XMP, and then there is nothing to describe.
+    if (!result->xmpPacket.empty())
+        result->xmpPacket
+            = XmpMirror::mirrored(result->xmpPacket, describe(*this), describe(*result), removePosition, dropPanorama);
     return result;
 }
 

@@ -28,9 +28,6 @@ constexpr auto nativeColorSpace = JCS_EXT_ARGB;
 // The fewest strips a picture that is cut at all is cut into.
 constexpr std::size_t releaseSteps = 8;
 
-// Pictures from this size up have their file's room in huge pages.
-constexpr std::size_t hugePagedFilePixels = 8u << 20;
-
 constexpr std::uint8_t SOI = 0xD8, EOI = 0xD9, RST0 = 0xD0, DRI = 0xDD;
 
 struct Failure {
@@ -211,10 +208,6 @@ std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(
     try {
         // Room for the whole file, reserved but not touched: it is written once, strip by strip.
         file.reserve(width * height * 3 + (1u << 20));
-        // Every file of a split grows at once, each into its own partly written huge page: worth it
-        // only where the file spans many of them.
-        if (width * height >= hugePagedFilePixels)
-            Foundation::LargeMemory::adviseHugePages(file.data(), file.capacity());
     } catch (...) { }
     encoder->m_reader = encoder->m_image->addPassingReader();
     auto firstRow = encoder->m_image->bufferRow();

@@ -303,6 +303,9 @@ std::optional<std::string> LibraryIndex::meta(const std::string& key)
 
 bool LibraryIndex::setMeta(const std::string& key, const std::string& value)
 {
+    // Most values are written again unchanged at every start; each write would be a commit to disk.
+    if (meta(key) == value)
+        return true;
     Statement statement(prepared("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)"));
     if (!statement)
         return fail(sqlite3_errmsg(m_database));

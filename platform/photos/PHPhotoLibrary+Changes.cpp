@@ -233,11 +233,6 @@ void setModificationTime(const fs::path& file, const Foundation::Date& date)
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
 
-std::string temporaryName()
-{
-    return UnfinishedWriteSweep::temporaryName();
-}
-
 bool isJPEGName(const fs::path& file)
 {
     auto extension = file.extension().string();
@@ -544,7 +539,7 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         if (!handle)
             return fail(changeError(PHPhotosError::internalError,
                 "the album folder " + folderPath.string() + " is not a folder inside the library"));
-        auto temporary = temporaryName();
+        auto temporary = UnfinishedWriteSweep::temporaryName();
         auto& resource = *creation.resource;
         if (resource.data) {
             if (auto error = writeBytes(*handle, temporary, *resource.data))
@@ -639,7 +634,7 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
                 return fail(changeError(PHPhotosError::internalError,
                     "the folder of " + current.string() + " is not a folder inside the library"));
             int folder = handle->descriptor();
-            auto temporary = temporaryName();
+            auto temporary = UnfinishedWriteSweep::temporaryName();
             auto bytes = Foundation::FileManager::defaultManager().contents(output->renderedContentURL.filePath());
             if (!bytes)
                 return fail(changeError(PHPhotosError::invalidResource, "cannot read the edited picture"));
@@ -659,7 +654,7 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
                 undo.add([original] { ::unlink(original.c_str()); });
                 record.originalPath = original.string();
             }
-            auto backup = temporaryName();
+            auto backup = UnfinishedWriteSweep::temporaryName();
             if (::linkat(folder, currentName.c_str(), folder, backup.c_str(), 0) != 0) {
                 // A file system without hard links: a copy is the backup.
                 auto keptBytes = Foundation::FileManager::defaultManager().contents(current);

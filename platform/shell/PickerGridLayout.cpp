@@ -18,10 +18,10 @@ void PickerGridLayout::prepare()
 {
     auto* view = collectionView();
     m_count = view && view->numberOfSections() > 0 ? view->numberOfItems(0) : 0;
-    m_preparedWidth = view ? view->bounds().width() : 0;
-    m_side = std::max<CGFloat>(0, std::floor((m_preparedWidth - (m_columns - 1) * m_spacing) / m_columns));
+    auto width = view ? view->bounds().width() : 0;
+    m_side = std::max<CGFloat>(0, std::floor((width - (m_columns - 1) * m_spacing) / m_columns));
     int rows = (m_count + m_columns - 1) / m_columns;
-    m_contentSize = { m_preparedWidth, rows > 0 ? rows * m_side + (rows - 1) * m_spacing : 0 };
+    m_contentSize = { width, rows > 0 ? rows * m_side + (rows - 1) * m_spacing : 0 };
 }
 
 UIKit::CGRect PickerGridLayout::frameOf(int item) const
@@ -58,7 +58,7 @@ std::optional<UIKit::UICollectionViewLayoutAttributes> PickerGridLayout::layoutA
 
 bool PickerGridLayout::shouldInvalidateLayout(const UIKit::CGRect& newBounds) const
 {
-    return newBounds.width() != m_preparedWidth;
+    return newBounds.width() != m_contentSize.width;
 }
 
 } // namespace Shell

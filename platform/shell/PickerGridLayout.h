@@ -11,8 +11,6 @@ class PickerGridLayout : public UIKit::UICollectionViewLayout {
 public:
     static std::shared_ptr<PickerGridLayout> create(int columns, UIKit::CGFloat spacing);
 
-    UIKit::CGFloat itemSide() const { return m_side; }
-
     void prepare() override;
     UIKit::CGSize collectionViewContentSize() const override { return m_contentSize; }
     std::vector<UIKit::UICollectionViewLayoutAttributes> layoutAttributesForElements(
@@ -32,7 +30,6 @@ private:
     UIKit::CGFloat m_spacing;
     int m_count { 0 };
     UIKit::CGFloat m_side { 0 };
-    UIKit::CGFloat m_preparedWidth { 0 };
     UIKit::CGSize m_contentSize;
 };
 

@@ -49,7 +49,7 @@ UIImage::Orientation orientationOf(const ImageIO::CGImageSource& source)
 {
     int orientation = 1;
     if (auto properties = source.copyPropertiesAtIndex(0)) {
-        if (const auto* value = properties->find("Orientation"))
+        if (const auto* value = properties->find(ImageIO::kCGImagePropertyOrientation))
             orientation = static_cast<int>(value->integerValue().value_or(1));
     }
     return UIImage::orientationFromExif(orientation);

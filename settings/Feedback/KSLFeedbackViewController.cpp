@@ -14,7 +14,6 @@
 #include "platform/uikit/Controllers/UIBarButtonItem.h"
 #include "platform/uikit/Controllers/UINavigationItem.h"
 #include "platform/uikit/Text/UIKeyboard.h"
-#include "settings/Feedback/TabKeyInput.h"
 #include "settings/SettingsConfiguration.h"
 
 namespace Kasels {
@@ -69,7 +68,7 @@ const std::shared_ptr<UIColor>& KSLFeedbackViewController::dimColor()
     return color;
 }
 
-std::shared_ptr<UITextField> KSLFeedbackViewController::makeEmailTextField()
+std::shared_ptr<TabKeyInput<UITextField>> KSLFeedbackViewController::makeEmailTextField()
 {
     auto field = TabKeyInput<UITextField>::create();
     field->setPlaceholder(LocalizedText::email_required());
@@ -115,18 +114,14 @@ void KSLFeedbackViewController::viewDidLoad()
     emailTextField->delegate = self;
     // The form's two fields: Tab goes from either to the other.
     std::weak_ptr<KSLFeedbackViewController> weakForm = self;
-    if (auto field = std::dynamic_pointer_cast<TabKeyInput<UITextField>>(emailTextField)) {
-        field->tabCallback = [weakForm] {
-            if (auto form = weakForm.lock())
-                form->inputTextView->becomeFirstResponder();
-        };
-    }
-    if (auto text = std::dynamic_pointer_cast<TabKeyInput<UITextView>>(inputTextView)) {
-        text->tabCallback = [weakForm] {
-            if (auto form = weakForm.lock())
-                form->emailTextField->becomeFirstResponder();
-        };
-    }
+    emailTextField->tabCallback = [weakForm] {
+        if (auto form = weakForm.lock())
+            form->inputTextView->becomeFirstResponder();
+    };
+    inputTextView->tabCallback = [weakForm] {
+        if (auto form = weakForm.lock())
+            form->emailTextField->becomeFirstResponder();
+    };
     emailTextField->addTarget(self, &KSLFeedbackViewController::textFieldDidChange, UIControl::Event::editingChanged);
     inputTextView->delegate = self;
     navigationItem()->setLeftBarButtonItem(UIBarButtonItem::create(

@@ -9,6 +9,7 @@
 #include "platform/uikit/Text/UITextField.h"
 #include "platform/uikit/Text/UITextFieldDelegate.h"
 #include "platform/uikit/Text/UITextView.h"
+#include "settings/Feedback/TabKeyInput.h"
 
 #include <functional>
 #include <optional>
@@ -29,8 +30,8 @@ public:
     std::function<void()> dismissViewControllerCallBack;
     std::shared_ptr<UIKit::UIView> backgroundView;
     std::shared_ptr<UIKit::UIView> inputContainerView;
-    std::shared_ptr<UIKit::UITextField> emailTextField;
-    std::shared_ptr<UIKit::UITextView> inputTextView;
+    std::shared_ptr<TabKeyInput<UIKit::UITextField>> emailTextField;
+    std::shared_ptr<TabKeyInput<UIKit::UITextView>> inputTextView;
     std::shared_ptr<UIKit::UILabel> instructionsLabel;
     std::shared_ptr<UIKit::UIView> lineView;
     std::shared_ptr<UIKit::Constraint> containerViewBottomConstraint;
@@ -65,7 +66,7 @@ protected:
     KSLFeedbackViewController();
 
 private:
-    static std::shared_ptr<UIKit::UITextField> makeEmailTextField();
+    static std::shared_ptr<TabKeyInput<UIKit::UITextField>> makeEmailTextField();
     void layoutForm();
     void showAlert(const std::string& title);
     void handleFeedbackResponse(std::optional<Cloud::HTTPURLResponse>, std::optional<Foundation::Error>);

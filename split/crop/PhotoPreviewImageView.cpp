@@ -46,8 +46,10 @@ void drawBitmap(cairo_t* cr, const CGImage& bitmap, const CGRect& rect, cairo_fi
     cairo_surface_destroy(surface);
 }
 
-// The reduced copies of a bitmap as stored, turned upright, largest first.
-std::vector<std::shared_ptr<UIImage>> previewLevels(const std::shared_ptr<CGImage>& stored, int orientation)
+// The reduced copies of a bitmap as stored, turned upright, largest first, down to the last one wider
+// than `above`.
+std::vector<std::shared_ptr<UIImage>> previewLevels(
+    const std::shared_ptr<CGImage>& stored, int orientation, std::size_t above = 0)
 {
     std::vector<std::shared_ptr<UIImage>> levels;
     auto upright = ImageIO::ImageOrientation::upright(stored, orientation);
@@ -59,7 +61,7 @@ std::vector<std::shared_ptr<UIImage>> previewLevels(const std::shared_ptr<CGImag
     width = std::max<std::size_t>(1, std::size_t(std::lround(width * fit)));
     height = std::max<std::size_t>(1, std::size_t(std::lround(height * fit)));
     auto level = fit < 1 ? reduced(*upright, width, height) : upright;
-    while (level) {
+    while (level && level->width() > above) {
         levels.push_back(UIImage::create(level));
         if (std::max(width, height) < smallestPreviewSide * 1.5)
             break;
@@ -67,7 +69,7 @@ std::vector<std::shared_ptr<UIImage>> previewLevels(const std::shared_ptr<CGImag
         // keeps the pixels a turned photo reads close together.
         width = std::max<std::size_t>(1, std::size_t(std::lround(double(width) * M_SQRT1_2)));
         height = std::max<std::size_t>(1, std::size_t(std::lround(double(height) * M_SQRT1_2)));
-        level = reduced(*level, width, height);
+        level = width > above ? reduced(*level, width, height) : nullptr;
     }
     return levels;
 }
@@ -122,8 +124,7 @@ void PhotoPreviewImageView::makeFinerPreviews()
     // levels serve is drawn from them whatever was drawn before, so the screen shows the same at the
     // same state.
     auto largest = m_previews.empty() ? 0 : m_previews.front()->cgImage()->width();
-    auto levels = previewLevels(stored, UIImage::exifOrientation(source->imageOrientation()));
-    std::erase_if(levels, [&](const auto& level) { return level->cgImage()->width() <= largest; });
+    auto levels = previewLevels(stored, UIImage::exifOrientation(source->imageOrientation()), largest);
     m_previews.insert(m_previews.begin(), levels.begin(), levels.end());
 }
 

@@ -171,7 +171,7 @@ void TWKPhotoTweakView::refitPhotoToCrop()
     // photo's unzoomed size says nothing of that: it only matches the crop of a photo that fits it.
     // A zoom set by `setCropRect` alone is fitted again, so an untouched photo keeps its exact fit.
     CGSize zoomed = scroll.contentSize();
-    bool keepsZoom = manualZoomed && m_zoomedByHand && zoomed.width > bounds.width && zoomed.height > bounds.height;
+    bool keepsZoom = m_zoomedByHand && zoomed.width > bounds.width && zoomed.height > bounds.height;
     if (!keepsZoom && isUsableSize(content)) {
         CGFloat s = std::max(bounds.width / content.width, bounds.height / content.height);
         if (std::isfinite(s) && s > 0) {

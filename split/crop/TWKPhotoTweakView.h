@@ -42,7 +42,7 @@ public:
     std::weak_ptr<UIKit::UIImage> image;
     // The photo's size fitted into the canvas.
     UIKit::CGSize originalSize;
-    // The zoom was set by hand or by setCropRect; refitPhotoToCrop keeps it only while this is set.
+    // The zoom was set by hand or by setCropRect; refitPhotoToCrop keeps only a zoom set by hand.
     bool manualZoomed { false };
     std::shared_ptr<TWKCropMaskView> topMask;
     std::shared_ptr<TWKCropMaskView> leftMask;
