@@ -22,11 +22,10 @@ constexpr std::string_view suffix = ".tmp";
 struct Entry {
     std::string name;
     ino_t inode;
-    nlink_t links;
-    bool isRegular;
 };
 
-// The folder's entries, read through its descriptor without following links.
+// The folder's entries as its listing gives them, read through its descriptor: no look-up per entry,
+// since a library folder holds thousands and only its temporary files need one.
 std::vector<Entry> entriesOf(int folder)
 {
     std::vector<Entry> entries;
@@ -39,12 +38,8 @@ std::vector<Entry> entriesOf(int folder)
     }
     while (auto* entry = ::readdir(directory)) {
         std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat facts {};
-        if (::fstatat(folder, name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        entries.push_back({ name, facts.st_ino, facts.st_nlink, S_ISREG(facts.st_mode) });
+        if (name != "." && name != "..")
+            entries.push_back({ name, entry->d_ino });
     }
     ::closedir(directory);
     return entries;
@@ -73,14 +68,19 @@ int UnfinishedWriteSweep::sweep(
         if (folder < 0)
             continue;
         auto entries = entriesOf(folder);
+        // Made only when a temporary file still has another name, which only a crash leaves.
         std::multimap<ino_t, const Entry*> byInode;
-        for (auto& entry : entries)
-            byInode.emplace(entry.inode, &entry);
         for (auto& entry : entries) {
-            if (!entry.isRegular || !isTemporaryName(entry.name))
+            struct stat facts {};
+            if (!isTemporaryName(entry.name)
+                || ::fstatat(folder, entry.name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(facts.st_mode))
                 continue;
-            if (entry.links > 1) {
-                auto [first, last] = byInode.equal_range(entry.inode);
+            if (facts.st_nlink > 1) {
+                if (byInode.empty()) {
+                    for (auto& other : entries)
+                        byInode.emplace(other.inode, &other);
+                }
+                auto [first, last] = byInode.equal_range(facts.st_ino);
                 for (auto other = first; other != last; ++other) {
                     auto& name = other->second->name;
                     auto recorded = relative.empty() ? name : relative + "/" + name;
