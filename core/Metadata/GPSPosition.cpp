@@ -1,5 +1,6 @@
 #include "core/Metadata/GPSPosition.h"
 
+#include "platform/imageio/GPSValues.h"
 #include "platform/imageio/ImageProperties.h"
 
 #include <cmath>
@@ -13,18 +14,6 @@ namespace {
 
 // A file keeps seconds of arc to a ten-thousandth: 2.8e-8 degrees.
 constexpr double samePlaceTolerance = 1e-7;
-
-std::optional<double> signedCoordinate(
-    const PropertyDictionary& gps, std::string_view key, std::string_view refKey, std::string_view negativeRef)
-{
-    auto* value = gps.find(key);
-    auto degrees = value ? value->numberValue() : std::nullopt;
-    if (!degrees)
-        return std::nullopt;
-    auto* ref = gps.find(refKey);
-    bool negative = ref && ref->string() && *ref->string() == negativeRef;
-    return negative ? -std::fabs(*degrees) : std::fabs(*degrees);
-}
 
 } // namespace
 
@@ -52,8 +41,8 @@ void applyPlace(PropertyDictionary& properties, const std::optional<Photos::PHLo
         return;
     }
     if (auto* gps = properties.dictionary(kCGImagePropertyGPSDictionary)) {
-        auto latitude = signedCoordinate(*gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef, "S");
-        auto longitude = signedCoordinate(*gps, kCGImagePropertyGPSLongitude, kCGImagePropertyGPSLongitudeRef, "W");
+        auto latitude = GPSValues::signedDegrees(*gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef, "S");
+        auto longitude = GPSValues::signedDegrees(*gps, kCGImagePropertyGPSLongitude, kCGImagePropertyGPSLongitudeRef, "W");
         if (latitude && longitude && isSamePlace({ *latitude, *longitude }, *place))
             return;
     }

@@ -1,6 +1,7 @@
 #include "platform/imageio/GPSValues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <utility>
 
@@ -71,6 +72,18 @@ std::optional<std::string> timeStampText(
     if (!within(hours) || !within(minutes) || !within(seconds))
         return std::nullopt;
     return fmt::format("{:02}:{:02}:{:05.2f}", static_cast<int>(*hours), static_cast<int>(*minutes), *seconds);
+}
+
+std::optional<double> signedDegrees(
+    const PropertyDictionary& gps, std::string_view key, std::string_view refKey, std::string_view negativeRef)
+{
+    auto* value = gps.find(key);
+    auto degrees = value ? value->numberValue() : std::nullopt;
+    if (!degrees || !std::isfinite(*degrees))
+        return std::nullopt;
+    auto* ref = gps.find(refKey);
+    bool negative = ref && ref->string() && *ref->string() == negativeRef;
+    return negative ? -std::fabs(*degrees) : std::fabs(*degrees);
 }
 
 } // namespace ImageIO::GPSValues

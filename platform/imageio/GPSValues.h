@@ -1,10 +1,13 @@
 #pragma once
 
 // The forms the platform shows GPS coordinates and time stamps in, whoever read the tags.
+#include "platform/imageio/PropertyValue.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace ImageIO::GPSValues {
@@ -14,6 +17,11 @@ namespace ImageIO::GPSValues {
 std::optional<double> sexagesimalDegrees(std::span<const std::pair<std::uint32_t, std::uint32_t>> parts);
 // The same for signed fractions, which some phones write; a negative part counts against the rest.
 std::optional<double> sexagesimalDegrees(std::span<const std::pair<std::int32_t, std::int32_t>> parts);
+
+// The signed degrees of a {GPS} group's coordinate `key`, negative when its reference `refKey`
+// reads `negativeRef`; none when the coordinate is missing or not a finite number.
+std::optional<double> signedDegrees(
+    const PropertyDictionary& gps, std::string_view key, std::string_view refKey, std::string_view negativeRef);
 
 // "HH:MM:SS.ss"; none when a part is missing, negative or huge, so no value out of an integer's
 // range is ever converted to one.

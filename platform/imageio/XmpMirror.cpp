@@ -1,5 +1,6 @@
 #include "platform/imageio/XmpMirror.h"
 
+#include "platform/imageio/GPSValues.h"
 #include "platform/imageio/ImageProperties.h"
 
 #include <cctype>
@@ -55,19 +56,6 @@ bool eraseProperties(Exiv2::XmpData& xmp, std::initializer_list<std::string_view
     return found;
 }
 
-// The signed degrees of a {GPS} coordinate and its reference.
-std::optional<double> coordinate(const PropertyDictionary& gps, std::string_view key, std::string_view refKey,
-    std::string_view negativeRef)
-{
-    auto* value = gps.find(key);
-    auto degrees = value ? value->numberValue() : std::nullopt;
-    if (!degrees || !std::isfinite(*degrees))
-        return std::nullopt;
-    auto* ref = gps.find(refKey);
-    bool negative = ref && ref->string() && *ref->string() == negativeRef;
-    return negative ? -std::fabs(*degrees) : std::fabs(*degrees);
-}
-
 // The XMP packet's position follows the Exif one: gone with it, or moved to it. Where the packet
 // stated no position, none is added. True when the packet changed.
 bool mirrorPosition(Exiv2::XmpData& xmp, const std::optional<PropertyDictionary>& gps)
@@ -77,8 +65,8 @@ bool mirrorPosition(Exiv2::XmpData& xmp, const std::optional<PropertyDictionary>
         [moving](const std::string& key) { return moving && key == "Xmp.exif.GPSVersionID"; });
     if (!moving || !hadPosition)
         return hadPosition;
-    auto latitude = coordinate(*gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef, "S");
-    auto longitude = coordinate(*gps, kCGImagePropertyGPSLongitude, kCGImagePropertyGPSLongitudeRef, "W");
+    auto latitude = GPSValues::signedDegrees(*gps, kCGImagePropertyGPSLatitude, kCGImagePropertyGPSLatitudeRef, "S");
+    auto longitude = GPSValues::signedDegrees(*gps, kCGImagePropertyGPSLongitude, kCGImagePropertyGPSLongitudeRef, "W");
     if (latitude && longitude) {
         xmp["Xmp.exif.GPSLatitude"] = coordinateText(*latitude, 'N', 'S');
         xmp["Xmp.exif.GPSLongitude"] = coordinateText(*longitude, 'E', 'W');
