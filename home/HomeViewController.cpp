@@ -247,29 +247,9 @@ void HomeViewController::applyVisibleKasels(std::vector<std::shared_ptr<Kasel>> 
 
 void HomeViewController::setCurrentKasels(std::vector<std::shared_ptr<Kasel>> kasels)
 {
-    currentKasels = withoutUnseenPhotos(std::move(kasels));
+    currentKasels = std::move(kasels);
     ++m_listGeneration;
     readPhotoSizes();
-}
-
-std::vector<std::shared_ptr<Kasel>> HomeViewController::withoutUnseenPhotos(std::vector<std::shared_ptr<Kasel>> kasels)
-{
-    // Under limited access a split whose photo the user did not pick must not show even until the
-    // pictures are checked: only the photos the library lets the application see are kept at once.
-    if (kasels.empty()
-        || Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
-            != Photos::PHAuthorizationStatus::limited)
-        return kasels;
-    std::vector<std::string> identifiers;
-    identifiers.reserve(kasels.size());
-    for (auto& kasel : kasels)
-        identifiers.push_back(kasel->localIdentifier());
-    auto photos = Photos::PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt);
-    std::unordered_set<std::string> seen;
-    for (std::size_t index = 0; index < photos->count(); ++index)
-        seen.insert(photos->objectAtIndex(index)->localIdentifier);
-    std::erase_if(kasels, [&](const auto& kasel) { return !seen.count(kasel->localIdentifier()); });
-    return kasels;
 }
 
 void HomeViewController::readPhotoSizes()
@@ -284,14 +264,30 @@ void HomeViewController::readPhotoSizes()
     for (std::size_t row = 0; row < identifiers.size(); ++row)
         rowOfIdentifier.emplace(identifiers[row], row);
     m_photoSizes.assign(identifiers.size(), CGSize {});
+    std::unordered_set<std::string> seen;
     auto photos = Photos::PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt);
     for (std::size_t index = 0; index < photos->count(); ++index) {
         auto photo = photos->objectAtIndex(index);
+        seen.insert(photo->localIdentifier);
         auto row = rowOfIdentifier.find(photo->localIdentifier);
         if (row != rowOfIdentifier.end())
             m_photoSizes[row->second]
                 = CGSize { static_cast<CGFloat>(photo->pixelWidth), static_cast<CGFloat>(photo->pixelHeight) };
     }
+    // Under limited access a split whose photo the user did not pick must not show even until the
+    // pictures are checked: only the rows whose photo the library lets the application see stay.
+    if (Photos::PHPhotoLibrary::authorizationStatusForAccessLevel(Photos::PHAccessLevel::readWrite)
+        != Photos::PHAuthorizationStatus::limited)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t row = 0; row < identifiers.size(); ++row) {
+        if (!seen.count(identifiers[row]))
+            continue;
+        (*currentKasels)[kept] = (*currentKasels)[row];
+        m_photoSizes[kept++] = m_photoSizes[row];
+    }
+    currentKasels->resize(kept);
+    m_photoSizes.resize(kept);
 }
 
 } // namespace Kasels

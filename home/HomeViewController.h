@@ -144,9 +144,9 @@ private:
     static Photos::PHImageRequestOptions imageRequestOptions();
     // Replaces the list and what its rows need to know of their photos.
     void setCurrentKasels(std::vector<std::shared_ptr<Kasel>>);
-    // Reads the photo sizes of the listed splits.
+    // Reads the photo sizes of the listed splits; under limited access it drops the splits whose photo
+    // was not picked.
     void readPhotoSizes();
-    static std::vector<std::shared_ptr<Kasel>> withoutUnseenPhotos(std::vector<std::shared_ptr<Kasel>>);
     // Sets the list, seeds the split counter, reloads the table and, under limited access, starts
     // the filter.
     void showKasels(std::vector<std::shared_ptr<Kasel>>);
