@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace UIKit {
 
@@ -83,20 +86,36 @@ PangoFontDescription* UIFont::createPangoDescription() const
 
 void UIFont::measure()
 {
+    // Pango measures a face by laying out sample text, which costs far more than the rest of making
+    // a font; screens make the same few faces and sizes over and over, so each is measured once.
+    using Key = std::tuple<std::string, int, bool, CGFloat, bool>;
+    static std::mutex mutex;
+    static std::map<Key, Metrics> measured;
+    Key key { m_face.family, m_face.weight, m_face.italic, m_pointSize, m_isSystemFont };
+    std::lock_guard lock(mutex);
+    auto found = measured.find(key);
+    if (found == measured.end())
+        found = measured.emplace(key, measureWithPango()).first;
+    m_metrics = found->second;
+}
+
+UIFont::Metrics UIFont::measureWithPango() const
+{
+    Metrics measured;
     PangoFontDescription* description = createPangoDescription();
     PangoContext* context = FontRegistry::context();
     PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
-    m_ascender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
-    m_descender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
-    m_lineHeight = m_ascender - m_descender;
+    measured.ascender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+    measured.descender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+    measured.lineHeight = measured.ascender - measured.descender;
     if (m_isSystemFont) {
         // The screens' fixed heights assume the platform's system face, whose lines are lower than
         // those of the faces standing in for it: two lines of 15 points fit 36. Text is laid out at
         // this height, the difference taken evenly from above and below the face's own line.
         CGFloat height = m_pointSize * systemLineHeightPerPoint;
-        m_ascender -= (m_lineHeight - height) / 2;
-        m_descender = m_ascender - height;
-        m_lineHeight = height;
+        measured.ascender -= (measured.lineHeight - height) / 2;
+        measured.descender = measured.ascender - height;
+        measured.lineHeight = height;
     }
     // Cap height is not in pango's metrics; the ink of "H" gives it.
     PangoLayout* layout = pango_layout_new(context);
@@ -104,10 +123,11 @@ void UIFont::measure()
     pango_layout_set_text(layout, "H", -1);
     PangoRectangle ink {};
     pango_layout_get_extents(layout, &ink, nullptr);
-    m_capHeight = ink.height / double(PANGO_SCALE);
+    measured.capHeight = ink.height / double(PANGO_SCALE);
     g_object_unref(layout);
     pango_font_metrics_unref(metrics);
     pango_font_description_free(description);
+    return measured;
 }
 
 } // namespace UIKit

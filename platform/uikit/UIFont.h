@@ -40,11 +40,11 @@ public:
     int weightValue() const { return m_face.weight; }
     bool isSystemFont() const { return m_isSystemFont; }
 
-    CGFloat ascender() const { return m_ascender; }
+    CGFloat ascender() const { return m_metrics.ascender; }
     // Negative, below the baseline.
-    CGFloat descender() const { return m_descender; }
-    CGFloat lineHeight() const { return m_lineHeight; }
-    CGFloat capHeight() const { return m_capHeight; }
+    CGFloat descender() const { return m_metrics.descender; }
+    CGFloat lineHeight() const { return m_metrics.lineHeight; }
+    CGFloat capHeight() const { return m_metrics.capHeight; }
 
     std::shared_ptr<UIFont> withSize(CGFloat size) const;
 
@@ -59,17 +59,22 @@ public:
     UIFont(std::string fontName, std::string familyName, FontFace, CGFloat pointSize, bool isSystemFont);
 
 private:
+    struct Metrics {
+        CGFloat ascender { 0 };
+        CGFloat descender { 0 };
+        CGFloat lineHeight { 0 };
+        CGFloat capHeight { 0 };
+    };
+
     void measure();
+    Metrics measureWithPango() const;
 
     std::string m_fontName;
     std::string m_familyName;
     FontFace m_face;
     CGFloat m_pointSize { 0 };
     bool m_isSystemFont { false };
-    CGFloat m_ascender { 0 };
-    CGFloat m_descender { 0 };
-    CGFloat m_lineHeight { 0 };
-    CGFloat m_capHeight { 0 };
+    Metrics m_metrics;
 };
 
 } // namespace UIKit
