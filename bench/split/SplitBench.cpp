@@ -2,8 +2,9 @@
 // 64 and 128 megapixels, beside the plain libjpeg-turbo bound for the same output.
 //
 // - The split: the photo's details and display image fetched as the drawer fetches them for the
-//   pick, the split screen made from the "Main" storyboard on them with a 1 by 5 grid and drawn once
-//   (the photo shows), then what Split runs at once, from the render to the recorded split: render
+//   pick (the library has the photo's small copy, made when the drawer showed the photo), the split
+//   screen made from the "Main" storyboard on them with a 1 by 5 grid and drawn once (the photo
+//   shows), then what Split runs at once, from the render to the recorded split: render
 //   the aligned picture, slice it, fetch the source's data into the image file cache, write every
 //   file with its metadata, save them into the album "Kasels" of a photo library and store the
 //   record with its tile records. The screen's animations, which only wait, are left out.
@@ -45,7 +46,9 @@
 #include "platform/objectstore/Configuration.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHAssetChangeRequest.h"
+#include "platform/photos/PHImageManager.h"
 #include "platform/photos/PHPhotoLibrary.h"
+#include "platform/photos/ThumbnailStore.h"
 #include "platform/uikit/Controllers/UIStoryboard.h"
 #include "platform/uikit/ViewRenderer.h"
 #include "split/Export/SplitAlbumSaver.h"
@@ -141,7 +144,18 @@ std::shared_ptr<Photos::PHAsset> prepareLibrary(const Foundation::Data& photo)
     Foundation::RunLoop::main().runUntil([&] { return done.load(); }, 60);
     if (!made)
         fail("the album cannot be made");
-    return Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ identifier }, std::nullopt)->firstObject();
+    auto asset = Photos::PHAsset::fetchAssetsWithLocalIdentifiers({ identifier }, std::nullopt)->firstObject();
+    // The pick is made in the drawer, which has shown the photo in a cell: the library has its small
+    // copy.
+    Photos::PHImageRequestOptions options;
+    options.isSynchronous = true;
+    Photos::PHImageManager::defaultManager().requestImageForAsset(asset, { 300, 300 },
+        Photos::PHImageContentMode::aspectFill, options, [](auto, auto) {});
+    auto copy = Photos::ThumbnailStore::shared().entryFile(identifier);
+    Foundation::RunLoop::main().runUntil([&] { return fs::exists(copy); }, 60);
+    if (!fs::exists(copy))
+        fail("the library makes no small copy of the panorama");
+    return asset;
 }
 
 // The split screen as the drawer pushes it, laid out with the grid chosen and drawn once.

@@ -6,6 +6,10 @@
 #include "platform/photos/PHAdjustmentData.h"
 #include "platform/photos/PHContentEditingInputRequestOptions.h"
 #include "platform/photos/PHContentEditingOutput.h"
+#include "platform/photos/PHImageManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Kasels {
 
@@ -26,6 +30,38 @@ Photos::PHContentEditingInputRequestOptions editingOptions(
     options.canHandleAdjustmentData = [](const Photos::PHAdjustmentData&) { return false; };
     options.progressHandler = std::move(progress);
     return options;
+}
+
+// The first picture of the split screen, in pixels on its shorter side: grids up to 1 x 3 over a
+// panorama need no more, and the library's small copies of photos cover it.
+constexpr double firstPictureShortSide = 300;
+
+// What the split screen shows while the photo's full pixels are decoded, upright: the library's small
+// copy of the photo, which the drawer made when it showed the photo, else a picture decoded now at
+// the decoder's reduced scale. A copy is only ever made from a file decoded whole without fault, so
+// either way a damaged file is refused here, before a screen shows it.
+std::shared_ptr<CoreGraphics::CGImage> firstPicture(
+    const std::shared_ptr<Photos::PHAsset>& asset, const ImageIO::CGImageSource& source, Foundation::Error* error)
+{
+    Photos::PHImageRequestOptions options;
+    options.isSynchronous = true;
+    options.deliveryMode = Photos::PHImageRequestOptionsDeliveryMode::highQualityFormat;
+    std::shared_ptr<CoreGraphics::CGImage> picture;
+    Photos::PHImageManager::defaultManager().requestImageForAsset(asset,
+        { firstPictureShortSide, firstPictureShortSide }, Photos::PHImageContentMode::aspectFill, options,
+        [&](std::shared_ptr<CoreGraphics::CGImage> result, std::optional<Photos::PHInfoDictionary>) {
+            picture = std::move(result);
+        });
+    if (picture)
+        return picture;
+    // The library gives none for a photo it keeps in the cloud, whose bytes this input has just
+    // downloaded, nor for a file it cannot read: the input's bytes are decoded, or refused, here.
+    auto shorter = std::max<std::size_t>(1, std::min(source.pixelWidth(), source.pixelHeight()));
+    ImageIO::CGImageSourceThumbnailOptions reduced;
+    reduced.maxPixelSize = static_cast<std::size_t>(
+        std::ceil(firstPictureShortSide * double(std::max(source.pixelWidth(), source.pixelHeight())) / double(shorter)));
+    reduced.scaleToMaxPixelSize = false;
+    return source.createThumbnailAtIndex(0, reduced, error);
 }
 
 } // namespace
@@ -90,7 +126,7 @@ void fetchMetadata(const std::shared_ptr<Photos::PHAsset>& asset, std::function<
             progress(value);
     });
     asset->requestContentEditingInputWithOptions(options,
-        [identifier, completion](
+        [asset, identifier, completion](
             std::shared_ptr<Photos::PHContentEditingInput> input, Photos::PHInfoDictionary) {
             if (!completion)
                 return;
@@ -101,10 +137,14 @@ void fetchMetadata(const std::shared_ptr<Photos::PHAsset>& asset, std::function<
             auto image = CIImage::createWithContentsOfURL(*input->fullSizeImageURL);
             if (!image)
                 return completion(std::nullopt, nullptr, nullptr);
-            // The screen shows a copy the size of the screen at once; the full pixels, which only
-            // the split reads, are decoded meanwhile from the same bytes.
+            // The full pixels, which only the split reads, are decoded in the background; the screen
+            // shows a smaller picture at once.
             Foundation::Error error;
             auto displayImage = UIKit::UIImage::createDecodingInBackground(*image->source(), &error);
+            if (displayImage && displayImage->cgImage()->isFilling()) {
+                auto picture = firstPicture(asset, *image->source(), &error);
+                displayImage = picture ? displayImage->withScreenCopy(std::move(picture)) : nullptr;
+            }
             if (!displayImage) {
                 Foundation::print("fetchMetadata: " + error.localizedDescription);
                 return completion(std::nullopt, nullptr, nullptr);

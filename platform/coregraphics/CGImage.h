@@ -61,6 +61,8 @@ public:
     const std::uint8_t* bytes() const;
     // Waits until the top `rows` rows of this image are filled; false when filling failed first.
     bool waitForRows(std::size_t rows) const;
+    // Whether the pixels are still being filled, so that reading them would wait.
+    bool isFilling() const { return m_pixels->isFilling(); }
     // As `bytes`, without waiting: only rows that `waitForRows` has confirmed may be read.
     const std::uint8_t* bytesWhileFilling() const;
     // The row of the shared buffer this image starts at: banded readers of several images over one

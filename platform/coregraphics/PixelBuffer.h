@@ -47,6 +47,12 @@ public:
     // Waits until the top `rows` rows are filled; false when filling failed before reaching them.
     bool waitForRows(std::size_t rows) const;
     bool isFilled() const { return m_filling.load(std::memory_order_acquire) == m_height; }
+    // The producer is still at work: rows are missing and filling has not failed.
+    bool isFilling() const
+    {
+        auto state = m_filling.load(std::memory_order_acquire);
+        return !(state & failedBit) && state < m_height;
+    }
 
     // Readers that go down the buffer once (an encoder) let the rows behind them go, so a large
     // picture read by several of them at once is not held whole until the last one ends. A reader

@@ -6,7 +6,6 @@
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/JPEGStripEncoder.h"
-#include "platform/uikit/Application/UIScreen.h"
 #include "platform/uikit/SVGDocument.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
@@ -87,28 +86,13 @@ std::shared_ptr<UIImage> UIImage::create(const Foundation::Data& data, CGFloat s
 std::shared_ptr<UIImage> UIImage::createDecodingInBackground(
     const ImageIO::CGImageSource& source, Foundation::Error* error)
 {
-    // Only a JPEG decoder makes a reduced picture for less than the whole decode, and only it
-    // decodes band by band.
-    if (source.getType() != ImageIO::kUTTypeJPEG) {
-        auto bitmap = source.createImageAtIndex(0, error);
-        return bitmap ? create(std::move(bitmap), 1, orientationOf(source)) : nullptr;
-    }
-    auto screen = UIScreen::main();
-    auto screenPixels = std::ceil(std::max(screen->bounds().width(), screen->bounds().height()) * screen->scale());
-    // The full pixels start on a worker while the copy is decoded here: both read the whole file,
-    // so the split waits for no more than the longer of the two, and a damaged file is refused here,
-    // before a screen shows it.
     auto pixels = source.createImageAtIndexIncrementally(0, error);
-    if (!pixels)
-        return nullptr;
-    ImageIO::CGImageSourceThumbnailOptions options;
-    options.maxPixelSize = std::max<std::size_t>(static_cast<std::size_t>(screenPixels), 1);
-    options.createThumbnailWithTransform = false;
-    options.scaleToMaxPixelSize = false;
-    auto screenCopy = source.createThumbnailAtIndex(0, options, error);
-    if (!screenCopy)
-        return nullptr;
-    auto image = create(std::move(pixels), 1, orientationOf(source));
+    return pixels ? create(std::move(pixels), 1, orientationOf(source)) : nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::withScreenCopy(std::shared_ptr<CoreGraphics::CGImage> screenCopy) const
+{
+    auto image = clone();
     image->m_screenCopy = std::move(screenCopy);
     return image;
 }

@@ -55,11 +55,10 @@ public:
     static std::shared_ptr<UIImage> create(
         std::shared_ptr<CoreGraphics::CGImage>, CGFloat scale = 1, Orientation = Orientation::up);
     static std::shared_ptr<UIImage> createWithContentsOfFile(const std::filesystem::path&);
-    // A photo for a screen that shows it at once. A JPEG's full pixels are decoded in the
-    // background (readers of them wait for the rows they need), and a copy whose longer side covers
-    // the main screen's longer side in pixels is decoded now for drawing meanwhile (screenCopy);
-    // other kinds are decoded whole. Null with an error when the picture cannot be read (damaged,
-    // cut short, above the pixel limit).
+    // A photo for a screen that shows it at once: a JPEG's full pixels are decoded in the
+    // background (readers of them wait for the rows they need), other kinds are decoded whole.
+    // Null with an error when the picture cannot be read (damaged, cut short, above the pixel
+    // limit): the file's structure is checked now, its compressed data only as it is decoded.
     static std::shared_ptr<UIImage> createDecodingInBackground(
         const ImageIO::CGImageSource&, Foundation::Error* error = nullptr);
     // An image of no size that draws nothing.
@@ -84,9 +83,11 @@ public:
     // The pixels turned upright, made once for oriented images; the bitmap itself when upright.
     // What the encoders read.
     std::shared_ptr<CoreGraphics::CGImage> uprightImage() const;
-    // A smaller copy of the pixels as stored, ready at once, for views that draw the picture while
-    // its full pixels are still being decoded; null for most images.
+    // A smaller copy of the picture, upright and ready at once, for views that draw the picture
+    // while its full pixels are still being decoded; null for most images.
     std::shared_ptr<CoreGraphics::CGImage> screenCopy() const { return m_screenCopy; }
+    // This image with `screenCopy` as its screen copy.
+    std::shared_ptr<UIImage> withScreenCopy(std::shared_ptr<CoreGraphics::CGImage> screenCopy) const;
 
     std::shared_ptr<UIImage> withRenderingMode(RenderingMode) const;
     std::shared_ptr<UIImage> resizableImage(

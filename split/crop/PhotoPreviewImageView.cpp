@@ -1,6 +1,7 @@
 #include "split/crop/PhotoPreviewImageView.h"
 
 #include "platform/coregraphics/CGContext.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/imageio/ImageOrientation.h"
 #include "platform/uikit/UIGraphicsContext.h"
 
@@ -100,32 +101,59 @@ void PhotoPreviewImageView::makePreviews()
     auto stored = source->cgImage();
     if (!stored)
         return;
-    int orientation = UIImage::exifOrientation(source->imageOrientation());
     auto screenCopy = source->screenCopy();
     if (!screenCopy) {
-        m_previews = previewLevels(stored, orientation);
+        m_previews = previewLevels(stored, UIImage::exifOrientation(source->imageOrientation()));
         return;
     }
-    // The photo shows at once from the copy its decoder made for the screen; finer copies are made
-    // from the full pixels only when zooming in asks for them.
-    m_previews = previewLevels(screenCopy, orientation);
+    // The photo shows at once from its screen copy; finer copies are made from the full pixels
+    // once they are decoded and zooming in asks for them.
+    m_previews = previewLevels(screenCopy, 1);
     m_finerPreviewsPending = true;
 }
 
 void PhotoPreviewImageView::makeFinerPreviews()
 {
-    m_finerPreviewsPending = false;
     auto source = image();
     auto stored = source ? source->cgImage() : nullptr;
     if (!stored)
         return;
-    // Made here, in the draw that first needs them, waiting for the background decode when it is not
-    // done yet. Only the copies larger than the screen copy's are added: a size the screen copy's
-    // levels serve is drawn from them whatever was drawn before, so the screen shows the same at the
-    // same state.
+    if (stored->isFilling()) {
+        redrawOnceDecoded(source);
+        return;
+    }
+    m_finerPreviewsPending = false;
+    // A picture found damaged part-way has no finer copies: it keeps showing its screen copy.
+    if (!stored->waitForRows(stored->height()))
+        return;
+    // Only the copies larger than the screen copy's are added: a size the screen copy's levels
+    // serve is drawn from them whatever was drawn before, so the screen shows the same at the same
+    // state.
     auto largest = m_previews.empty() ? 0 : m_previews.front()->cgImage()->width();
     auto levels = previewLevels(stored, UIImage::exifOrientation(source->imageOrientation()), largest);
     m_previews.insert(m_previews.begin(), levels.begin(), levels.end());
+}
+
+void PhotoPreviewImageView::redrawOnceDecoded(const std::shared_ptr<UIImage>& decoding)
+{
+    if (m_waitingForDecode)
+        return;
+    m_waitingForDecode = true;
+    std::weak_ptr<PhotoPreviewImageView> weakSelf = std::static_pointer_cast<PhotoPreviewImageView>(sharedView());
+    std::weak_ptr<UIImage> weakImage = decoding;
+    Foundation::DispatchQueue::main().asyncAfter(decodeCheckInterval, [weakSelf, weakImage] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->m_waitingForDecode = false;
+        auto decoding = weakImage.lock();
+        if (!decoding || decoding != self->image())
+            return;
+        if (decoding->cgImage()->isFilling())
+            self->redrawOnceDecoded(decoding);
+        else
+            self->setNeedsDisplay();
+    });
 }
 
 void PhotoPreviewImageView::draw(CGRect)
@@ -140,7 +168,8 @@ void PhotoPreviewImageView::draw(CGRect)
     double pixelsPerPoint = std::sqrt(std::abs(matrix.xx * matrix.yy - matrix.xy * matrix.yx));
     double neededWidth = rect.width() * pixelsPerPoint;
     double neededHeight = rect.height() * pixelsPerPoint;
-    // The smallest copy that still gives every pixel drawn a pixel of its own.
+    // The smallest copy that still gives every pixel drawn a pixel of its own; until the full
+    // pixels are decoded, the largest there is.
     if (m_finerPreviewsPending
         && (double(levels.front()->cgImage()->width()) < neededWidth
             || double(levels.front()->cgImage()->height()) < neededHeight))

@@ -4,8 +4,8 @@
 // down from a cap), made once per image on first draw, choosing the smallest copy that still has a
 // pixel for every pixel on screen; the full bitmap is never drawn, which also lets it show
 // pictures wider than the drawing library can address. A photo with a screen copy (its full pixels
-// still being decoded) shows from that copy until zooming in asks for more. Only the part of the
-// photo shown undimmed gets the finer filter.
+// still being decoded) shows from that copy until zooming in asks for more and the full pixels are
+// there. Only the part of the photo shown undimmed gets the finer filter.
 #include "platform/uikit/UIImageView.h"
 
 #include <memory>
@@ -34,13 +34,19 @@ protected:
 
 private:
     void makePreviews();
-    // From the full pixels, waiting for their decode when it is not done yet.
+    // From the full pixels once they are decoded; until then the view asks to be drawn again when
+    // they are.
     void makeFinerPreviews();
+    void redrawOnceDecoded(const std::shared_ptr<UIKit::UIImage>& decoding);
+
+    // How often a view waiting for a photo's full pixels looks whether they are decoded.
+    static constexpr double decodeCheckInterval = 0.03;
 
     std::weak_ptr<UIKit::UIImage> m_previewedImage;
     std::vector<std::shared_ptr<UIKit::UIImage>> m_previews;
     // The previews come from the image's screen copy; finer ones can be made from its full pixels.
     bool m_finerPreviewsPending { false };
+    bool m_waitingForDecode { false };
 };
 
 } // namespace Kasels

@@ -6,9 +6,11 @@
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/photos/PHPhotoLibrary.h"
+#include "platform/photos/ThumbnailStore.h"
 #include "tests/core/MetadataTestSupport.h"
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace Kasels;
@@ -214,26 +216,27 @@ TEST_F(MetadataEditingTest, FetchingMetadataGivesThePropertiesThePictureAndADisp
     EXPECT_EQ(fetched.displayImage->size().height, 48);
 }
 
-// The split screen shows a large photo at once from a copy the size of the screen; the full pixels,
-// decoded meanwhile from the same bytes, are those of a whole decode. A damaged file is refused
-// before anything is shown.
-TEST_F(MetadataEditingTest, ALargePhotoShowsFromAScreenCopyWhileItsFullPixelsAreDecoded)
+// The split screen shows a large photo at once from a small picture, the library's copy once it has
+// one; the full pixels, decoded meanwhile from the same bytes, are those of a whole decode. A damaged
+// file is refused before anything is shown.
+TEST_F(MetadataEditingTest, ALargePhotoShowsFromASmallPictureWhileItsFullPixelsAreDecoded)
 {
     TestSupport::ImageFixture wide;
     wide.width = 4000;
     wide.height = 1000;
     auto bytes = TestSupport::makeJPEG(wide);
+    auto wideIdentifier = addPhoto(bytes);
 
-    auto fetched = fetch(fetchPhoto(addPhoto(bytes)));
+    auto fetched = fetch(fetchPhoto(wideIdentifier));
 
     ASSERT_TRUE(fetched.displayImage);
     EXPECT_EQ(fetched.displayImage->size().width, 4000);
     EXPECT_EQ(fetched.displayImage->size().height, 1000);
-    // The main screen's 844 points at 2x take 1688 pixels: the decoder's half scale covers them.
+    // 300 pixels on the shorter side: the decoder's 3/8 scale is the smallest that covers them.
     auto screenCopy = fetched.displayImage->screenCopy();
     ASSERT_TRUE(screenCopy);
-    EXPECT_EQ(screenCopy->width(), 2000u);
-    EXPECT_EQ(screenCopy->height(), 500u);
+    EXPECT_EQ(screenCopy->width(), 1500u);
+    EXPECT_EQ(screenCopy->height(), 375u);
     auto full = fetched.displayImage->cgImage();
     auto whole = ImageIO::CGImageSource::createWithData(bytes)->createImageAtIndex(0);
     ASSERT_TRUE(full && whole && full->waitForRows(full->height()));
@@ -242,6 +245,13 @@ TEST_F(MetadataEditingTest, ALargePhotoShowsFromAScreenCopyWhileItsFullPixelsAre
                       whole->width() * 4),
             0)
             << "row " << y;
+
+    // The first decode left the library a small copy (320 pixels high); the next opening shows from it.
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(Photos::ThumbnailStore::shared().entryFile(wideIdentifier)); }));
+    auto again = fetch(fetchPhoto(wideIdentifier));
+    ASSERT_TRUE(again.displayImage && again.displayImage->screenCopy());
+    EXPECT_EQ(again.displayImage->screenCopy()->width(), 1200u);
+    EXPECT_EQ(again.displayImage->screenCopy()->height(), 300u);
 
     bytes.resize(bytes.size() * 2 / 3);
     Foundation::ConsoleCapture capture;

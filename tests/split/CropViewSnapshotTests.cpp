@@ -73,14 +73,18 @@ TEST_F(CropViewSnapshotTest, TheThreeByThreeGridOverATurnedPanorama)
     EXPECT_TRUE(RenderSupport::near(at(*image, 195, 150), { 33, 33, 33, 255 }, 10));
 }
 
-// A photo handed over while its full pixels are still being decoded shows at once from the copy its
-// decoder made for the screen; zooming in past that copy brings finer copies made from the full
-// pixels once they are decoded.
+// A photo handed over while its full pixels are still being decoded shows at once from its screen
+// copy; zooming in past that copy brings finer copies made from the full pixels once they are
+// decoded.
 TEST_F(CropViewSnapshotTest, APhotoStillBeingDecodedShowsFromItsScreenCopy)
 {
     auto jpeg = panoramaPhoto(4800, 1200)->jpegData(0.9);
     ASSERT_TRUE(jpeg);
-    auto decoding = UIImage::createDecodingInBackground(*ImageIO::CGImageSource::createWithData(*jpeg));
+    auto source = ImageIO::CGImageSource::createWithData(*jpeg);
+    ImageIO::CGImageSourceThumbnailOptions reduced;
+    reduced.maxPixelSize = 1688;
+    reduced.scaleToMaxPixelSize = false;
+    auto decoding = UIImage::createDecodingInBackground(*source)->withScreenCopy(source->createThumbnailAtIndex(0, reduced));
     ASSERT_TRUE(decoding && decoding->screenCopy());
     show(decoding);
     applyGrid(1, 3);
@@ -91,7 +95,7 @@ TEST_F(CropViewSnapshotTest, APhotoStillBeingDecodedShowsFromItsScreenCopy)
     EXPECT_GT(sky.blue, 60) << sky;
     auto preview = std::dynamic_pointer_cast<Kasels::PhotoPreviewImageView>(tweak->photoContentView()->imageView());
     ASSERT_TRUE(preview);
-    // The screen's 1688 pixels are covered by the decoder's 3/8 scale.
+    // The decoder's 3/8 scale is the smallest that covers 1688 pixels.
     EXPECT_EQ(preview->previews().front()->cgImage()->width(), 1800u);
 
     tweak->scrollView()->setZoomScale(tweak->scrollView()->zoomScale() * 4);
