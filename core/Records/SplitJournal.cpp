@@ -141,9 +141,16 @@ bool SplitJournal::notePhoto(int position, const std::string& localIdentifier)
     return true;
 }
 
+fs::path SplitJournal::stagingFolder() const
+{
+    return Foundation::Sandbox::temporary() / ("split-" + m_uuid);
+}
+
 void SplitJournal::finish()
 {
     std::lock_guard lock(m_mutex);
+    // The folder first: a journal left by a crash in between finds it again.
+    Foundation::FileManager::defaultManager().removeItem(stagingFolder());
     Foundation::FileManager::defaultManager().removeItem(m_file);
 }
 

@@ -31,7 +31,11 @@ public:
     // it returns; false when it cannot be, and then the photo must not be saved. Any thread, one
     // call at a time.
     bool notePhoto(int position, const std::string& localIdentifier);
-    // The split is recorded or wholly taken back: the journal goes.
+    // Where the split's photos wait, written out, to be moved into the library; it goes with the
+    // journal.
+    std::filesystem::path stagingFolder() const;
+    // The split is recorded or wholly taken back: the journal goes, and whatever still waits in its
+    // staging folder.
     void finish();
 
     const std::string& uuid() const { return m_uuid; }

@@ -178,6 +178,20 @@ std::optional<Error> writeBytes(const LibraryFolderHandle& folder, const std::st
     return std::nullopt;
 }
 
+// A file moved into the folder was written by someone else, who may not have waited for the disk.
+std::optional<Error> flushFile(const LibraryFolderHandle& folder, const std::string& name)
+{
+    int descriptor = ::openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int failure = descriptor < 0 ? errno : ::fsync(descriptor) == 0 ? 0 : errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (failure)
+        return changeError(failure == ENOSPC || failure == EDQUOT ? PHPhotosError::notEnoughSpace
+                                                                  : PHPhotosError::internalError,
+            "cannot write " + name + ": " + std::strerror(failure));
+    return std::nullopt;
+}
+
 // The folder's own entries on the disk, so a name just placed survives a crash as the file does.
 std::optional<Error> flushFolder(const LibraryFolderHandle& folder, const std::string& what)
 {
@@ -547,7 +561,13 @@ std::optional<Error> PHPhotoLibrary::apply(const ChangePlan& plan)
         } else {
             bool moved = resource.options.shouldMoveFile
                 && ::renameat(AT_FDCWD, resource.file->c_str(), handle->descriptor(), temporary.c_str()) == 0;
-            if (!moved) {
+            if (moved) {
+                if (auto error = flushFile(*handle, temporary)) {
+                    // The file goes back where it was found, as the change does not happen.
+                    ::renameat(handle->descriptor(), temporary.c_str(), AT_FDCWD, resource.file->c_str());
+                    return fail(*error);
+                }
+            } else {
                 auto bytes = Foundation::FileManager::defaultManager().contents(*resource.file);
                 if (!bytes)
                     return fail(changeError(

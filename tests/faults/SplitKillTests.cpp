@@ -1,11 +1,12 @@
 // A split killed (SIGKILL, no clean-up of any kind) at many points: while its journal or a photo is
-// written, with a photo placed in the album but not yet in the library's index, between album
-// saves, before and after its record is stored. After each, the application starts again, and then
-// no photo of the album is without a record, no record is without its photos, no temporary file is
-// left, and the store reads whole.
+// written, while its files wait to be moved into the library, with a photo placed in the album but
+// not yet in the library's index, between album saves, before and after its record is stored. After
+// each, the application starts again, and then no photo of the album is without a record, no record
+// is without its photos, no temporary file is left, and the store reads whole.
 #include "core/Records/DefaultDatabase.h"
 #include "core/Records/KaselImage.h"
 #include "core/Records/SplitJournal.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "tests/faults/FaultsFixture.h"
 #include "tests/home/DrawerFixture.h"
@@ -149,6 +150,9 @@ TEST_F(SplitKillChild, Restart)
     Photos::PHPhotoLibrary::sharedPhotoLibrary()->rescanLibraryFolder();
     driver->runUntilIdle();
     expectNothingHalfDone();
+    // Nor are files left that waited to go into the library.
+    for (auto& entry : fs::directory_iterator(Foundation::Sandbox::temporary()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("split-")) << entry.path();
 }
 
 TEST_P(SplitKill, TheNextStartLeavesNothingHalfDone)
@@ -168,6 +172,7 @@ TEST_P(SplitKill, TheNextStartLeavesNothingHalfDone)
 // A split of one row of three saves four photos: the whole picture, then three tiles.
 INSTANTIATE_TEST_SUITE_P(Kills, SplitKill,
     testing::Values(KillPoint { "journal-begun", "flush:before:1:/UnfinishedSplits/" },
+        KillPoint { "files-waiting", "flush:after:2:/tmp/split-" },
         KillPoint { "whole-picture-written", "flush:before:1:/Kasels/.kasels-" },
         KillPoint { "whole-picture-placed", "link:after:1:/Kasels/" },
         KillPoint { "between-saves", "flush:before:2:/Kasels/.kasels-" },

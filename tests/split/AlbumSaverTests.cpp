@@ -10,12 +10,16 @@
 #include "platform/photos/PHAssetCollectionChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/photos/PHScriptedSystemPolicy.h"
+#include "core/Records/Kasel.h"
+#include "core/Records/SplitJournal.h"
+#include "platform/foundation/UUID.h"
 #include "split/Export/SplitAlbumSaver.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 
 using namespace Kasels;
 using namespace Photos;
@@ -60,13 +64,17 @@ protected:
         std::vector<int> progress;
         bool completedOnMain { false };
     };
+    // As the split saves them: with its journal, whose staging folder holds the files until the
+    // library moves them in. None is left there afterwards, saved or not.
     Saved save(std::vector<ExportImageEntry> entries)
     {
         auto saved = std::make_shared<Saved>();
         auto done = std::make_shared<std::atomic<bool>>(false);
         auto progressLock = std::make_shared<std::mutex>();
+        auto journal = SplitJournal::begin(*Kasel::create(), Foundation::UUID().uuidString(), int(entries.size()));
+        EXPECT_TRUE(journal);
         SplitAlbumSaver::saveSlideImages(
-            std::move(entries), "BATCH-UUID", nullptr,
+            std::move(entries), "BATCH-UUID", journal,
             [saved, done](SplitAlbumSaver::SavedIdentifiers identifiers, std::vector<std::shared_ptr<KaselImage>> records) {
                 saved->identifiers = std::move(identifiers);
                 saved->tileRecords = std::move(records);
@@ -78,6 +86,13 @@ protected:
                 saved->progress.push_back(position);
             });
         EXPECT_TRUE(Foundation::RunLoop::main().runUntil([&] { return done->load(); }, 30));
+        if (journal) {
+            std::error_code error;
+            auto staging = journal->stagingFolder();
+            EXPECT_TRUE(!std::filesystem::exists(staging) || std::filesystem::is_empty(staging, error));
+            journal->finish();
+            EXPECT_FALSE(std::filesystem::exists(staging));
+        }
         return *saved;
     }
 
