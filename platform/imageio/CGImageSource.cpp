@@ -1,6 +1,6 @@
 #include "platform/imageio/CGImageSource.h"
 
-#include "platform/coregraphics/CGContext.h"
+#include "platform/imageio/AreaDownscale.h"
 #include "platform/imageio/HEIFCodec.h"
 #include "platform/imageio/ImageIOError.h"
 #include "platform/imageio/ImageOrientation.h"
@@ -14,7 +14,6 @@
 
 namespace ImageIO {
 
-using CoreGraphics::CGContext;
 using CoreGraphics::CGImage;
 
 namespace {
@@ -262,16 +261,7 @@ std::shared_ptr<CGImage> scaledToLongSide(
     auto width = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(image->width()) * scale)));
     auto height
         = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(image->height()) * scale)));
-    auto alphaInfo = image->isOpaque() ? CoreGraphics::CGImageAlphaInfo::noneSkipLast
-                                       : CoreGraphics::CGImageAlphaInfo::premultipliedLast;
-    auto context = CGContext::create(width, height, 8, 0, CoreGraphics::CGColorSpace::deviceRGB, alphaInfo);
-    if (!context) {
-        report(error, ImageIOErrorCode::outOfMemory,
-            fmt::format("there is not enough memory for a {} x {} thumbnail", width, height));
-        return nullptr;
-    }
-    context->draw(*image, CoreGraphics::CGRect(0, 0, static_cast<double>(width), static_cast<double>(height)));
-    return context->makeImage();
+    return AreaDownscale::downscaled(*image, width, height, error);
 }
 
 } // namespace ImageIO

@@ -26,8 +26,8 @@ struct CGImageSourceThumbnailOptions {
     bool scaleToMaxPixelSize { true };
 };
 
-// `image` made smaller with good interpolation so that its longer side is `longSide`; the image
-// itself when it is no larger. Null with an error when memory runs out.
+// `image` made smaller, each new pixel the average of the old ones under it (AreaDownscale), so
+// that its longer side is `longSide`; the image itself when it is no larger. Null with an error when memory runs out.
 std::shared_ptr<CoreGraphics::CGImage> scaledToLongSide(
     std::shared_ptr<CoreGraphics::CGImage> image, std::size_t longSide, Foundation::Error* error = nullptr);
 
@@ -64,7 +64,7 @@ public:
     std::shared_ptr<CoreGraphics::CGImage> createImageAtIndexIncrementally(
         std::size_t index, Foundation::Error* error = nullptr) const;
     // A smaller picture: JPEG files are decoded at the smallest scale that still covers the
-    // requested size, then scaled down with good interpolation.
+    // requested size, then scaled down (scaledToLongSide).
     std::shared_ptr<CoreGraphics::CGImage> createThumbnailAtIndex(
         std::size_t index, const CGImageSourceThumbnailOptions&, Foundation::Error* error = nullptr) const;
 

@@ -215,7 +215,8 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         if (!inCloud && copySide && photo->file == library->fileOf(record)
             && ThumbnailStore::covers(record.pixelWidth, record.pixelHeight, *copySide))
             stamp = stampOf(photo->file);
-        // Held until the copy is found or made; never while a handler runs, which may ask again.
+        // Held until the copy's picture is found or made; never while a handler runs, which may ask
+        // again.
         std::unique_lock<std::mutex> copyLock;
         auto answer = [&](std::shared_ptr<CGImage> image, PHInfoDictionary& answerInfo) {
             if (copyLock.owns_lock())
@@ -258,17 +259,21 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         }
         if (isCancelled(requestID))
             return end(requestID);
-        ImageIO::CGImageSourceThumbnailOptions final;
-        final.maxPixelSize = longSide;
-        // A picture the copy covers is what a grid of cells asks for: the decoder's reduced scale
-        // is shown as it comes, and the copy is made once it is on screen.
-        final.scaleToMaxPixelSize = !stamp;
-        auto image = source->createThumbnailAtIndex(0, final, &error);
+        std::shared_ptr<CGImage> image;
+        if (stamp) {
+            // A picture the copy covers is what a grid of cells asks for: the copy's own picture
+            // serves it, so the bitmap decoded from the file lives only until it is made smaller,
+            // and the copy is written from what is shown without decoding the file again.
+            image = ThumbnailStore::makeCopyPicture(*source, &error);
+            ThumbnailStore::shared().keepCopy(record.localIdentifier, *stamp, image);
+        } else {
+            ImageIO::CGImageSourceThumbnailOptions final;
+            final.maxPixelSize = longSide;
+            image = source->createThumbnailAtIndex(0, final, &error);
+        }
         if (!image)
             info.set(PHImageErrorKey, error);
         answer(image, info);
-        if (stamp && image)
-            ThumbnailStore::shared().keepCopy(record.localIdentifier, *stamp, std::move(source), image);
     };
     if (synchronous)
         work();

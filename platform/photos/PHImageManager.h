@@ -34,7 +34,8 @@ public:
 
     // `targetSize` in pixels; PHImageManagerMaximumSize for the whole picture. The picture fits
     // (aspectFit) or fills (aspectFill) the target size, keeping its proportions, and is never
-    // enlarged.
+    // enlarged; a size the library's small copy of the photo covers gets the copy's picture
+    // (ThumbnailStore), which may be somewhat larger.
     PHImageRequestID requestImageForAsset(const std::shared_ptr<PHAsset>& asset,
         CoreGraphics::CGSize targetSize, PHImageContentMode contentMode,
         const std::optional<PHImageRequestOptions>& options, ImageResultHandler resultHandler);

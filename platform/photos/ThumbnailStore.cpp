@@ -118,6 +118,11 @@ fs::path ThumbnailStore::entryFile(const std::string& identifier) const
 std::shared_ptr<CGImage> ThumbnailStore::picture(
     const std::string& identifier, const FileStamp& stamp, std::size_t longSide) const
 {
+    {
+        std::lock_guard lock(m_unwrittenMutex);
+        if (auto found = m_unwritten.find(identifier); found != m_unwritten.end() && found->second.stamp == stamp)
+            return found->second.picture;
+    }
     auto bytes = Foundation::FileManager::defaultManager().contents(entryFile(identifier));
     auto expected = header(identifier, stamp);
     if (!bytes || bytes->size() <= expected.size() || !std::equal(expected.begin(), expected.end(), bytes->begin()))
@@ -126,48 +131,55 @@ std::shared_ptr<CGImage> ThumbnailStore::picture(
     return pictureFromCopy(std::move(jpeg), longSide, nullptr);
 }
 
-void ThumbnailStore::keepCopy(const std::string& identifier, const FileStamp& stamp,
-    std::shared_ptr<const ImageIO::CGImageSource> source, std::shared_ptr<CGImage> shown) const
+std::shared_ptr<CGImage> ThumbnailStore::makeCopyPicture(const ImageIO::CGImageSource& source, Foundation::Error* error)
 {
-    if (!shown)
+    auto longer = std::max(source.pixelWidth(), source.pixelHeight());
+    auto shorter = std::max<std::size_t>(1, std::min(source.pixelWidth(), source.pixelHeight()));
+    ImageIO::CGImageSourceThumbnailOptions options;
+    options.maxPixelSize = static_cast<std::size_t>(
+        std::ceil(static_cast<double>(longer) * static_cast<double>(copyShortSide) / static_cast<double>(shorter)));
+    return source.createThumbnailAtIndex(0, options, error);
+}
+
+void ThumbnailStore::keepCopy(
+    const std::string& identifier, const FileStamp& stamp, std::shared_ptr<CGImage> copyPicture) const
+{
+    if (!copyPicture)
         return;
-    // The file's bytes are let go at once when the picture shown is enough to make the copy from.
-    if (std::min(shown->width(), shown->height()) >= copyShortSide)
-        source.reset();
-    else if (!source)
-        return;
+    Unwritten copy { stamp, std::move(copyPicture) };
+    {
+        std::lock_guard lock(m_unwrittenMutex);
+        m_unwritten[identifier] = copy;
+    }
     Foundation::ThreadPool::shared().submit(
-        [this, identifier, stamp, source = std::move(source), shown = std::move(shown)] {
-            auto lock = lockPhoto(identifier);
-            auto longer = std::max(shown->width(), shown->height());
-            auto shorter = std::min(shown->width(), shown->height());
-            auto longSide = static_cast<std::size_t>(
-                std::ceil(static_cast<double>(longer) * static_cast<double>(copyShortSide) / static_cast<double>(shorter)));
-            std::shared_ptr<CGImage> copy;
-            if (source) {
-                ImageIO::CGImageSourceThumbnailOptions options;
-                options.maxPixelSize = longSide;
-                copy = source->createThumbnailAtIndex(0, options);
-            } else {
-                copy = ImageIO::scaledToLongSide(shown, longSide);
-            }
-            auto destination = ImageIO::CGImageDestination::createWithData(ImageIO::kUTTypeJPEG, 1);
-            if (!copy || !destination)
-                return;
-            ImageIO::PropertyDictionary properties;
-            properties.set(ImageIO::kCGImageDestinationLossyCompressionQuality, copyQuality);
-            destination->addImage(copy, properties);
-            if (!destination->finalize())
-                return;
-            Foundation::FileManager::defaultManager().createDirectory(m_folder);
-            // One lost to a crash reads as no copy.
-            auto entry = header(identifier, stamp);
-            auto jpeg = destination->takeData();
-            entry.insert(entry.end(), jpeg.begin(), jpeg.end());
-            Foundation::FileManager::defaultManager().writeAtomically(
-                entryFile(identifier), entry, Foundation::FileManager::Durability::unflushed);
+        [this, identifier, copy] {
+            write(identifier, copy);
+            std::lock_guard lock(m_unwrittenMutex);
+            // A newer picture of a changed file may have taken its place meanwhile.
+            if (auto found = m_unwritten.find(identifier);
+                found != m_unwritten.end() && found->second.picture == copy.picture)
+                m_unwritten.erase(found);
         },
         Foundation::QualityOfService::background);
+}
+
+void ThumbnailStore::write(const std::string& identifier, const Unwritten& copy) const
+{
+    auto destination = ImageIO::CGImageDestination::createWithData(ImageIO::kUTTypeJPEG, 1);
+    if (!destination)
+        return;
+    ImageIO::PropertyDictionary properties;
+    properties.set(ImageIO::kCGImageDestinationLossyCompressionQuality, copyQuality);
+    destination->addImage(copy.picture, properties);
+    if (!destination->finalize())
+        return;
+    Foundation::FileManager::defaultManager().createDirectory(m_folder);
+    // One lost to a crash reads as no copy.
+    auto entry = header(identifier, copy.stamp);
+    auto jpeg = destination->takeData();
+    entry.insert(entry.end(), jpeg.begin(), jpeg.end());
+    Foundation::FileManager::defaultManager().writeAtomically(
+        entryFile(identifier), entry, Foundation::FileManager::Durability::unflushed);
 }
 
 } // namespace Photos

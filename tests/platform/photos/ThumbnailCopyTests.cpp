@@ -1,6 +1,6 @@
-// Small pictures of large photos come from the library's copies: the first picture shown is the whole
-// file decoded at the smallest reduced scale that covers it, the copy is made after it and is what is
-// read once made, and a changed file or a damaged copy is never shown.
+// Small pictures of large photos come from the library's copies: the first picture shown is the copy's
+// own picture, made from the whole file, the copy is written after it and is what is read once
+// written, and a changed file or a damaged copy is never shown.
 #include "tests/platform/photos/PhotosTestSupport.h"
 
 #include "platform/foundation/FileManager.h"
@@ -57,16 +57,6 @@ double difference(const CGImage& a, const CGImage& b)
     return total / double(a.width() * a.height() * 3);
 }
 
-// The file as the decoder makes it at the smallest reduced scale covering `longSide`, upright: the
-// first picture of a photo, before it has a copy.
-std::shared_ptr<CGImage> decodeAtReducedScale(const fs::path& file, std::size_t longSide)
-{
-    ImageIO::CGImageSourceThumbnailOptions options;
-    options.maxPixelSize = longSide;
-    options.scaleToMaxPixelSize = false;
-    return ImageIO::CGImageSource::createWithURL(file)->createThumbnailAtIndex(0, options);
-}
-
 fs::path onlyCopy()
 {
     auto folder = ThumbnailStore::shared().entryFile("any").parent_path();
@@ -105,15 +95,15 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     ASSERT_TRUE(PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(10));
     const CGSize cell { 300, 300 };
 
-    // The first request shows the file decoded at the reduced scale that covers the cell (3/8:
-    // 360 x 480), then makes the copy; the next picture, read from the copy, is the reduced decode
-    // of the whole file at the cell's size.
+    // The first request shows the copy's picture, the file decoded at the reduced scale that covers
+    // 320 x 427 (3/8: 360 x 480) and made smaller to it, then writes the copy; the next picture,
+    // read from the copy, is the reduced decode of the whole file at the cell's size.
     auto first = requestPicture(cell);
-    auto atScale = decodeAtReducedScale(file, 400);
-    ASSERT_TRUE(first && atScale);
-    EXPECT_EQ(first->width(), 360u);
-    EXPECT_EQ(first->height(), 480u);
-    EXPECT_EQ(difference(*first, *atScale), 0.0);
+    auto copyPicture = reducedDecode(file, 427);
+    ASSERT_TRUE(first && copyPicture);
+    EXPECT_EQ(first->width(), 320u);
+    EXPECT_EQ(first->height(), 427u);
+    EXPECT_EQ(difference(*first, *copyPicture), 0.0);
     ASSERT_TRUE(waitForCopyLargerThan(0));
     auto copy = onlyCopy();
     auto reference = reducedDecode(file, 400);
@@ -143,7 +133,7 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     Foundation::FileManager::defaultManager().writeAtomically(copy, copyBytes);
     auto afterDamage = requestPicture(cell);
     ASSERT_TRUE(afterDamage);
-    EXPECT_EQ(difference(*afterDamage, *atScale), 0.0);
+    EXPECT_EQ(difference(*afterDamage, *copyPicture), 0.0);
     EXPECT_TRUE(waitForCopyLargerThan(copyBytes.size()));
 
     // The file changed: its new picture, not the old copy.
@@ -153,6 +143,28 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     PHPhotoLibrary::sharedPhotoLibrary()->rescanLibraryFolder();
     auto afterChange = requestPicture(cell);
     ASSERT_TRUE(afterChange);
-    EXPECT_EQ(difference(*afterChange, *decodeAtReducedScale(file, 400)), 0.0);
+    EXPECT_EQ(difference(*afterChange, *reducedDecode(file, 427)), 0.0);
     EXPECT_GT(difference(*afterChange, *first), 20.0);
+}
+
+TEST_F(ThumbnailCopies, RequestsBeforeTheCopyIsWrittenShareOneDecode)
+{
+    writePhoto("panorama.jpg", jpeg(PhotoFile().size(2560, 640)));
+    grantAccess();
+    ASSERT_TRUE(PHPhotoLibrary::sharedPhotoLibrary()->waitUntilOpen(10));
+    auto asset = PHAsset::fetchAssetsWithOptions(std::nullopt)->firstObject();
+
+    // A cell and an album cover ask at once, as the drawer does when it opens: the one that waits
+    // gets the picture made for the other, not a second decode of the file.
+    PHImageRequestOptions options;
+    options.deliveryMode = PHImageRequestOptionsDeliveryMode::highQualityFormat;
+    std::shared_ptr<CGImage> cell, cover;
+    PHImageManager::defaultManager().requestImageForAsset(asset, { 652, 300 }, PHImageContentMode::aspectFill, options,
+        [&](std::shared_ptr<CGImage> image, std::optional<PHInfoDictionary>) { cell = std::move(image); });
+    PHImageManager::defaultManager().requestImageForAsset(asset, { 96, 96 }, PHImageContentMode::aspectFill, options,
+        [&](std::shared_ptr<CGImage> image, std::optional<PHInfoDictionary>) { cover = std::move(image); });
+    ASSERT_TRUE(waitUntil([&] { return cell && cover; }));
+    EXPECT_TRUE(cell->sharesPixels(*cover));
+    EXPECT_EQ(cell->width(), 1280u);
+    EXPECT_EQ(cell->height(), 320u);
 }
