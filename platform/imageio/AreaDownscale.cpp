@@ -22,6 +22,7 @@ constexpr std::uint32_t weightOne = 1u << weightBits;
 constexpr int columnShift = 6;
 // The four components of a pixel, worked on at once.
 using Components = std::uint32_t __attribute__((vector_size(16)));
+using PixelBytes = std::uint8_t __attribute__((vector_size(4)));
 
 // For each new pixel along one side: the first old pixel under it and the weight of each.
 struct Footprints {
@@ -110,9 +111,8 @@ std::shared_ptr<CGImage> AreaDownscale::downscaled(
                 std::memcpy(&pixel, sums, sizeof pixel);
                 total += pixel * columnWeights[k];
             }
-            total >>= shift;
-            for (std::size_t c = 0; c < PixelBuffer::bytesPerPixel; ++c)
-                out[c] = static_cast<std::uint8_t>(total[c]);
+            auto bytes = __builtin_convertvector(total >> shift, PixelBytes);
+            std::memcpy(out, &bytes, sizeof bytes);
             if (opaque)
                 out[PixelBuffer::alphaByte] = 255;
         }
