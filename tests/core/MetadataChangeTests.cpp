@@ -232,11 +232,13 @@ TEST_F(MetadataEditingTest, ALargePhotoShowsFromASmallPictureWhileItsFullPixelsA
     ASSERT_TRUE(fetched.displayImage);
     EXPECT_EQ(fetched.displayImage->size().width, 4000);
     EXPECT_EQ(fetched.displayImage->size().height, 1000);
-    // 300 pixels on the shorter side: the decoder's 3/8 scale is the smallest that covers them.
+    // 300 pixels on the shorter side: the library's small copy (320 pixels high) covers them, so the
+    // first picture is the copy's own, made from the file decoded at 3/8, the smallest scale that
+    // covers the copy.
     auto screenCopy = fetched.displayImage->screenCopy();
     ASSERT_TRUE(screenCopy);
-    EXPECT_EQ(screenCopy->width(), 1500u);
-    EXPECT_EQ(screenCopy->height(), 375u);
+    EXPECT_EQ(screenCopy->width(), 1280u);
+    EXPECT_EQ(screenCopy->height(), 320u);
     auto full = fetched.displayImage->cgImage();
     auto whole = ImageIO::CGImageSource::createWithData(bytes)->createImageAtIndex(0);
     ASSERT_TRUE(full && whole && full->waitForRows(full->height()));
