@@ -17,6 +17,28 @@ bool isStandalone(std::uint8_t marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
+// The first 0xFF 0xD9 in [from, end). Sixteen places are tested at once: compressed data holds an
+// 0xFF every few hundred bytes, and stopping at each costs more than reading past it.
+const std::uint8_t* findEndMarker(const std::uint8_t* from, const std::uint8_t* end)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    auto* at = from;
+    for (; end - at > static_cast<std::ptrdiff_t>(sizeof(Bytes)); at += sizeof(Bytes)) {
+        Bytes here, next;
+        std::memcpy(&here, at, sizeof here);
+        std::memcpy(&next, at + 1, sizeof next);
+        auto found = reinterpret_cast<Halves>((here == 0xFF) & (next == 0xD9));
+        if (found[0] | found[1])
+            break;
+    }
+    for (; at + 1 < end; ++at) {
+        if (at[0] == 0xFF && at[1] == 0xD9)
+            return at;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool JPEGLayout::Segment::startsWith(std::string_view signature) const
@@ -88,14 +110,7 @@ bool JPEGLayout::holdsWholePicture(const std::uint8_t* bytes, std::size_t size, 
     };
     // Inside the compressed data every 0xFF byte is followed by 0x00 or a restart marker, so the
     // first 0xFF 0xD9 after the scan begins is the end marker.
-    const std::uint8_t* end = nullptr;
-    for (auto* at = bytes + m_scanOffset; !end && at + 1 < bytes + size; ++at) {
-        at = static_cast<const std::uint8_t*>(std::memchr(at, 0xFF, static_cast<std::size_t>(bytes + size - at)));
-        if (!at || at + 1 >= bytes + size)
-            break;
-        if (at[1] == 0xD9)
-            end = at;
-    }
+    auto* end = m_scanOffset < size ? findEndMarker(bytes + m_scanOffset, bytes + size) : nullptr;
     if (!end)
         return fail("the JPEG file is cut short");
     // Huffman coding spends at least one bit on every 8 x 8 block; half that is allowed.

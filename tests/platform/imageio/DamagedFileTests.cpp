@@ -192,3 +192,20 @@ TEST(ImageDestination, RefusesWhatItCannotWrite)
     EXPECT_FALSE(CGImageSource::createWithURL("/nonexistent-folder/in.jpg", &readError));
     EXPECT_NE(readError.localizedDescription.find("cannot be read"), std::string::npos);
 }
+
+TEST(DamagedFiles, TheEndMarkerIsFoundWhereverItFalls)
+{
+    // The end of the compressed data at every place within a few blocks of the search's stride.
+    auto jpeg = TestSupport::makeJPEG(TestSupport::cameraPhoto());
+    for (std::size_t shorter = 0; shorter < 40; ++shorter) {
+        Foundation::Data open(jpeg.begin(), jpeg.end() - 2 - static_cast<long>(shorter));
+        auto layout = JPEGLayout::parse(open.data(), open.size(), nullptr);
+        ASSERT_TRUE(layout) << shorter;
+        EXPECT_FALSE(layout->holdsWholePicture(open.data(), open.size(), nullptr)) << shorter;
+        auto closed = open;
+        closed.insert(closed.end(), { 0xFF, 0xD9 });
+        EXPECT_TRUE(layout->holdsWholePicture(closed.data(), closed.size(), nullptr)) << shorter;
+        closed.insert(closed.end(), 7, 0);
+        EXPECT_TRUE(layout->holdsWholePicture(closed.data(), closed.size(), nullptr)) << shorter;
+    }
+}
