@@ -48,11 +48,12 @@ void drawBitmap(cairo_t* cr, const CGImage& bitmap, const CGRect& rect, cairo_fi
 }
 
 // The reduced copies of a bitmap as stored, turned upright, largest first, down to the last one wider
-// than `above`.
-std::vector<std::shared_ptr<UIImage>> previewLevels(
+// than `above`. Only the largest is made here; each of the others is made from the one before it
+// when a draw first asks for it.
+std::vector<PhotoPreviewImageView::Level> previewLevels(
     const std::shared_ptr<CGImage>& stored, int orientation, std::size_t above = 0)
 {
-    std::vector<std::shared_ptr<UIImage>> levels;
+    std::vector<PhotoPreviewImageView::Level> levels;
     auto upright = ImageIO::ImageOrientation::upright(stored, orientation);
     if (!upright)
         return levels;
@@ -61,16 +62,18 @@ std::vector<std::shared_ptr<UIImage>> previewLevels(
     double fit = std::min(1.0, double(PhotoPreviewImageView::maximumPreviewSide) / double(std::max(width, height)));
     width = std::max<std::size_t>(1, std::size_t(std::lround(width * fit)));
     height = std::max<std::size_t>(1, std::size_t(std::lround(height * fit)));
-    auto level = fit < 1 ? reduced(*upright, width, height) : upright;
-    while (level && level->width() > above) {
-        levels.push_back(UIImage::create(level));
-        if (std::max(width, height) < smallestPreviewSide * 1.5)
-            break;
+    auto largest = fit < 1 ? reduced(*upright, width, height) : upright;
+    if (!largest || largest->width() <= above)
+        return levels;
+    levels.push_back({ width, height, UIImage::create(largest) });
+    while (std::max(width, height) >= smallestPreviewSide * 1.5) {
         // Steps of a square root of two keep the copy drawn within 1.4 times what it covers, which
         // keeps the pixels a turned photo reads close together.
         width = std::max<std::size_t>(1, std::size_t(std::lround(double(width) * M_SQRT1_2)));
         height = std::max<std::size_t>(1, std::size_t(std::lround(double(height) * M_SQRT1_2)));
-        level = width > above ? reduced(*level, width, height) : nullptr;
+        if (width <= above)
+            break;
+        levels.push_back({ width, height, nullptr });
     }
     return levels;
 }
@@ -82,12 +85,27 @@ std::shared_ptr<PhotoPreviewImageView> PhotoPreviewImageView::create(const CGRec
     return std::shared_ptr<PhotoPreviewImageView>(new PhotoPreviewImageView(frame));
 }
 
-const std::vector<std::shared_ptr<UIImage>>& PhotoPreviewImageView::previews()
+const std::vector<PhotoPreviewImageView::Level>& PhotoPreviewImageView::previews()
 {
     auto current = image();
     if (current != m_previewedImage.lock() || (current && m_previews.empty()))
         makePreviews();
     return m_previews;
+}
+
+std::shared_ptr<UIImage> PhotoPreviewImageView::previewAt(std::size_t index)
+{
+    auto made = index;
+    while (made > 0 && !m_previews[made].image)
+        --made;
+    for (; made < index; ++made) {
+        auto& next = m_previews[made + 1];
+        auto bitmap = reduced(*m_previews[made].image->cgImage(), next.width, next.height);
+        if (!bitmap)
+            return m_previews[made].image;
+        next.image = UIImage::create(bitmap);
+    }
+    return m_previews[index].image;
 }
 
 void PhotoPreviewImageView::makePreviews()
@@ -129,7 +147,7 @@ void PhotoPreviewImageView::makeFinerPreviews()
     // Only the copies larger than the screen copy's are added: a size the screen copy's levels
     // serve is drawn from them whatever was drawn before, so the screen shows the same at the same
     // state.
-    auto largest = m_previews.empty() ? 0 : m_previews.front()->cgImage()->width();
+    auto largest = m_previews.empty() ? 0 : m_previews.front().width;
     auto levels = previewLevels(stored, UIImage::exifOrientation(source->imageOrientation()), largest);
     m_previews.insert(m_previews.begin(), levels.begin(), levels.end());
 }
@@ -171,16 +189,13 @@ void PhotoPreviewImageView::draw(CGRect)
     // The smallest copy that still gives every pixel drawn a pixel of its own; until the full
     // pixels are decoded, the largest there is.
     if (m_finerPreviewsPending
-        && (double(levels.front()->cgImage()->width()) < neededWidth
-            || double(levels.front()->cgImage()->height()) < neededHeight))
+        && (double(levels.front().width) < neededWidth || double(levels.front().height) < neededHeight))
         makeFinerPreviews();
-    auto chosen = levels.front();
-    for (const auto& level : levels) {
-        auto bitmap = level->cgImage();
-        if (double(bitmap->width()) < neededWidth || double(bitmap->height()) < neededHeight)
-            break;
-        chosen = level;
-    }
+    std::size_t index = 0;
+    while (index + 1 < levels.size() && double(levels[index + 1].width) >= neededWidth
+        && double(levels[index + 1].height) >= neededHeight)
+        ++index;
+    auto chosen = previewAt(index);
     cairo_t* cr = context->cairo();
     auto sharp = sharpArea.lock();
     if (!sharp) {

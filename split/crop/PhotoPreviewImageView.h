@@ -1,9 +1,9 @@
 #pragma once
 
 // An image view for very large photos. It draws from reduced copies of its image (steps of √2
-// down from a cap), made once per image on first draw, choosing the smallest copy that still has a
-// pixel for every pixel on screen; the full bitmap is never drawn, which also lets it show
-// pictures wider than the drawing library can address. A photo with a screen copy (its full pixels
+// down from a cap), each made once per image when a draw first needs it, choosing the smallest
+// copy that still has a pixel for every pixel on screen; the full bitmap is never drawn, which also
+// lets it show pictures wider than the drawing library can address. A photo with a screen copy (its full pixels
 // still being decoded) shows from that copy until zooming in asks for more and the full pixels are
 // there. Only the part of the photo shown undimmed gets the finer filter.
 #include "platform/uikit/UIImageView.h"
@@ -26,14 +26,22 @@ public:
 
     void draw(UIKit::CGRect) override;
 
-    // The reduced copies made for the current image, largest first (made on first use).
-    const std::vector<std::shared_ptr<UIKit::UIImage>>& previews();
+    // A reduced copy of the current image: its size, and its picture once a draw has needed it.
+    struct Level {
+        std::size_t width { 0 };
+        std::size_t height { 0 };
+        std::shared_ptr<UIKit::UIImage> image;
+    };
+    // The reduced copies for the current image, largest first (the list made on first use).
+    const std::vector<Level>& previews();
 
 protected:
     using UIImageView::UIImageView;
 
 private:
     void makePreviews();
+    // The copy at `index`, made (with those above it that are missing) when it is not yet.
+    std::shared_ptr<UIKit::UIImage> previewAt(std::size_t index);
     // From the full pixels once they are decoded; until then the view asks to be drawn again when
     // they are.
     void makeFinerPreviews();
@@ -43,7 +51,7 @@ private:
     static constexpr double decodeCheckInterval = 0.03;
 
     std::weak_ptr<UIKit::UIImage> m_previewedImage;
-    std::vector<std::shared_ptr<UIKit::UIImage>> m_previews;
+    std::vector<Level> m_previews;
     // The previews come from the image's screen copy; finer ones can be made from its full pixels.
     bool m_finerPreviewsPending { false };
     bool m_waitingForDecode { false };

@@ -96,12 +96,12 @@ TEST_F(CropViewSnapshotTest, APhotoStillBeingDecodedShowsFromItsScreenCopy)
     auto preview = std::dynamic_pointer_cast<Kasels::PhotoPreviewImageView>(tweak->photoContentView()->imageView());
     ASSERT_TRUE(preview);
     // The decoder's 3/8 scale is the smallest that covers 1688 pixels.
-    EXPECT_EQ(preview->previews().front()->cgImage()->width(), 1800u);
+    EXPECT_EQ(preview->previews().front().width, 1800u);
 
     tweak->scrollView()->setZoomScale(tweak->scrollView()->zoomScale() * 4);
-    for (int step = 0; step < 200 && preview->previews().front()->cgImage()->width() != 4800; ++step) {
+    for (int step = 0; step < 200 && preview->previews().front().width != 4800; ++step) {
         driver->screenshot();
         advance(0.05);
     }
-    EXPECT_EQ(preview->previews().front()->cgImage()->width(), 4800u);
+    EXPECT_EQ(preview->previews().front().width, 4800u);
 }
