@@ -11,10 +11,10 @@
 // - The writer: the export writer's path alone, as bench/export runs it: the same decode, sliced,
 //   written by the export writer, each file written out. The split may add at most a tenth of the
 //   bound's time to it: the library, the cache copy and the record.
-// - The bound: the photo decoded once with TurboJPEG and every output encoded at once on its own
-//   thread, without metadata, each file written out, on the application's memory strategy (huge
-//   pages, outputs sized up front). The plain bound (malloc, realloc-grown outputs) is a second
-//   column.
+// - The bound: the photo's file read, decoded once with TurboJPEG and every output encoded at once
+//   on its own thread, without metadata, each file written out, on the application's memory
+//   strategy (huge pages, outputs sized up front). The plain bound (malloc, realloc-grown outputs)
+//   is a second column.
 // The photo is 5:1, so the square 1 by 5 crop takes all of it and the outputs of the split and the
 // bound are the same pixels, which the first round checks.
 //
@@ -38,6 +38,7 @@
 #include "core/Records/DefaultDatabase.h"
 #include "core/Startup/DatabaseSetup.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/Data.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -237,6 +238,17 @@ std::vector<std::string> decodedPictures(const fs::path& folder, const std::stri
     return pictures;
 }
 
+// The photo's file read whole, as a program that makes the split from it must: into one buffer of
+// huge pages, as the application reads it, or into one from malloc.
+template <class Buffer> Buffer readPhoto(const fs::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    Buffer bytes(static_cast<std::size_t>(fs::file_size(file)));
+    if (!stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        fail("the photo cannot be read");
+    return bytes;
+}
+
 void printRun(const char* name, const Run& run, const Run& bound, const Run& plain)
 {
     std::printf("%-7s %9.3f %11.3f %9.0f   %6.2f %6.2f %6.2f   %6.2f\n", name, run.wall, run.processor, run.peakMB,
@@ -283,11 +295,17 @@ int main(int argc, char** argv)
             return measureApart({}, [&] {
                 Report report;
                 BenchSupport::warmFreeMemory(warmBytes);
-                report.run = BenchSupport::measure([&] {
-                    BenchSupport::encodeSplitWithTurboJPEG(photo.data(), photo.size(), tiles, memory,
+                auto split = [&](const auto& source) {
+                    BenchSupport::encodeSplitWithTurboJPEG(source.data(), source.size(), tiles, memory,
                         [&](std::size_t index, const unsigned char* bytes, std::size_t size) {
                             BenchSupport::writeFile(folder / (prefix + std::to_string(index) + ".jpg"), bytes, size);
                         });
+                };
+                report.run = BenchSupport::measure([&] {
+                    if (memory == BenchSupport::BoundMemory::hugePages)
+                        split(readPhoto<Foundation::Data>(cacheFile));
+                    else
+                        split(readPhoto<std::vector<unsigned char>>(cacheFile));
                 });
                 return report;
             }).run;
