@@ -264,6 +264,25 @@ TEST_F(MetadataEditingTest, ALargePhotoShowsFromASmallPictureWhileItsFullPixelsA
     EXPECT_TRUE(capture.contains("fetchMetadata: "));
 }
 
+// A photo stored on its side shows upright at once: its small picture is turned as its full pixels
+// are when they are drawn.
+TEST_F(MetadataEditingTest, ATurnedPhotosSmallPictureIsUpright)
+{
+    TestSupport::ImageFixture turned;
+    turned.width = 4000;
+    turned.height = 1000;
+    turned.exif = { { "Exif.Image.Orientation", "6" } };
+
+    auto fetched = fetch(fetchPhoto(addPhoto(TestSupport::makeJPEG(turned))));
+
+    ASSERT_TRUE(fetched.displayImage && fetched.displayImage->screenCopy());
+    EXPECT_EQ(fetched.displayImage->size().width, 1000);
+    EXPECT_EQ(fetched.displayImage->size().height, 4000);
+    auto screenCopy = fetched.displayImage->screenCopy();
+    EXPECT_GE(screenCopy->width(), 300u);
+    EXPECT_EQ(screenCopy->height(), screenCopy->width() * 4);
+}
+
 TEST_F(MetadataEditingTest, FetchingAPhotoThatIsGoneGivesNothing)
 {
     ASSERT_FALSE(Photos::PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait(
