@@ -24,15 +24,9 @@ constexpr int columnShift = 6;
 using Components = std::uint32_t __attribute__((vector_size(16)));
 using PixelBytes = std::uint8_t __attribute__((vector_size(4)));
 
-// For each new pixel along one side: the first old pixel under it and the weight of each.
-struct Footprints {
-    std::vector<std::size_t> first;
-    std::vector<std::size_t> count;
-    std::vector<std::uint16_t> weights;
-    std::size_t stride { 0 };
-};
+} // namespace
 
-Footprints footprints(std::size_t oldLength, std::size_t newLength)
+AreaDownscale::Footprints AreaDownscale::footprints(std::size_t oldLength, std::size_t newLength)
 {
     Footprints result;
     auto ratio = static_cast<double>(oldLength) / static_cast<double>(newLength);
@@ -65,60 +59,106 @@ Footprints footprints(std::size_t oldLength, std::size_t newLength)
     return result;
 }
 
-} // namespace
+std::pair<std::size_t, std::size_t> AreaDownscale::sizeWithLongSide(
+    std::size_t width, std::size_t height, std::size_t longSide)
+{
+    auto longer = std::max(width, height);
+    if (longSide == 0 || longer <= longSide)
+        return { width, height };
+    auto scale = static_cast<double>(longSide) / static_cast<double>(longer);
+    return { std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(width) * scale))),
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(height) * scale))) };
+}
+
+AreaDownscale::AreaDownscale(
+    std::size_t width, std::size_t height, std::size_t newWidth, std::size_t newHeight, bool opaque)
+    : m_width(width)
+    , m_height(height)
+    , m_newWidth(newWidth)
+    , m_newHeight(newHeight)
+    , m_opaque(opaque)
+{
+    if (newWidth == 0 || newHeight == 0 || newWidth > width || newHeight > height)
+        return;
+    m_pixels = PixelBuffer::allocate(newWidth, newHeight, false);
+    if (!m_pixels)
+        return;
+    m_columns = footprints(width, newWidth);
+    m_rows = footprints(height, newHeight);
+    for (auto& sums : m_sums)
+        sums.resize(width * PixelBuffer::bytesPerPixel);
+}
+
+void AreaDownscale::addRow(const std::uint8_t* row)
+{
+    if (failed() || m_oldRow >= m_height)
+        return;
+    auto oldRow = m_oldRow++;
+    auto components = m_width * PixelBuffer::bytesPerPixel;
+    for (auto newRow = m_newRow; newRow < m_newHeight && m_rows.first[newRow] <= oldRow; ++newRow) {
+        auto offset = oldRow - m_rows.first[newRow];
+        if (offset >= m_rows.count[newRow])
+            continue;
+        std::uint32_t weight = m_rows.weights[newRow * m_rows.stride + offset];
+        auto* sums = m_sums[newRow % 2].data();
+        if (offset == 0) {
+            for (std::size_t i = 0; i < components; ++i)
+                sums[i] = row[i] * weight;
+        } else {
+            for (std::size_t i = 0; i < components; ++i)
+                sums[i] += row[i] * weight;
+        }
+        if (offset + 1 == m_rows.count[newRow]) {
+            finishRow(newRow);
+            m_newRow = newRow + 1;
+        }
+    }
+}
+
+void AreaDownscale::finishRow(std::size_t newRow)
+{
+    constexpr int shift = 2 * weightBits - columnShift;
+    const auto* columnSums = m_sums[newRow % 2].data();
+    auto* out = m_pixels->row(newRow);
+    for (std::size_t x = 0; x < m_newWidth; ++x, out += PixelBuffer::bytesPerPixel) {
+        const auto* columnWeights = &m_columns.weights[x * m_columns.stride];
+        const auto* sums = &columnSums[m_columns.first[x] * PixelBuffer::bytesPerPixel];
+        Components total = { 1u << (shift - 1), 1u << (shift - 1), 1u << (shift - 1), 1u << (shift - 1) };
+        for (std::size_t k = 0; k < m_columns.count[x]; ++k, sums += PixelBuffer::bytesPerPixel) {
+            Components pixel;
+            std::memcpy(&pixel, sums, sizeof pixel);
+            total += (pixel >> columnShift) * columnWeights[k];
+        }
+        auto bytes = __builtin_convertvector(total >> shift, PixelBytes);
+        std::memcpy(out, &bytes, sizeof bytes);
+        if (m_opaque)
+            out[PixelBuffer::alphaByte] = 255;
+    }
+}
+
+std::shared_ptr<CGImage> AreaDownscale::finish()
+{
+    if (failed() || m_newRow < m_newHeight)
+        return nullptr;
+    return CGImage::create(std::move(m_pixels),
+        m_opaque ? CoreGraphics::CGImageAlphaInfo::noneSkipLast : CoreGraphics::CGImageAlphaInfo::premultipliedLast);
+}
 
 std::shared_ptr<CGImage> AreaDownscale::downscaled(
     const CGImage& image, std::size_t width, std::size_t height, Foundation::Error* error)
 {
     if (width == 0 || height == 0 || width > image.width() || height > image.height())
         return nullptr;
-    auto pixels = PixelBuffer::allocate(width, height, false);
-    if (!pixels) {
+    AreaDownscale scaling(image.width(), image.height(), width, height, image.isOpaque());
+    if (scaling.failed()) {
         report(error, ImageIOErrorCode::outOfMemory,
             fmt::format("there is not enough memory for a {} x {} picture", width, height));
         return nullptr;
     }
-    auto columns = footprints(image.width(), width);
-    auto rows = footprints(image.height(), height);
-    const auto* source = image.bytes();
-    auto sourceStride = image.bytesPerRow();
-    auto components = image.width() * PixelBuffer::bytesPerPixel;
-    bool opaque = image.isOpaque();
-    std::vector<std::uint32_t> columnSums(components);
-    constexpr int shift = 2 * weightBits - columnShift;
-    for (std::size_t y = 0; y < height; ++y) {
-        const auto* rowWeights = &rows.weights[y * rows.stride];
-        for (std::size_t k = 0; k < rows.count[y]; ++k) {
-            const auto* old = source + (rows.first[y] + k) * sourceStride;
-            std::uint32_t weight = rowWeights[k];
-            if (k == 0) {
-                for (std::size_t i = 0; i < components; ++i)
-                    columnSums[i] = old[i] * weight;
-            } else {
-                for (std::size_t i = 0; i < components; ++i)
-                    columnSums[i] += old[i] * weight;
-            }
-        }
-        for (auto& sum : columnSums)
-            sum >>= columnShift;
-        auto* out = pixels->row(y);
-        for (std::size_t x = 0; x < width; ++x, out += PixelBuffer::bytesPerPixel) {
-            const auto* columnWeights = &columns.weights[x * columns.stride];
-            const auto* sums = &columnSums[columns.first[x] * PixelBuffer::bytesPerPixel];
-            Components total = { 1u << (shift - 1), 1u << (shift - 1), 1u << (shift - 1), 1u << (shift - 1) };
-            for (std::size_t k = 0; k < columns.count[x]; ++k, sums += PixelBuffer::bytesPerPixel) {
-                Components pixel;
-                std::memcpy(&pixel, sums, sizeof pixel);
-                total += pixel * columnWeights[k];
-            }
-            auto bytes = __builtin_convertvector(total >> shift, PixelBytes);
-            std::memcpy(out, &bytes, sizeof bytes);
-            if (opaque)
-                out[PixelBuffer::alphaByte] = 255;
-        }
-    }
-    return CGImage::create(std::move(pixels),
-        opaque ? CoreGraphics::CGImageAlphaInfo::noneSkipLast : CoreGraphics::CGImageAlphaInfo::premultipliedLast);
+    const auto* rows = image.bytes();
+    for (std::size_t y = 0; y < image.height(); ++y)
+        scaling.addRow(rows + y * image.bytesPerRow());
+    return scaling.finish();
 }
 
 } // namespace ImageIO

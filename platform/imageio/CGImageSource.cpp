@@ -234,13 +234,21 @@ std::shared_ptr<CGImage> CGImageSource::createThumbnailAtIndex(
 {
     if (!checkIndex(index, error))
         return nullptr;
-    auto image = decode(options.maxPixelSize, error);
-    if (!image)
-        return nullptr;
-    if (options.maxPixelSize && *options.maxPixelSize > 0 && options.scaleToMaxPixelSize) {
-        image = scaledToLongSide(std::move(image), *options.maxPixelSize, error);
+    bool scaling = options.maxPixelSize && *options.maxPixelSize > 0 && options.scaleToMaxPixelSize;
+    std::shared_ptr<CGImage> image;
+    if (scaling && m_type == kUTTypeJPEG && JPEGCodec::decodesInBands(*m_layout)) {
+        image = JPEGCodec::decodeScaledDown(m_data->data(), m_data->size(), *m_layout, *options.maxPixelSize, error);
         if (!image)
             return nullptr;
+    } else {
+        image = decode(options.maxPixelSize, error);
+        if (!image)
+            return nullptr;
+        if (scaling) {
+            image = scaledToLongSide(std::move(image), *options.maxPixelSize, error);
+            if (!image)
+                return nullptr;
+        }
     }
     if (options.createThumbnailWithTransform && m_metadata) {
         image = ImageOrientation::upright(image, m_metadata->orientation().value_or(1));
@@ -254,13 +262,9 @@ std::shared_ptr<CGImage> CGImageSource::createThumbnailAtIndex(
 std::shared_ptr<CGImage> scaledToLongSide(
     std::shared_ptr<CGImage> image, std::size_t longSide, Foundation::Error* error)
 {
-    auto longer = std::max(image->width(), image->height());
-    if (longSide == 0 || longer <= longSide)
+    auto [width, height] = AreaDownscale::sizeWithLongSide(image->width(), image->height(), longSide);
+    if (width == image->width() && height == image->height())
         return image;
-    auto scale = static_cast<double>(longSide) / static_cast<double>(longer);
-    auto width = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(image->width()) * scale)));
-    auto height
-        = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(static_cast<double>(image->height()) * scale)));
     return AreaDownscale::downscaled(*image, width, height, error);
 }
 

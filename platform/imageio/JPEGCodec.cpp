@@ -1,6 +1,7 @@
 #include "platform/imageio/JPEGCodec.h"
 
 #include "platform/foundation/ThreadPool.h"
+#include "platform/imageio/AreaDownscale.h"
 #include "platform/imageio/ImageIOError.h"
 #include "platform/imageio/JPEGReadFailure.h"
 
@@ -12,6 +13,7 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 #include <utility>
+#include <vector>
 
 namespace ImageIO {
 
@@ -107,6 +109,50 @@ bool decodeRows(const std::uint8_t* bytes, std::size_t size, PixelBuffer* pixels
     return whole;
 }
 
+enum class BandsRead { whole, cutShort, damaged };
+
+// As decodeRows, at `scale`, each row averaged into `scaling` as soon as it is decoded into `band`
+// (room for `bandRows` rows); the library's message in `message` when the data is damaged.
+BandsRead readBands(const std::uint8_t* bytes, std::size_t size, JPEGCodec::Scale scale, std::uint8_t* band,
+    std::size_t bandRows, std::size_t width, std::size_t height, AreaDownscale* scaling, char* message)
+{
+    jpeg_decompress_struct info {};
+    JPEGReadFailure failure;
+    failure.watch(info);
+    if (setjmp(failure.jump)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", failure.message);
+        jpeg_destroy_decompress(&info);
+        return BandsRead::damaged;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = nativeColorSpace;
+    info.scale_num = static_cast<unsigned>(scale.numerator);
+    info.scale_denom = static_cast<unsigned>(scale.denominator);
+    jpeg_start_decompress(&info);
+    if (info.output_width != width || info.output_height != height) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "its picture is %u x %u, not the %zu x %zu its header says",
+            info.output_width, info.output_height, width, height);
+        jpeg_destroy_decompress(&info);
+        return BandsRead::damaged;
+    }
+    JSAMPROW rows[16];
+    auto rowBytes = width * PixelBuffer::bytesPerPixel;
+    while (info.output_scanline < info.output_height && !failure.cutShort) {
+        auto count = std::min<JDIMENSION>(static_cast<JDIMENSION>(std::min<std::size_t>(bandRows, 16)),
+            info.output_height - info.output_scanline);
+        for (JDIMENSION k = 0; k < count; ++k)
+            rows[k] = band + k * rowBytes;
+        auto read = jpeg_read_scanlines(&info, rows, count);
+        for (JDIMENSION k = 0; k < read; ++k)
+            scaling->addRow(rows[k]);
+    }
+    bool whole = !failure.cutShort;
+    jpeg_destroy_decompress(&info);
+    return whole ? BandsRead::whole : BandsRead::cutShort;
+}
+
 bool isSequential(const JPEGLayout& layout)
 {
     for (auto& segment : layout.segments()) {
@@ -200,6 +246,56 @@ std::shared_ptr<CGImage> JPEGCodec::decode(const std::uint8_t* bytes, std::size_
     if (cmyk)
         convertCMYK(*pixels, layout.isAdobe());
     return CGImage::create(std::move(pixels), CoreGraphics::CGImageAlphaInfo::noneSkipLast);
+}
+
+bool JPEGCodec::decodesInBands(const JPEGLayout& layout)
+{
+    return isSequential(layout) && (layout.components() == 1 || layout.components() == 3);
+}
+
+std::shared_ptr<CGImage> JPEGCodec::decodeScaledDown(const std::uint8_t* bytes, std::size_t size,
+    const JPEGLayout& layout, std::size_t longSide, Foundation::Error* error)
+{
+    std::string damage;
+    if (!layout.holdsWholePicture(bytes, size, &damage)) {
+        report(error, ImageIOErrorCode::damaged, damage);
+        return nullptr;
+    }
+    auto scale = scaleCovering(layout.width(), layout.height(), longSide);
+    auto scaledWidth = scaled(layout.width(), scale);
+    auto scaledHeight = scaled(layout.height(), scale);
+    // Refused as `decode` refuses it, though no bitmap of that size is made here.
+    if (scaledHeight == 0 || scaledWidth > PixelBuffer::maximumPixelCount() / scaledHeight) {
+        report(error, ImageIOErrorCode::tooLarge,
+            "the image is too large to open: " + PixelBuffer::limitMessage(layout.width(), layout.height()));
+        return nullptr;
+    }
+    auto [width, height] = AreaDownscale::sizeWithLongSide(scaledWidth, scaledHeight, longSide);
+    AreaDownscale scaling(scaledWidth, scaledHeight, width, height, true);
+    // A band as tall as the decoder's largest step, so it stays in the processor's cache.
+    constexpr std::size_t bandRows = 16;
+    std::vector<std::uint8_t> band;
+    try {
+        band.resize(bandRows * scaledWidth * PixelBuffer::bytesPerPixel);
+    } catch (const std::bad_alloc&) {
+    }
+    if (scaling.failed() || band.empty()) {
+        report(error, ImageIOErrorCode::outOfMemory,
+            fmt::format("there is not enough memory for a {} x {} bitmap", width, height));
+        return nullptr;
+    }
+    char message[JMSG_LENGTH_MAX] {};
+    switch (readBands(bytes, size, scale, band.data(), bandRows, scaledWidth, scaledHeight, &scaling, message)) {
+    case BandsRead::whole:
+        return scaling.finish();
+    case BandsRead::cutShort:
+        report(error, ImageIOErrorCode::damaged, "the JPEG file is cut short");
+        return nullptr;
+    case BandsRead::damaged:
+        report(error, ImageIOErrorCode::damaged, std::string("the JPEG file is damaged: ") + message);
+        return nullptr;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<CGImage> JPEGCodec::decodeIncrementally(

@@ -27,6 +27,14 @@ public:
     static std::shared_ptr<CoreGraphics::CGImage> decode(const std::uint8_t* bytes, std::size_t size,
         const JPEGLayout&, std::optional<std::size_t> longSide, Foundation::Error* error);
 
+    // The picture decoded at the smallest scale that covers `longSide` and made smaller so that its
+    // longer side is `longSide` (AreaDownscale), the decoder's rows averaged into it a few at a time:
+    // no bitmap at the decoder's scale is made. Sequential colour and grey files only
+    // (decodesInBands); the same pixels and refusals as `decode` followed by scaledToLongSide.
+    static bool decodesInBands(const JPEGLayout&);
+    static std::shared_ptr<CoreGraphics::CGImage> decodeScaledDown(const std::uint8_t* bytes, std::size_t size,
+        const JPEGLayout&, std::size_t longSide, Foundation::Error* error);
+
     // The full-size picture at once, its rows decoded on a worker thread while the caller goes on:
     // banded readers (the strip encoder) follow the decoder, every other reader of the pixels waits
     // for the whole picture. Sequential colour and grey files only; other kinds are decoded before

@@ -262,8 +262,9 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         std::shared_ptr<CGImage> image;
         if (stamp) {
             // A picture the copy covers is what a grid of cells asks for: the copy's own picture
-            // serves it, so the bitmap decoded from the file lives only until it is made smaller,
-            // and the copy is written from what is shown without decoding the file again.
+            // serves it, averaged from the decoder's rows as they come (a JPEG's picture at the
+            // decoder's scale is never held whole), and the copy is written from what is shown
+            // without decoding the file again.
             image = ThumbnailStore::makeCopyPicture(*source, &error);
             ThumbnailStore::shared().keepCopy(record.localIdentifier, *stamp, image);
         } else {

@@ -4,6 +4,7 @@
 #include "platform/imageio/JPEGCodec.h"
 #include "tests/support/ImageFixtures.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace ImageIO;
@@ -175,4 +176,34 @@ TEST(Decoding, HEIFThumbnailsComeFromTheEmbeddedThumbnailWhenItIsLargeEnough)
     auto large = source->createThumbnailAtIndex(0, { 48, true });
     ASSERT_TRUE(large);
     EXPECT_EQ(corners(*large), (Q { Quadrant::red, Quadrant::green, Quadrant::blue, Quadrant::white }));
+}
+
+TEST(Decoding, AJPEGThumbnailAveragedFromTheDecodersRowsAsTheyComeIsTheScaledWholeDecode)
+{
+    ImageFixture striped;
+    striped.width = 1001;
+    striped.height = 377;
+    striped.bands = { { 255, 0, 0 }, { 10, 200, 30 }, { 0, 0, 255 }, { 250, 250, 250 }, { 0, 0, 0 }, { 128, 64, 32 },
+        { 40, 90, 160 } };
+    ImageFixture turned;
+    turned.width = 800;
+    turned.height = 600;
+    turned.exif = { { "Exif.Image.Orientation", "6" } };
+    for (auto* fixture : { &striped, &turned }) {
+        auto source = CGImageSource::createWithData(TestSupport::makeJPEG(*fixture));
+        for (std::size_t longSide : { 97, 250, 377, 640 }) {
+            auto thumbnail = source->createThumbnailAtIndex(0, { longSide, false });
+            CGImageSourceThumbnailOptions reduced { longSide, false, false };
+            auto whole = scaledToLongSide(source->createThumbnailAtIndex(0, reduced), longSide);
+            ASSERT_TRUE(thumbnail && whole) << longSide;
+            ASSERT_EQ(thumbnail->width(), whole->width()) << longSide;
+            ASSERT_EQ(thumbnail->height(), whole->height()) << longSide;
+            EXPECT_EQ(std::max(thumbnail->width(), thumbnail->height()), std::min<std::size_t>(longSide, fixture->width));
+            for (std::size_t y = 0; y < whole->height(); ++y)
+                ASSERT_EQ(std::memcmp(thumbnail->bytes() + y * thumbnail->bytesPerRow(),
+                              whole->bytes() + y * whole->bytesPerRow(), whole->width() * 4),
+                    0)
+                    << longSide << " row " << y;
+        }
+    }
 }
