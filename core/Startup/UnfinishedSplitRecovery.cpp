@@ -1,10 +1,10 @@
 #include "core/Startup/UnfinishedSplitRecovery.h"
 
 #include "core/Records/SplitRecordWriter.h"
+#include "core/Records/SplitTakeBack.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/photos/PHAsset.h"
-#include "platform/photos/PHAssetChangeRequest.h"
 #include "platform/photos/PHPhotoLibrary.h"
 
 namespace Kasels {
@@ -24,13 +24,19 @@ std::map<int, std::string> savedPhotos(const SplitJournal& journal)
     return saved;
 }
 
-// The record the split would have stored, listing the photos it has.
-bool storeRecord(const SplitJournal& journal, const std::map<int, std::string>& saved)
+// The record the split would have stored.
+std::shared_ptr<Kasel> recordOf(const SplitJournal& journal)
 {
     auto kasel = journal.makeRecord();
     kasel->setUuid(journal.uuid());
+    return kasel;
+}
+
+// The split's record, listing the photos it has.
+bool storeRecord(const SplitJournal& journal, const std::map<int, std::string>& saved)
+{
     std::optional<Foundation::Error> failure;
-    if (SplitRecordWriter::storeListing(kasel, saved, &failure) == SplitRecordWriter::Outcome::stored)
+    if (SplitRecordWriter::storeListing(recordOf(journal), saved, &failure) == SplitRecordWriter::Outcome::stored)
         return true;
     Foundation::print("Unfinished split " + journal.uuid() + " cannot be recorded yet: "
         + (failure ? failure->localizedDescription : std::string("unknown")));
@@ -105,21 +111,9 @@ void UnfinishedSplitRecovery::recoverSplit(
     if (complete)
         return done(storeRecord(*journal, saved) ? journal : nullptr);
 
-    std::vector<std::string> identifiers;
-    for (auto& [position, identifier] : saved)
-        identifiers.push_back(identifier);
     Foundation::print("Unfinished split " + journal->uuid() + ": taking back its " + std::to_string(saved.size())
         + " of " + std::to_string(journal->photoCount()) + " photos");
-    PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
-        [identifiers] {
-            PHAssetChangeRequest::deleteAssets(*PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt));
-        },
-        [journal, saved, done](bool success, std::optional<Foundation::Error>) {
-            Foundation::DispatchQueue::main().async([journal, saved, done, success] {
-                // Declined or failed: a record keeps them within reach of the home list's delete.
-                done(success || storeRecord(*journal, saved) ? journal : nullptr);
-            });
-        });
+    SplitTakeBack::takeBack(journal, recordOf(*journal), std::move(saved), std::move(completion));
 }
 
 } // namespace Kasels

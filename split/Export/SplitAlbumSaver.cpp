@@ -120,25 +120,6 @@ void SplitAlbumSaver::stageImage(WaitingImage& waiting, const std::filesystem::p
     waiting.image.data = Foundation::Data();
 }
 
-void SplitAlbumSaver::removeSavedImages(const SavedIdentifiers& saved, std::function<void(bool)> completion)
-{
-    std::vector<std::string> identifiers;
-    for (auto& [position, identifier] : saved)
-        identifiers.push_back(identifier);
-    PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
-        [identifiers] {
-            PHAssetChangeRequest::deleteAssets(
-                *PHAsset::fetchAssetsWithLocalIdentifiers(identifiers, std::nullopt));
-        },
-        [completion = std::move(completion)](bool success, std::optional<Foundation::Error> error) {
-            if (!success)
-                Foundation::print(
-                    "removeSavedImages: " + (error ? error->localizedDescription : std::string("failed")));
-            if (completion)
-                completion(success);
-        });
-}
-
 std::optional<std::string> SplitAlbumSaver::saveSlideImage(
     const std::shared_ptr<PHAssetCollection>& album, WaitingImage& waiting, SplitJournal* journal)
 {

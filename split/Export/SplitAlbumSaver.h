@@ -42,11 +42,6 @@ public:
     static void saveSlideImages(std::vector<ExportImageEntry> images, std::string uuid,
         std::shared_ptr<SplitJournal> journal, Completion completion, Progress progress);
 
-    // Takes back the photos a split saved when the split cannot be kept (the library asks the user
-    // first, as for any deletion); one library change. `completion` gets whether they are gone, on
-    // the library's queue.
-    static void removeSavedImages(const SavedIdentifiers& saved, std::function<void(bool removed)> completion = {});
-
     static constexpr const char* albumTitle = "Kasels";
 
 private:

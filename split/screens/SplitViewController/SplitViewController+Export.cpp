@@ -3,6 +3,7 @@
 // and show the saved tiles.
 #include "core/Metadata/ImageFileCache.h"
 #include "core/Records/SplitRecordWriter.h"
+#include "core/Records/SplitTakeBack.h"
 #include "core/Services/KSLAnalytics.h"
 #include "core/Strings/LocalizedText.h"
 #include "platform/cloud/Analytics.h"
@@ -464,38 +465,13 @@ void SplitViewController::endUnsavedExport(const SplitAlbumSaver::SavedIdentifie
     present(alert, true);
 }
 
-// Taken back whole, the split leaves nothing; declined (or failing), it keeps a record that lists
-// its photos, so they can still be deleted from the home list.
 void SplitViewController::takeBackSavedImages(const SplitAlbumSaver::SavedIdentifiers& saved)
 {
     auto journal = std::move(m_journal);
-    if (saved.empty()) {
-        if (journal)
-            journal->finish();
-        return;
-    }
-    auto record = kasel;
-    SplitAlbumSaver::removeSavedImages(saved, [journal, record, saved](bool success) {
-        Foundation::DispatchQueue::main().async([journal, record, saved, success] {
-            if (!success && !keepRecordOfSavedImages(record, saved))
-                return;
-            if (journal)
-                journal->finish();
-        });
-    });
-}
-
-bool SplitViewController::keepRecordOfSavedImages(
-    const std::shared_ptr<Kasel>& record, const SplitAlbumSaver::SavedIdentifiers& saved)
-{
-    std::optional<Foundation::Error> failure;
-    if (SplitRecordWriter::storeListing(record, saved, &failure) == SplitRecordWriter::Outcome::stored) {
-        Foundation::print("The split's photos were kept; its record lists them");
-        return true;
-    }
-    Foundation::print("The split's photos were kept but cannot be recorded: "
-        + (failure ? failure->localizedDescription : std::string("unknown")));
-    return false;
+    if (!saved.empty())
+        SplitTakeBack::takeBack(journal, kasel, saved);
+    else if (journal)
+        journal->finish();
 }
 
 void SplitViewController::popSplitScreen()

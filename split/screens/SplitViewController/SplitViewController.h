@@ -256,9 +256,9 @@ private:
     // A run that saved no usable split ends here: the photos it saved are removed again, the cached
     // copy goes, one alert says so and its OK returns to the photo drawer.
     void endUnsavedExport(const SplitAlbumSaver::SavedIdentifiers& saved = {});
+    // Taken back whole, the split leaves nothing; declined (or failing), it keeps a record that
+    // lists its photos (see SplitTakeBack).
     void takeBackSavedImages(const SplitAlbumSaver::SavedIdentifiers& saved);
-    static bool keepRecordOfSavedImages(
-        const std::shared_ptr<Kasel>& record, const SplitAlbumSaver::SavedIdentifiers& saved);
     void setupExportedTilesList();
     bool hasEdits() const;
 
