@@ -53,7 +53,9 @@ Foundation::Data header(const std::string& identifier, const FileStamp& stamp)
     return bytes;
 }
 
-// The picture at `longSide` from a copy's JPEG bytes.
+// The picture from a copy's JPEG bytes, as the decoder makes it at the smallest reduced scale that
+// covers `longSide`: a cell shows it filled or fitted in any case, so a second pass to bring it to
+// exactly that size would be work for nothing.
 std::shared_ptr<CGImage> pictureFromCopy(
     std::shared_ptr<const Foundation::Data> jpeg, std::size_t longSide, Foundation::Error* error)
 {
@@ -61,6 +63,7 @@ std::shared_ptr<CGImage> pictureFromCopy(
     ImageIO::CGImageSourceThumbnailOptions options;
     options.maxPixelSize = longSide;
     options.createThumbnailWithTransform = false;
+    options.scaleToMaxPixelSize = false;
     return source->createThumbnailAtIndex(0, options, error);
 }
 

@@ -38,8 +38,9 @@ public:
     static bool covers(std::int64_t width, std::int64_t height, std::size_t longSide);
 
     // The photo's picture for a request the copy covers: the copy's picture while it waits to be
-    // written, else the written copy read at `longSide`; null when there is no copy, it cannot be
-    // read or it was made from another version of the file than `stamp`.
+    // written, else the written copy decoded at the smallest reduced scale that covers `longSide`;
+    // null when there is no copy, it cannot be read or it was made from another version of the file
+    // than `stamp`.
     std::shared_ptr<CoreGraphics::CGImage> picture(
         const std::string& identifier, const FileStamp& stamp, std::size_t longSide) const;
     // The copy's picture of the photo in `source`: decoded at the smallest reduced scale that covers

@@ -252,8 +252,8 @@ TEST_F(MetadataEditingTest, ALargePhotoShowsFromASmallPictureWhileItsFullPixelsA
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(Photos::ThumbnailStore::shared().entryFile(wideIdentifier)); }));
     auto again = fetch(fetchPhoto(wideIdentifier));
     ASSERT_TRUE(again.displayImage && again.displayImage->screenCopy());
-    EXPECT_EQ(again.displayImage->screenCopy()->width(), 1200u);
-    EXPECT_EQ(again.displayImage->screenCopy()->height(), 300u);
+    EXPECT_EQ(again.displayImage->screenCopy()->width(), 1280u);
+    EXPECT_EQ(again.displayImage->screenCopy()->height(), 320u);
 
     bytes.resize(bytes.size() * 2 / 3);
     Foundation::ConsoleCapture capture;

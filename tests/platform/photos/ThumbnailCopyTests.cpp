@@ -96,8 +96,8 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     const CGSize cell { 300, 300 };
 
     // The first request shows the copy's picture, the file decoded at the reduced scale that covers
-    // 320 x 427 (3/8: 360 x 480) and made smaller to it, then writes the copy; the next picture,
-    // read from the copy, is the reduced decode of the whole file at the cell's size.
+    // 320 x 427 (3/8: 360 x 480) and made smaller to it, then writes the copy; the next picture is
+    // the written copy, decoded whole since no smaller scale of it covers the cell.
     auto first = requestPicture(cell);
     auto copyPicture = reducedDecode(file, 427);
     ASSERT_TRUE(first && copyPicture);
@@ -106,11 +106,9 @@ TEST_F(ThumbnailCopies, AreTheSamePictureAndFollowTheFile)
     EXPECT_EQ(difference(*first, *copyPicture), 0.0);
     ASSERT_TRUE(waitForCopyLargerThan(0));
     auto copy = onlyCopy();
-    auto reference = reducedDecode(file, 400);
-    ASSERT_TRUE(reference);
     auto second = requestPicture(cell);
     ASSERT_TRUE(second);
-    EXPECT_LT(difference(*second, *reference), 2.0);
+    EXPECT_LT(difference(*second, *copyPicture), 2.0);
 
     // What is in the copy is what is shown while the file stays as it was.
     TestSupport::ImageFixture black;
