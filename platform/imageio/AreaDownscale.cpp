@@ -24,6 +24,15 @@ constexpr int columnShift = 6;
 using Components = std::uint32_t __attribute__((vector_size(16)));
 using PixelBytes = std::uint8_t __attribute__((vector_size(4)));
 
+// Processors with AVX2 multiply eight 32-bit sums at once, where the baseline instruction set has
+// no 32-bit multiply across a register at all; the choice is made once, when the program loads.
+// Clang refuses clones of a function used before its definition, so its builds keep the baseline.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KASELS_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KASELS_WIDE_VECTORS
+#endif
+
 } // namespace
 
 AreaDownscale::Footprints AreaDownscale::footprints(std::size_t oldLength, std::size_t newLength)
@@ -89,7 +98,7 @@ AreaDownscale::AreaDownscale(
         sums.resize(width * PixelBuffer::bytesPerPixel);
 }
 
-void AreaDownscale::addRow(const std::uint8_t* row)
+KASELS_WIDE_VECTORS void AreaDownscale::addRow(const std::uint8_t* row)
 {
     if (failed() || m_oldRow >= m_height)
         return;
@@ -115,7 +124,7 @@ void AreaDownscale::addRow(const std::uint8_t* row)
     }
 }
 
-void AreaDownscale::finishRow(std::size_t newRow)
+KASELS_WIDE_VECTORS void AreaDownscale::finishRow(std::size_t newRow)
 {
     constexpr int shift = 2 * weightBits - columnShift;
     const auto* columnSums = m_sums[newRow % 2].data();
