@@ -337,7 +337,11 @@ int main(int argc, char** argv)
         return 1;
     auto againPeak = statusMegabytes("VmHWM");
     auto againResident = statusMegabytes("VmRSS");
-    // After a restart of the machine: the copies are read from the disk.
+    // After a restart of the machine: the copies are read from the disk, and no picture of an
+    // earlier opening is held (the opening before stays only for the bounds' photos and sizes), so
+    // the pictures land on memory as a fresh start has it, not on memory that opening still holds.
+    for (auto& cell : again->cells)
+        cell->photoView->setImage(nullptr);
     BenchSupport::evictFromPageCache(copies);
     auto afterRestart = openDrawer(*driver);
     if (!afterRestart)
@@ -377,9 +381,9 @@ int main(int argc, char** argv)
     auto copyPageBound = fetchSeconds + reducedDecodeSeconds(copied, pixels);
 
     auto report = [&](const char* title, const Opening& opening, double screenfulBound, double pageBound) {
-        std::printf("%s\n  first screenful (%zu thumbnails) on screen: %.3f s; bound %.3f s (x%.1f)\n", title,
+        std::printf("%s\n  first screenful (%zu thumbnails) on screen: %.3f s; bound %.3f s (x%.2f)\n", title,
             opening.visibleCount, opening.firstScreenful, screenfulBound, opening.firstScreenful / screenfulBound);
-        std::printf("  all %zu thumbnails of the first page: %.3f s; bound %.3f s (x%.1f); %.1f cores busy while decoding; "
+        std::printf("  all %zu thumbnails of the first page: %.3f s; bound %.3f s (x%.2f); %.1f cores busy while decoding; "
                     "processor time %.2f s\n",
             opening.cells.size(), opening.wholePage, pageBound, opening.wholePage / pageBound, opening.pageCores,
             opening.processor);
