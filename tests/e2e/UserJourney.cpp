@@ -20,6 +20,8 @@
 #include "split/edit/EditLocationTableViewController.h"
 
 #include <chrono>
+#include <cstdio>
+#include <typeinfo>
 #include <cmath>
 
 namespace Journey {
@@ -254,8 +256,15 @@ bool UserJourney::tapSplitButton()
     auto screen = home();
     if (!screen || !m_driver.tap(screen->splitButtonContainerView->splitButton()))
         return false;
-    if (!waitFor([&] { return splitScreen() != nullptr; }, 60))
+    if (!waitFor([&] { return splitScreen() != nullptr; }, 60)) {
+        // What the drawer was doing, for a run that cannot be repeated at will.
+        auto drawer = screen->photoDrawerViewController;
+        auto presented = navigation()->presentedViewController();
+        std::fprintf(stderr, "no split screen: %zu photo(s) chosen, the split attempt %s, %s presented\n",
+            drawer->photosCollectionView->indexPathsForSelectedItems().size(),
+            drawer->isAttemptingSplit ? "still running" : "over", presented ? typeid(*presented).name() : "nothing");
         return false;
+    }
     m_driver.advance(1);
     return true;
 }
