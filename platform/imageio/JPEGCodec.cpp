@@ -162,6 +162,24 @@ bool isSequential(const JPEGLayout& layout)
     return false;
 }
 
+// False with the reason when the file cannot hold its whole picture, or when the bitmap of
+// `width` x `height` the decoder makes of it is above the pixel limit.
+bool mayDecode(const std::uint8_t* bytes, std::size_t size, const JPEGLayout& layout, std::size_t width,
+    std::size_t height, Foundation::Error* error)
+{
+    std::string damage;
+    if (!layout.holdsWholePicture(bytes, size, &damage)) {
+        report(error, ImageIOErrorCode::damaged, damage);
+        return false;
+    }
+    if (height == 0 || width > PixelBuffer::maximumPixelCount() / height) {
+        report(error, ImageIOErrorCode::tooLarge,
+            "the image is too large to open: " + PixelBuffer::limitMessage(layout.width(), layout.height()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 JPEGCodec::Scale JPEGCodec::scaleCovering(
@@ -256,20 +274,12 @@ bool JPEGCodec::decodesInBands(const JPEGLayout& layout)
 std::shared_ptr<CGImage> JPEGCodec::decodeScaledDown(const std::uint8_t* bytes, std::size_t size,
     const JPEGLayout& layout, std::size_t longSide, Foundation::Error* error)
 {
-    std::string damage;
-    if (!layout.holdsWholePicture(bytes, size, &damage)) {
-        report(error, ImageIOErrorCode::damaged, damage);
-        return nullptr;
-    }
     auto scale = scaleCovering(layout.width(), layout.height(), longSide);
     auto scaledWidth = scaled(layout.width(), scale);
     auto scaledHeight = scaled(layout.height(), scale);
     // Refused as `decode` refuses it, though no bitmap of that size is made here.
-    if (scaledHeight == 0 || scaledWidth > PixelBuffer::maximumPixelCount() / scaledHeight) {
-        report(error, ImageIOErrorCode::tooLarge,
-            "the image is too large to open: " + PixelBuffer::limitMessage(layout.width(), layout.height()));
+    if (!mayDecode(bytes, size, layout, scaledWidth, scaledHeight, error))
         return nullptr;
-    }
     auto [width, height] = AreaDownscale::sizeWithLongSide(scaledWidth, scaledHeight, longSide);
     AreaDownscale scaling(scaledWidth, scaledHeight, width, height, true);
     // A band as tall as the decoder's largest step, so it stays in the processor's cache.
@@ -301,19 +311,11 @@ std::shared_ptr<CGImage> JPEGCodec::decodeScaledDown(const std::uint8_t* bytes, 
 std::shared_ptr<CGImage> JPEGCodec::decodeIncrementally(
     std::shared_ptr<const Foundation::Data> data, const JPEGLayout& layout, Foundation::Error* error)
 {
-    if (!isSequential(layout) || (layout.components() != 1 && layout.components() != 3))
+    if (!decodesInBands(layout))
         return decode(data->data(), data->size(), layout, std::nullopt, error);
-    std::string damage;
-    if (!layout.holdsWholePicture(data->data(), data->size(), &damage)) {
-        report(error, ImageIOErrorCode::damaged, damage);
-        return nullptr;
-    }
     auto width = layout.width(), height = layout.height();
-    if (width > PixelBuffer::maximumPixelCount() / height) {
-        report(error, ImageIOErrorCode::tooLarge,
-            "the image is too large to open: " + PixelBuffer::limitMessage(width, height));
+    if (!mayDecode(data->data(), data->size(), layout, width, height, error))
         return nullptr;
-    }
     auto pixels = PixelBuffer::allocate(width, height, false);
     if (!pixels) {
         report(error, ImageIOErrorCode::outOfMemory,
