@@ -85,7 +85,7 @@ bool samePixels(const fs::path& folder)
 {
     for (int k = 0; k <= tiles; ++k) {
         int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-        auto ours = decodedPixels(folder / ("app-" + std::to_string(k) + ".jpg"), w1, h1);
+        auto ours = decodedPixels(folder / "app" / (std::to_string(k) + ".jpg"), w1, h1);
         auto theirs = decodedPixels(folder / ("bound-" + std::to_string(k) + ".jpg"), w2, h2);
         if (ours.empty() || w1 != w2 || h1 != h2 || ours != theirs)
             return false;
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
             std::function<void()> runs[] = {
                 [&] {
                     app.push_back(measureApart(
-                        [&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder, "app-"); }));
+                        [&] { BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, folder / "app"); }));
                 },
                 [&] {
                     bound.push_back(measureApart(
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
         }
         auto ours = medianRun(app), theirs = medianRun(bound), old = medianRun(plain);
         std::printf("%6.1f %-6s %9.3f %11.3f %9.0f   %.1f MB in 6 files, %d x %d\n", width * double(height) / 1e6,
-            "app", ours.wall, ours.processor, ours.peakMB, folderBytes(folder, "app-") / 1e6, width, height);
+            "app", ours.wall, ours.processor, ours.peakMB, folderBytes(folder / "app", "") / 1e6, width, height);
         std::printf("%6s %-6s %9.3f %11.3f %9.0f   %.1f MB in 6 files\n", "", "bound", theirs.wall, theirs.processor,
             theirs.peakMB, folderBytes(folder, "bound-") / 1e6);
         std::printf("%6s %-6s %9.3f %11.3f %9.0f\n", "", "plain", old.wall, old.processor, old.peakMB);

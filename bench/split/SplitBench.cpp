@@ -344,7 +344,7 @@ int main(int argc, char** argv)
                         Report report;
                         BenchSupport::warmFreeMemory(warmBytes);
                         report.run = BenchSupport::measure([&] {
-                            BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, sandbox, "writer-");
+                            BenchSupport::writeSplitWithExportWriter(cacheFile, kasel, tiles, sandbox / "writer");
                         });
                         return report;
                     }).run);

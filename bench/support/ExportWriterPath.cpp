@@ -1,13 +1,12 @@
 #include "bench/support/ExportWriterPath.h"
 
-#include "bench/support/BenchRun.h"
 #include "bench/support/TurboJPEGSplitBound.h"
 #include "core/Metadata/ExportImageWriter.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UUID.h"
 #include "platform/imageio/CGImageSource.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,7 +15,7 @@ namespace BenchSupport {
 using namespace Kasels;
 
 void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const std::shared_ptr<Kasel>& kasel,
-    int tiles, const std::filesystem::path& folder, const std::string& filePrefix)
+    int tiles, const std::filesystem::path& folder)
 {
     auto bytes = Foundation::FileManager::defaultManager().contents(cacheFile);
     if (!bytes) {
@@ -42,18 +41,13 @@ void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const st
     auto count = images.size();
     // Handed over as the split's export hands over its cached bytes: the decoder lets them go
     // once the last row is out.
-    ExportImageWriter::saveImagesWithMetadata(
-        std::move(source), std::move(images), kasel, [](int, int) {},
+    ExportImageWriter::saveImagesWithMetadata(std::move(source), std::move(images), kasel,
+        Foundation::UUID().uuidString(), folder, [](int, int) {},
         [&](std::vector<ExportImageEntry> entries, std::string) {
             if (entries.size() != count) {
                 std::fprintf(stderr, "only %zu of %zu files were written\n", entries.size(), count);
                 std::exit(1);
             }
-            std::sort(entries.begin(), entries.end(),
-                [](auto& a, auto& b) { return a.creationDate < b.creationDate; });
-            for (std::size_t k = 0; k < entries.size(); ++k)
-                writeFile(folder / (filePrefix + std::to_string(k) + ".jpg"), entries[k].data.data(),
-                    entries[k].data.size());
             done = true;
         });
     Foundation::RunLoop::main().runUntil([&] { return done; }, 600);

@@ -4,7 +4,8 @@
 // image file cache, decoded as the split screen decodes its photo (a copy the size of the screen at
 // once, the full pixels band by band), sliced into a 1 by n grid without copying, every image
 // written by the export image writer with the source's metadata edited for the split (its
-// completion on the main queue), and each file written in date order as the album saver would.
+// completion on the main queue), each file written into `folder` as "<position>.jpg" while it is
+// encoded, as the split writes into its journal's folder.
 #include "core/Records/Kasel.h"
 
 #include <filesystem>
@@ -14,6 +15,6 @@
 namespace BenchSupport {
 
 void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const std::shared_ptr<Kasels::Kasel>&,
-    int tiles, const std::filesystem::path& folder, const std::string& filePrefix);
+    int tiles, const std::filesystem::path& folder);
 
 } // namespace BenchSupport

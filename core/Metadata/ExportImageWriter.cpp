@@ -6,6 +6,7 @@
 #include "platform/foundation/BlockOperation.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -105,12 +106,12 @@ void ExportImageWriter::saveImagesWithMetadata(Foundation::Data sourceData,
     ProgressCallback progress, CompletionCallback completion)
 {
     saveImagesWithMetadata(std::make_shared<const Foundation::Data>(std::move(sourceData)), std::move(images),
-        kasel, std::move(progress), std::move(completion));
+        kasel, Foundation::UUID().uuidString(), std::nullopt, std::move(progress), std::move(completion));
 }
 
 void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation::Data> sourceData,
-    std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
-    ProgressCallback progress, CompletionCallback completion)
+    std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel, std::string uuid,
+    std::optional<std::filesystem::path> folder, ProgressCallback progress, CompletionCallback completion)
 {
     struct Results {
         std::mutex lock;
@@ -121,7 +122,8 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
     queue->setMaxConcurrentOperationCount(4);
 
     int count = static_cast<int>(images.size());
-    auto uuid = Foundation::UUID().uuidString();
+    if (folder)
+        Foundation::FileManager::defaultManager().createDirectory(*folder);
     auto dates = creationDates(count);
     auto texts = std::make_shared<const RecordTexts>(kasel ? recordTexts(*kasel) : RecordTexts {});
     // The source is read once; every operation copies its properties from the same reading.
@@ -142,16 +144,23 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
 
     for (int position = 0; position < count; ++position) {
         auto& image = images[static_cast<std::size_t>(position)];
+        std::optional<std::filesystem::path> file;
+        if (folder)
+            file = *folder / (std::to_string(position) + ".jpg");
         // Every encoding starts now and runs in strips on every core, following the picture's rows
         // as they become ready; the operations below, four at a time, each wait for one file.
-        auto destination = image && *sourceProperties ? startWriting(image, **sourceProperties, *texts,
-                                                             markerComment(position, uuid))
-                                                      : nullptr;
+        auto destination = image && *sourceProperties
+            ? startWriting(image, **sourceProperties, *texts, markerComment(position, uuid), file)
+            : nullptr;
         auto operation = Foundation::BlockOperation::create(
-            [destination, date = dates[static_cast<std::size_t>(position)], position, results]() mutable {
-                if (!destination || !destination->finalize())
+            [destination, date = dates[static_cast<std::size_t>(position)], position, file, results]() mutable {
+                Foundation::Error failure;
+                if (!destination || !destination->finalize(&failure)) {
+                    if (destination)
+                        Foundation::print("saveImagesWithMetadata: " + failure.localizedDescription);
                     return;
-                ExportImageEntry entry { destination->takeData(), date, position };
+                }
+                ExportImageEntry entry { destination->takeData(), date, position, file };
                 destination.reset();
                 std::lock_guard guard(results->lock);
                 results->entries.push_back(std::move(entry));
@@ -167,11 +176,13 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
 }
 
 std::shared_ptr<CGImageDestination> ExportImageWriter::startWriting(const std::shared_ptr<UIKit::UIImage>& image,
-    const PropertyDictionary& sourceProperties, const RecordTexts& texts, const std::string& comment)
+    const PropertyDictionary& sourceProperties, const RecordTexts& texts, const std::string& comment,
+    const std::optional<std::filesystem::path>& file)
 {
     Foundation::print("#copyMetadata");
     auto bitmap = image->uprightImage();
-    auto destination = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+    auto destination = file ? CGImageDestination::createWithURL(*file, kUTTypeJPEG, 1)
+                            : CGImageDestination::createWithData(kUTTypeJPEG, 1);
     if (!bitmap || !destination)
         return nullptr;
     auto properties = changedProperties(sourceProperties, texts, comment);

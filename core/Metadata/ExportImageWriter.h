@@ -14,6 +14,7 @@
 #include "platform/uikit/UIImage.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,11 +24,13 @@
 namespace Kasels {
 
 // One written file and the creation date that gives its place in the split; `position` is its place
-// in the list given to the writer (0 for the whole picture), which stays right when others fail.
+// in the list given to the writer (0 for the whole picture), which stays right when others fail. The
+// file is in `data`, or at `file` when the writer wrote it out.
 struct ExportImageEntry {
     Foundation::Data data;
     Foundation::Date creationDate;
     int position { 0 };
+    std::optional<std::filesystem::path> file {};
 };
 
 class ExportImageWriter {
@@ -47,11 +50,14 @@ public:
     static void saveImagesWithMetadata(Foundation::Data sourceData,
         std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
         ProgressCallback progress, CompletionCallback completion);
-    // The same over bytes shared with a reader that still needs them (a picture being decoded from
-    // them), so they are never copied.
+    // The same for a batch whose UUID is already made, over bytes shared with a reader that still
+    // needs them (a picture being decoded from them), so they are never copied. With a `folder`,
+    // each image is written into it as "<position>.jpg" while it is encoded, so no file waits in
+    // memory, and its entry names the file.
     static void saveImagesWithMetadata(std::shared_ptr<const Foundation::Data> sourceData,
         std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
-        ProgressCallback progress, CompletionCallback completion);
+        std::string uuid, std::optional<std::filesystem::path> folder, ProgressCallback progress,
+        CompletionCallback completion);
 
     // One image's JPEG bytes rewritten with the source photo's properties as changed for the split;
     // none when the source or the image cannot be read or the file cannot be made.
@@ -80,11 +86,11 @@ private:
     // The source's properties as every file of the split carries them.
     static ImageIO::PropertyDictionary changedProperties(ImageIO::PropertyDictionary sourceProperties,
         const RecordTexts& texts, const std::optional<std::string>& comment);
-    // A destination already encoding one image (at quality 1.0) with its changed properties; null
-    // when the image has no bitmap.
+    // A destination already encoding one image (at quality 1.0) with its changed properties, into
+    // `file` when there is one; null when the image has no bitmap.
     static std::shared_ptr<ImageIO::CGImageDestination> startWriting(
         const std::shared_ptr<UIKit::UIImage>& image, const ImageIO::PropertyDictionary& sourceProperties,
-        const RecordTexts& texts, const std::string& comment);
+        const RecordTexts& texts, const std::string& comment, const std::optional<std::filesystem::path>& file);
 };
 
 } // namespace Kasels

@@ -20,7 +20,8 @@ namespace Kasels {
 
 class SplitJournal {
 public:
-    // Written and flushed before it returns; nullptr (with the reason) when it cannot be. Main queue.
+    // Written and flushed before it returns; nullptr (with the reason) when it cannot be. Any thread
+    // that may read `kasel`.
     static std::shared_ptr<SplitJournal> begin(const Kasel& kasel, const std::string& uuid, int photoCount,
         Foundation::Error* error = nullptr);
     // The journals left by earlier runs, oldest first; a damaged one is set aside with a console line.

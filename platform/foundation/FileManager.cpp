@@ -1,5 +1,6 @@
 #include "platform/foundation/FileManager.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -15,15 +16,11 @@ namespace Foundation {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-Error fileError(const fs::path& path, int code, const std::string& what)
+Error FileManager::fileError(const fs::path& path, int code, const std::string& what)
 {
     return Error { "NSCocoaErrorDomain", code,
         what + " \"" + path.filename().string() + "\": " + std::strerror(code) };
 }
-
-} // namespace
 
 FileManager& FileManager::defaultManager()
 {
@@ -140,45 +137,13 @@ std::optional<Error> FileManager::writeAtomically(const fs::path& path, const Da
 std::optional<Error> FileManager::writeAtomically(
     const fs::path& path, std::string_view bytes, Durability durability) const
 {
-    static std::atomic<unsigned> s_counter { 0 };
-    auto temporary = path;
-    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++);
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return fileError(path, errno, "Could not write");
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t result = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0) {
-            int code = errno ? errno : EIO;
-            ::close(descriptor);
-            ::unlink(temporary.c_str());
-            return fileError(path, code, "Could not write");
-        }
-        written += static_cast<size_t>(result);
-    }
-    if ((durability == Durability::flushed && ::fsync(descriptor) != 0) || ::close(descriptor) != 0) {
-        int code = errno;
-        ::unlink(temporary.c_str());
-        return fileError(path, code, "Could not write");
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int code = errno;
-        ::unlink(temporary.c_str());
-        return fileError(path, code, "Could not write");
-    }
-    if (durability == Durability::flushed) {
-        // The new name is on the disk only once its folder is.
-        int folder = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int code = folder < 0 ? errno : (::fsync(folder) == 0 ? 0 : errno);
-        if (folder >= 0)
-            ::close(folder);
-        if (code && code != EINVAL)
-            return fileError(path, code, "Could not write");
-    }
-    return std::nullopt;
+    Error failure;
+    auto file = AtomicFile::create(path, &failure);
+    if (!file)
+        return failure;
+    if (auto error = file->append(bytes))
+        return error;
+    return file->commit(durability);
 }
 
 } // namespace Foundation

@@ -40,6 +40,9 @@ public:
         const std::filesystem::path&, const Data&, Durability = Durability::flushed) const;
     std::optional<Error> writeAtomically(
         const std::filesystem::path&, std::string_view, Durability = Durability::flushed) const;
+
+    // "<what> "<file name>": <the system's reason>".
+    static Error fileError(const std::filesystem::path&, int code, const std::string& what);
 };
 
 } // namespace Foundation

@@ -36,15 +36,6 @@ std::shared_ptr<ImageMetadata> metadataToWrite(const std::optional<PropertyDicti
     return (own ? own : ImageMetadata::empty())->applying(*properties, false, width, height, keepsPicture && own);
 }
 
-// The picture's encoding, started at once, with the metadata written into the file's head.
-std::shared_ptr<JPEGStripEncoder> startEncoding(std::shared_ptr<const CoreGraphics::CGImage> image,
-    const std::optional<PropertyDictionary>& properties, const std::shared_ptr<const ImageMetadata>& own)
-{
-    ImageMetadata::prepareExiv2();
-    auto metadata = metadataToWrite(properties, own, image->width(), image->height(), false);
-    return JPEGStripEncoder::start(std::move(image), compressionQuality(properties), metadata->jpegSegments());
-}
-
 } // namespace
 
 std::shared_ptr<CGImageDestination> CGImageDestination::createWithData(
@@ -68,6 +59,23 @@ CGImageDestination::CGImageDestination(std::optional<std::filesystem::path> path
     , m_capacity(count)
 { }
 
+// The picture's encoding, started at once, with the metadata written into the file's head. A file
+// that cannot be opened now is tried again, whole, by `finalize`, which reports why it fails.
+void CGImageDestination::startEncoding(
+    std::shared_ptr<const CoreGraphics::CGImage> image, const std::shared_ptr<const ImageMetadata>& own)
+{
+    ImageMetadata::prepareExiv2();
+    auto metadata = metadataToWrite(m_properties, own, image->width(), image->height(), false);
+    JPEGStripEncoder::Output output;
+    if (m_path) {
+        m_file = Foundation::AtomicFile::create(*m_path);
+        if (auto file = m_file)
+            output = [file](std::string_view bytes) { return file->append(bytes); };
+    }
+    m_encoder = JPEGStripEncoder::start(
+        std::move(image), compressionQuality(m_properties), metadata->jpegSegments(), std::move(output));
+}
+
 void CGImageDestination::addImage(
     std::shared_ptr<const CoreGraphics::CGImage> image, std::optional<PropertyDictionary> properties)
 {
@@ -77,7 +85,7 @@ void CGImageDestination::addImage(
     m_properties = std::move(properties);
     // Encoding starts now, on every core, so it overlaps whatever the caller does before finalize.
     if (image)
-        m_encoder = startEncoding(std::move(image), m_properties, nullptr);
+        startEncoding(std::move(image), nullptr);
 }
 
 void CGImageDestination::addImageFromSource(std::shared_ptr<const CGImageSource> source, std::size_t index,
@@ -133,7 +141,7 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
         auto image = m_source->createImageAtIndex(m_sourceIndex, error);
         if (!image)
             return std::nullopt;
-        m_encoder = startEncoding(std::move(image), m_properties, own);
+        startEncoding(std::move(image), own);
     }
     if (!m_encoder) {
         report(error, ImageIOErrorCode::writeFailed, "there is no image to write");
@@ -162,15 +170,25 @@ bool CGImageDestination::finalize(Foundation::Error* error)
     if (!output)
         return false;
     if (m_path) {
-        if (auto failure = Foundation::FileManager::defaultManager().writeAtomically(*m_path, *output)) {
+        if (auto failure = writeFile(*output)) {
             report(error, ImageIOErrorCode::writeFailed,
                 fmt::format(
                     "the file {} cannot be written: {}", m_path->string(), failure->localizedDescription));
             return false;
         }
+        return true;
     }
     m_output = std::move(*output);
     return true;
+}
+
+std::optional<Foundation::Error> CGImageDestination::writeFile(const Foundation::Data& output)
+{
+    // The encoder wrote into the file as it went; anything else is written whole now.
+    auto file = std::move(m_file);
+    if (file && output.empty())
+        return file->commit();
+    return Foundation::FileManager::defaultManager().writeAtomically(*m_path, output);
 }
 
 } // namespace ImageIO

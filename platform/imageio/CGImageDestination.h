@@ -4,6 +4,7 @@
 // IPTC groups are written back through exiv2 (IPTC as UTF-8, with its character-set marker). An
 // image copied from a JPEG source keeps its compressed bytes; only its metadata is rewritten.
 #include "platform/coregraphics/CGImage.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Error.h"
 #include "platform/imageio/CGImageSource.h"
@@ -23,7 +24,8 @@ public:
     // Into memory; `data()` holds the file after `finalize`. Only "public.jpeg" can be written:
     // any other type gives null.
     static std::shared_ptr<CGImageDestination> createWithData(std::string_view type, std::size_t count);
-    // Into a file, written atomically by `finalize`.
+    // Into a file, which takes its name only once whole (see Foundation::AtomicFile). An encoded
+    // image is written out as it is encoded, so it never waits in memory; `data()` stays empty.
     static std::shared_ptr<CGImageDestination> createWithURL(
         const std::filesystem::path&, std::string_view type, std::size_t count);
 
@@ -51,11 +53,18 @@ public:
 private:
     CGImageDestination(std::optional<std::filesystem::path>, std::size_t count);
     std::optional<Foundation::Data> encode(Foundation::Error*);
+    // The encoding of `image`, started now, into the file when there is one.
+    void startEncoding(std::shared_ptr<const CoreGraphics::CGImage> image,
+        const std::shared_ptr<const ImageMetadata>& own);
+    // Puts the finished file in its place; the reason when it cannot be.
+    std::optional<Foundation::Error> writeFile(const Foundation::Data& output);
 
     std::optional<std::filesystem::path> m_path;
     std::size_t m_capacity { 1 };
     std::size_t m_added { 0 };
     std::shared_ptr<JPEGStripEncoder> m_encoder;
+    // The file the encoder writes into, shared with it until it is done.
+    std::shared_ptr<Foundation::AtomicFile> m_file;
     std::shared_ptr<const CGImageSource> m_source;
     std::size_t m_sourceIndex { 0 };
     std::optional<PropertyDictionary> m_properties;

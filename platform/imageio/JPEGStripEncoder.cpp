@@ -192,11 +192,11 @@ std::optional<std::size_t> entropyStart(const JPEGLayout& layout, const std::uin
 
 } // namespace
 
-std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(
-    std::shared_ptr<const CGImage> image, double quality, std::vector<JPEGLayout::NewSegment> metadata)
+std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(std::shared_ptr<const CGImage> image, double quality,
+    std::vector<JPEGLayout::NewSegment> metadata, Output output)
 {
     auto encoder = std::shared_ptr<JPEGStripEncoder>(
-        new JPEGStripEncoder(std::move(image), quality, std::move(metadata)));
+        new JPEGStripEncoder(std::move(image), quality, std::move(metadata), std::move(output)));
     if (encoder->m_refusal || encoder->m_stripCount == 1)
         return encoder;
     auto& workers = StripWorkers::shared();
@@ -206,8 +206,10 @@ std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(
     auto& file = encoder->m_file;
     auto width = encoder->m_image->width(), height = encoder->m_image->height();
     try {
-        // Room for the whole file, reserved but not touched: it is written once, strip by strip.
-        file.reserve(width * height * 3 + (1u << 20));
+        // Room for the whole file, reserved but not touched: it is written once, strip by strip. A
+        // file handed to an output only ever holds the strip being handed over.
+        if (!encoder->m_output)
+            file.reserve(width * height * 3 + (1u << 20));
     } catch (...) { }
     encoder->m_reader = encoder->m_image->addPassingReader();
     auto firstRow = encoder->m_image->bufferRow();
@@ -218,10 +220,11 @@ std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(
     return encoder;
 }
 
-JPEGStripEncoder::JPEGStripEncoder(
-    std::shared_ptr<const CGImage> image, double quality, std::vector<JPEGLayout::NewSegment> metadata)
+JPEGStripEncoder::JPEGStripEncoder(std::shared_ptr<const CGImage> image, double quality,
+    std::vector<JPEGLayout::NewSegment> metadata, Output output)
     : m_image(std::move(image))
     , m_metadata(std::move(metadata))
+    , m_output(std::move(output))
 {
     auto width = m_image->width(), height = m_image->height();
     if (width == 0 || height == 0 || width > 65535 || height > 65535) {
@@ -307,6 +310,8 @@ void JPEGStripEncoder::commit(std::size_t index, Strip strip, const std::string&
             next.blocks.clear();
             ++m_committed;
         }
+        if (!m_failure)
+            m_failure = handOver();
         passedRows = m_committed * m_stripRows;
         finished = m_committed == m_stripCount;
         if (finished) {
@@ -357,6 +362,17 @@ bool JPEGStripEncoder::appendStrip(std::size_t index, Strip& strip)
         return false;
     }
     return true;
+}
+
+std::optional<std::string> JPEGStripEncoder::handOver()
+{
+    if (!m_output || m_file.empty())
+        return std::nullopt;
+    auto failure = m_output(std::string_view(reinterpret_cast<const char*>(m_file.data()), m_file.size()));
+    m_file.clear();
+    if (failure)
+        return failure->localizedDescription;
+    return std::nullopt;
 }
 
 bool JPEGStripEncoder::appendHeader(const std::uint8_t* head, std::size_t length, std::size_t& entropy)
@@ -436,6 +452,10 @@ std::optional<Foundation::Data> JPEGStripEncoder::encodeWhole(Foundation::Error*
             static_cast<int>(m_image->height()), m_quality, m_fullColour, &sink.manager, &m_metadata,
             message)) {
         report(error, ImageIOErrorCode::writeFailed, fmt::format("the JPEG file cannot be written: {}", message));
+        return std::nullopt;
+    }
+    if (auto failure = handOver()) {
+        report(error, ImageIOErrorCode::writeFailed, "the JPEG file cannot be written: " + *failure);
         return std::nullopt;
     }
     return std::move(m_file);

@@ -5,7 +5,8 @@
 // tables, with restart markers between them, so every decoder reads the file and its pixels are
 // those of the picture compressed in one piece. A picture still being decoded is encoded band by
 // band as its rows land. The metadata segments are written into the file's head, after the JFIF
-// segment, as the file is assembled: nothing is spliced in afterwards.
+// segment, as the file is assembled: nothing is spliced in afterwards. The file is kept in memory, or
+// handed in order, piece by piece as it is joined, to an output that writes it out.
 #include "platform/coregraphics/CGImage.h"
 #include "platform/foundation/Data.h"
 #include "platform/foundation/Error.h"
@@ -13,24 +14,32 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ImageIO {
 
 class JPEGStripEncoder : public std::enable_shared_from_this<JPEGStripEncoder> {
 public:
+    // Takes the file's next bytes, on whichever thread joined them, one call at a time; the reason
+    // when they could not be written, and then nothing more is handed over.
+    using Output = std::function<std::optional<Foundation::Error>(std::string_view bytes)>;
+
     // Starts the strips on the shared strip workers and returns at once; a picture of one strip is
     // encoded by `wait` on the caller's thread. `quality` from 0 to 1: from 0.9 on colour is not
-    // subsampled, and 1 is libjpeg quality 100. Premultiplied colour is written as it is.
+    // subsampled, and 1 is libjpeg quality 100. Premultiplied colour is written as it is. With an
+    // `output`, the file goes to it instead of being kept, so it never needs room in memory.
     static std::shared_ptr<JPEGStripEncoder> start(std::shared_ptr<const CoreGraphics::CGImage>,
-        double quality, std::vector<JPEGLayout::NewSegment> metadata);
+        double quality, std::vector<JPEGLayout::NewSegment> metadata, Output output = {});
 
-    // The file, once every strip is joined; none with an error when the picture is too large for
-    // JPEG, could not be read to its end, or memory ran out. Called once.
+    // The file (empty when it went to the output), once every strip is joined; none with an error
+    // when the picture is too large for JPEG, could not be read to its end, memory ran out or the
+    // output failed. Called once.
     std::optional<Foundation::Data> wait(Foundation::Error* error);
 
     // Pixels per strip aimed at (a strip is at least one row of blocks, and no longer than a restart
@@ -48,15 +57,18 @@ private:
     };
 
     JPEGStripEncoder(std::shared_ptr<const CoreGraphics::CGImage>, double quality,
-        std::vector<JPEGLayout::NewSegment> metadata);
+        std::vector<JPEGLayout::NewSegment> metadata, Output output);
     void encodeStrip(std::size_t index);
     void commit(std::size_t index, Strip strip, const std::string& failure);
     bool appendStrip(std::size_t index, Strip& strip);
     bool appendHeader(const std::uint8_t* head, std::size_t length, std::size_t& entropyStart);
+    // What is joined so far goes to the output, if there is one; the reason when it cannot.
+    std::optional<std::string> handOver();
     std::optional<Foundation::Data> encodeWhole(Foundation::Error*);
 
     std::shared_ptr<const CoreGraphics::CGImage> m_image;
     std::vector<JPEGLayout::NewSegment> m_metadata;
+    Output m_output;
     int m_quality { 100 };
     bool m_fullColour { true };
     std::size_t m_stripRows { 0 };

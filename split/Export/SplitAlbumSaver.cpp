@@ -65,63 +65,38 @@ void SplitAlbumSaver::saveSlideImages(std::vector<ExportImageEntry> images, std:
     auto wholePictureMissing = std::make_shared<std::atomic<bool>>(images.empty() || images.front().position != 0);
     auto queue = Foundation::OperationQueue::create();
     queue->setMaxConcurrentOperationCount(1);
-    // The files are written out all at once beforehand, so that the library changes, one at a time,
-    // only move them in and name them.
-    auto staging = Foundation::OperationQueue::create();
     auto finalOperation = Foundation::BlockOperation::create([saved, uuid, completion] {
         auto tileRecords = SplitRecordWriter::tileRecords(uuid, *saved);
         if (completion)
             completion(std::move(*saved), std::move(tileRecords));
     });
-    std::shared_ptr<Foundation::Operation> previous;
-    for (auto& image : images) {
-        int position = image.position;
-        auto waiting = std::make_shared<WaitingImage>(WaitingImage { std::move(image), std::nullopt });
-        auto operation = Foundation::BlockOperation::create([album, waiting, saved, wholePictureMissing, journal] {
-            if (waiting->image.position == 0 || !wholePictureMissing->load()) {
-                auto identifier = saveSlideImage(album, *waiting, journal.get());
+    for (auto& entry : images) {
+        int position = entry.position;
+        auto image = std::make_shared<ExportImageEntry>(std::move(entry));
+        auto operation = Foundation::BlockOperation::create([album, image, saved, wholePictureMissing, journal] {
+            if (image->position == 0 || !wholePictureMissing->load()) {
+                auto identifier = saveSlideImage(album, *image, journal.get());
                 if (identifier)
-                    saved->emplace(waiting->image.position, std::move(*identifier));
-                else if (waiting->image.position == 0)
+                    saved->emplace(image->position, std::move(*identifier));
+                else if (image->position == 0)
                     wholePictureMissing->store(true);
             }
             // A file the library did not take is not kept.
-            if (waiting->file)
-                Foundation::FileManager::defaultManager().removeItem(*waiting->file);
+            if (image->file)
+                Foundation::FileManager::defaultManager().removeItem(*image->file);
         });
         operation->completionBlock = [progress, position] {
             if (progress)
                 progress(position);
         };
-        if (journal) {
-            auto stage = Foundation::BlockOperation::create(
-                [waiting, folder = journal->stagingFolder()] { stageImage(*waiting, folder); });
-            operation->addDependency(stage);
-            staging->addOperation(stage);
-        }
-        // In date order, whichever file is written first.
-        if (previous)
-            operation->addDependency(previous);
-        previous = operation;
         finalOperation->addDependency(operation);
         queue->addOperation(operation);
     }
     Foundation::OperationQueue::main()->addOperation(finalOperation);
 }
 
-void SplitAlbumSaver::stageImage(WaitingImage& waiting, const std::filesystem::path& folder)
-{
-    auto& files = Foundation::FileManager::defaultManager();
-    auto file = folder / (std::to_string(waiting.image.position) + ".jpg");
-    // Unwritten, the image is saved from memory.
-    if (files.createDirectory(folder) || files.writeAtomically(file, waiting.image.data))
-        return;
-    waiting.file = std::move(file);
-    waiting.image.data = Foundation::Data();
-}
-
 std::optional<std::string> SplitAlbumSaver::saveSlideImage(
-    const std::shared_ptr<PHAssetCollection>& album, WaitingImage& waiting, SplitJournal* journal)
+    const std::shared_ptr<PHAssetCollection>& album, ExportImageEntry& image, SplitJournal* journal)
 {
     std::optional<std::string> identifier;
     auto error = PHPhotoLibrary::sharedPhotoLibrary()->performChangesAndWait([&] {
@@ -134,16 +109,16 @@ std::optional<std::string> SplitAlbumSaver::saveSlideImage(
             return;
         // Noted before the photo exists, so a kill at any later moment leaves it findable. A photo
         // that cannot be noted gets no picture, and the library refuses the whole change.
-        if (journal && !journal->notePhoto(waiting.image.position, placeholder->localIdentifier))
+        if (journal && !journal->notePhoto(image.position, placeholder->localIdentifier))
             return;
-        if (waiting.file) {
+        if (image.file) {
             PHAssetResourceCreationOptions options;
             options.shouldMoveFile = true;
-            request->addResourceWithType(PHAssetResourceType::photo, Foundation::URL::fileURL(*waiting.file), options);
+            request->addResourceWithType(PHAssetResourceType::photo, Foundation::URL::fileURL(*image.file), options);
         } else {
-            request->addResourceWithType(PHAssetResourceType::photo, std::move(waiting.image.data));
+            request->addResourceWithType(PHAssetResourceType::photo, std::move(image.data));
         }
-        request->setCreationDate(waiting.image.creationDate);
+        request->setCreationDate(image.creationDate);
         identifier = placeholder->localIdentifier;
         albumRequest->addAssets({ placeholder });
     });

@@ -9,7 +9,6 @@
 #include "platform/foundation/Error.h"
 #include "platform/photos/PHAssetCollection.h"
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,10 +31,10 @@ public:
     // One library change that makes the album; the completion runs on the library's queue.
     static void createAppAlbum(std::function<void(bool success, std::optional<Foundation::Error>)> completion);
 
-    // Saves the images oldest first on a queue of its own and returns at once; with a journal, the
-    // images are first written out together into its staging folder, and the library moves each
-    // file in. Each photo's identifier goes into the journal before the photo is saved; one that
-    // cannot be noted is not saved. `progress` follows each image on the saving thread; `completion` runs on the main queue
+    // Saves the images oldest first on a queue of its own and returns at once; an image written out
+    // to a file is moved into the library, and a file the library did not take is removed. With a
+    // journal, each photo's identifier goes into it before the photo is saved; one that cannot be
+    // noted is not saved. `progress` follows each image on the saving thread; `completion` runs on the main queue
     // once every image is handled, with only the photos that were really saved (none when the album
     // has gone). A split's tiles are saved only after its whole picture, so a failed whole picture
     // leaves no tile behind in the library.
@@ -45,18 +44,9 @@ public:
     static constexpr const char* albumTitle = "Kasels";
 
 private:
-    // An image on its way into the library: its bytes, or the file they were written to.
-    struct WaitingImage {
-        ExportImageEntry image;
-        std::optional<std::filesystem::path> file;
-    };
-
-    // Writes the image's bytes to a file of `folder` and lets them go; they stay when they cannot
-    // be written.
-    static void stageImage(WaitingImage& waiting, const std::filesystem::path& folder);
     // One image in one synchronous library change; its identifier, or none when it was not saved.
     static std::optional<std::string> saveSlideImage(const std::shared_ptr<Photos::PHAssetCollection>& album,
-        WaitingImage& waiting, SplitJournal* journal);
+        ExportImageEntry& image, SplitJournal* journal);
 };
 
 } // namespace Kasels

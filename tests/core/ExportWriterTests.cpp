@@ -7,6 +7,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UUID.h"
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/JPEGStripEncoder.h"
 #include "platform/photos/PHPhotoLibrary.h"
@@ -49,16 +51,17 @@ struct WriterResult {
     bool completionOnMain { false };
 };
 
+// Into memory, or each file into `folder` as the split writes into its journal's folder.
 WriterResult write(Foundation::Data source, std::vector<std::shared_ptr<UIKit::UIImage>> images,
-    const std::shared_ptr<Kasel>& kasel)
+    const std::shared_ptr<Kasel>& kasel, std::optional<std::filesystem::path> folder = std::nullopt)
 {
     auto result = std::make_shared<WriterResult>();
     auto progressCalls = std::make_shared<std::atomic<int>>(0);
     auto offMain = std::make_shared<std::atomic<bool>>(true);
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto total = static_cast<int>(images.size());
-    ExportImageWriter::saveImagesWithMetadata(
-        std::move(source), std::move(images), kasel,
+    ExportImageWriter::saveImagesWithMetadata(std::make_shared<const Foundation::Data>(std::move(source)),
+        std::move(images), kasel, Foundation::UUID().uuidString(), std::move(folder),
         [progressCalls, offMain, total](int count, int of) {
             EXPECT_EQ(count, 1);
             EXPECT_EQ(of, total);
@@ -247,22 +250,40 @@ TEST_F(ExportWriterTest, TheFilesDecodeToThePixelsOfAPlainEncodeAndKeepTheirMeta
     for (auto& bitmap : bitmaps)
         images.push_back(UIKit::UIImage::create(bitmap));
 
-    auto result = write(*source, images, splitRecord());
-    ImageIO::JPEGStripEncoder::stripPixels = 1u << 20;
-
-    ASSERT_EQ(result.entries.size(), 4u);
-    for (std::size_t k = 0; k < 4; ++k) {
-        SCOPED_TRACE(k);
-        auto& file = result.entries[k].data;
-        int width = 0, height = 0;
-        EXPECT_EQ(TestSupport::decodedRGB(file.data(), file.size(), width, height), plainlyEncodedRGB(*bitmaps[k]));
-        auto tags = exiftoolOfData(file);
-        EXPECT_EQ(text(tags, "ExifTool:Warning"), "<absent>");
-        EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");
-        EXPECT_EQ(text(tags, "ExifIFD:UserComment"), ExportImageWriter::markerComment(int(k), result.uuid));
-        EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
-        EXPECT_EQ(text(tags, "File:ImageHeight"), "90");
+    auto folder = Foundation::Sandbox::temporary() / "split-files";
+    for (bool intoFolder : { false, true }) {
+        SCOPED_TRACE(intoFolder ? "each written into a folder" : "kept in memory");
+        auto result = write(*source, images, splitRecord(), intoFolder ? std::optional(folder) : std::nullopt);
+        ASSERT_EQ(result.entries.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            auto& entry = result.entries[k];
+            auto file = entry.data;
+            if (intoFolder) {
+                EXPECT_TRUE(entry.data.empty());
+                ASSERT_EQ(entry.file, folder / (std::to_string(k) + ".jpg"));
+                file = Foundation::FileManager::defaultManager().contents(*entry.file).value_or(Foundation::Data());
+            }
+            int width = 0, height = 0;
+            EXPECT_EQ(TestSupport::decodedRGB(file.data(), file.size(), width, height), plainlyEncodedRGB(*bitmaps[k]));
+            auto tags = exiftoolOfData(file);
+            EXPECT_EQ(text(tags, "ExifTool:Warning"), "<absent>");
+            EXPECT_EQ(text(tags, "IPTC:ObjectName"), "Lisbon, again");
+            EXPECT_EQ(text(tags, "ExifIFD:UserComment"), ExportImageWriter::markerComment(int(k), result.uuid));
+            EXPECT_EQ(text(tags, "IFD0:Make"), "Apple");
+            EXPECT_EQ(text(tags, "File:ImageHeight"), "90");
+        }
     }
+    ImageIO::JPEGStripEncoder::stripPixels = 1u << 20;
+    // Nothing but the four files: no temporary was left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 4);
+
+    // A folder that cannot be made gives no file, every progress call, and nothing on the disk.
+    auto blocked = Foundation::Sandbox::temporary() / "not-a-folder";
+    ASSERT_FALSE(Foundation::FileManager::defaultManager().writeAtomically(blocked, std::string_view("x")));
+    auto failed = write(*source, images, splitRecord(), blocked / "split-files");
+    EXPECT_TRUE(failed.entries.empty());
+    EXPECT_EQ(failed.progressCalls, 4);
 }
 
 // The files say where the record says from the first save: the source's own position when the

@@ -64,8 +64,8 @@ protected:
         std::vector<int> progress;
         bool completedOnMain { false };
     };
-    // As the split saves them: with its journal, whose staging folder holds the files until the
-    // library moves them in. None is left there afterwards, saved or not.
+    // As the split saves them: with its journal, whose staging folder holds the written files until
+    // the library moves them in. None is left there afterwards, saved or not.
     Saved save(std::vector<ExportImageEntry> entries)
     {
         auto saved = std::make_shared<Saved>();
@@ -73,6 +73,15 @@ protected:
         auto progressLock = std::make_shared<std::mutex>();
         auto journal = SplitJournal::begin(*Kasel::create(), Foundation::UUID().uuidString(), int(entries.size()));
         EXPECT_TRUE(journal);
+        if (journal) {
+            auto& files = Foundation::FileManager::defaultManager();
+            EXPECT_FALSE(files.createDirectory(journal->stagingFolder()));
+            for (auto& image : entries) {
+                image.file = journal->stagingFolder() / (std::to_string(image.position) + ".jpg");
+                EXPECT_FALSE(files.writeAtomically(*image.file, image.data));
+                image.data.clear();
+            }
+        }
         SplitAlbumSaver::saveSlideImages(
             std::move(entries), "BATCH-UUID", journal,
             [saved, done](SplitAlbumSaver::SavedIdentifiers identifiers, std::vector<std::shared_ptr<KaselImage>> records) {

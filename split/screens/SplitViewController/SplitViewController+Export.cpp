@@ -11,6 +11,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/UUID.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Controllers/UIAlertController.h"
 #include "platform/uikit/Controllers/UIFeedbackGenerator.h"
@@ -234,27 +235,44 @@ void SplitViewController::exportSourceData(
         });
 }
 
+// Background: the split's intent goes to the disk before any of its files exists; then each file is
+// written into the journal's folder while it is encoded, so none waits in memory.
 void SplitViewController::writeExportMetadata(std::vector<std::shared_ptr<UIImage>> images, Foundation::Data sourceData)
 {
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    auto uuid = Foundation::UUID().uuidString();
+    kasel->setUuid(uuid);
+    Foundation::Error journalFailure;
+    auto journal = SplitJournal::begin(*kasel, uuid, static_cast<int>(images.size()), &journalFailure);
+    if (!journal) {
+        Foundation::print("writeExportMetadata: the split's journal cannot be written: " + journalFailure.localizedDescription);
+        Foundation::DispatchQueue::main().async([weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->endUnsavedExport();
+        });
+        return;
+    }
+    auto folder = journal->stagingFolder();
     ExportImageWriter::saveImagesWithMetadata(
-        std::move(sourceData), std::move(images), kasel,
+        std::make_shared<const Foundation::Data>(std::move(sourceData)), std::move(images), kasel, uuid, folder,
         [weakSelf](int done, int total) {
             Foundation::DispatchQueue::main().async([weakSelf, done, total] {
                 if (auto self = weakSelf.lock())
                     self->updateExportCount(done, total);
             });
         },
-        [weakSelf](std::vector<ExportImageEntry> entries, std::string uuid) {
+        [weakSelf, journal](std::vector<ExportImageEntry> entries, std::string) {
             if (auto self = weakSelf.lock())
-                self->saveExportedImages(std::move(entries), std::move(uuid));
+                self->saveExportedImages(std::move(entries), journal);
+            else
+                journal->finish();
         });
 }
 
 // Main: the files go into the album once every one is written.
-void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entries, std::string uuid)
+void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entries, std::shared_ptr<SplitJournal> journal)
 {
-    kasel->setUuid(uuid);
+    m_journal = std::move(journal);
     if (entries.empty()) {
         Foundation::print("saveExportedImages: no image could be written");
         endUnsavedExport();
@@ -262,17 +280,9 @@ void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entri
     }
     if (asset)
         ImageFileCache::removeCachedImage(*asset);
-    // The intent goes to the disk before the first photo goes into the album.
-    Foundation::Error journalFailure;
-    m_journal = SplitJournal::begin(*kasel, uuid, static_cast<int>(entries.size()), &journalFailure);
-    if (!m_journal) {
-        Foundation::print("saveExportedImages: the split's journal cannot be written: " + journalFailure.localizedDescription);
-        endUnsavedExport();
-        return;
-    }
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     SplitAlbumSaver::saveSlideImages(
-        std::move(entries), uuid, m_journal,
+        std::move(entries), m_journal->uuid(), m_journal,
         [weakSelf](SplitAlbumSaver::SavedIdentifiers saved, std::vector<std::shared_ptr<KaselImage>> tileRecords) {
             if (auto self = weakSelf.lock())
                 self->storeSplitRecord(std::move(saved), std::move(tileRecords));

@@ -251,7 +251,7 @@ private:
     void exportRun(std::shared_ptr<UIKit::UIImage> picture);
     void exportSourceData(std::shared_ptr<UIKit::UIImage> picture, std::vector<std::shared_ptr<UIKit::UIImage>> images);
     void writeExportMetadata(std::vector<std::shared_ptr<UIKit::UIImage>> images, Foundation::Data sourceData);
-    void saveExportedImages(std::vector<ExportImageEntry> entries, std::string uuid);
+    void saveExportedImages(std::vector<ExportImageEntry> entries, std::shared_ptr<SplitJournal> journal);
     void popSplitScreen();
     // A run that saved no usable split ends here: the photos it saved are removed again, the cached
     // copy goes, one alert says so and its OK returns to the photo drawer.

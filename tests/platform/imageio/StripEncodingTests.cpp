@@ -1,6 +1,7 @@
 // JPEG files encoded in strips on every core: one baseline file whose strips are restart intervals,
 // decoding to exactly the pixels of the same picture compressed in one piece; pictures decoded band
 // by band for the encoder to follow.
+#include "platform/foundation/FileManager.h"
 #include "platform/imageio/CGImageDestination.h"
 #include "platform/imageio/CGImageSource.h"
 #include "platform/imageio/ImageProperties.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 using namespace ImageIO;
 using CoreGraphics::CGImage;
@@ -223,4 +225,53 @@ TEST_F(StripEncoding, RowsLeftBehindByTheEncodersAreDroppedOnlyWhenNoOneElseHold
                     EXPECT_EQ(kept->pixel(x, y), reference->pixel(x, y)) << x << ", " << y;
         }
     }
+}
+
+// A file handed to an output piece by piece is the file kept in memory, for a picture of many strips
+// and one of a single strip; an output that fails ends the encode with its reason and is not called
+// again; a destination into a file writes that file and leaves no temporary beside it.
+TEST_F(StripEncoding, AFileHandedToAnOutputIsTheFileKeptInMemory)
+{
+    for (auto& image : { noisyPicture(203, 141), noisyPicture(16, 16) }) {
+        SCOPED_TRACE(testing::Message() << image->width() << " x " << image->height());
+        auto kept = JPEGStripEncoder::start(image, 1.0, {})->wait(nullptr);
+        ASSERT_TRUE(kept);
+        std::string handed;
+        auto file = JPEGStripEncoder::start(image, 1.0, {}, [&](std::string_view bytes) {
+            handed.append(bytes);
+            return std::optional<Foundation::Error>();
+        })->wait(nullptr);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->empty());
+        EXPECT_EQ(handed, std::string(kept->begin(), kept->end()));
+
+        int calls = 0;
+        Foundation::Error error;
+        auto failed = JPEGStripEncoder::start(image, 1.0, {}, [&](std::string_view) {
+            ++calls;
+            return std::optional<Foundation::Error>(Foundation::Error { "test", 28, "No space left on device" });
+        })->wait(&error);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(calls, 1);
+        EXPECT_NE(error.localizedDescription.find("No space left on device"), std::string::npos)
+            << error.localizedDescription;
+    }
+
+    auto folder = std::filesystem::temp_directory_path() / ("strip-output-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto intoFile = CGImageDestination::createWithURL(folder / "out.jpg", kUTTypeJPEG, 1);
+    auto inMemory = CGImageDestination::createWithData(kUTTypeJPEG, 1);
+    for (auto& destination : { intoFile, inMemory }) {
+        destination->addImage(noisyPicture(203, 141));
+        ASSERT_TRUE(destination->finalize());
+    }
+    EXPECT_TRUE(intoFile->data().empty());
+    std::vector<std::filesystem::path> files;
+    for (auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::filesystem::path> { "out.jpg" });
+    auto written = Foundation::FileManager::defaultManager().contents(folder / "out.jpg");
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(*written == inMemory->data());
+    std::filesystem::remove_all(folder);
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+// A file written piece by piece under a temporary name beside its place. It takes the place's name
+// only when committed, so a reader sees either what was there before or the whole new file, never a
+// part of it; dropped before that, it leaves nothing behind.
+#include "platform/foundation/Error.h"
+#include "platform/foundation/FileManager.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace Foundation {
+
+class AtomicFile {
+public:
+    // None, with the reason in `error`, when the temporary file cannot be made.
+    static std::unique_ptr<AtomicFile> create(const std::filesystem::path&, Error* error = nullptr);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // After a failure nothing more is written and `commit` fails.
+    std::optional<Error> append(std::string_view bytes);
+    // Flushed when asked (the file, then its folder once it has its name), closed and renamed into
+    // its place. Called once.
+    std::optional<Error> commit(FileManager::Durability = FileManager::Durability::flushed);
+
+private:
+    AtomicFile(std::filesystem::path, std::filesystem::path temporary, int descriptor);
+    void discard();
+
+    std::filesystem::path m_path;
+    std::filesystem::path m_temporary;
+    int m_descriptor { -1 };
+    std::optional<Error> m_failure;
+};
+
+} // namespace Foundation
