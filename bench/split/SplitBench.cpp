@@ -7,7 +7,9 @@
 //   shows), then what Split runs at once, from the render to the recorded split: render
 //   the aligned picture, slice it, fetch the source's data into the image file cache, write every
 //   file with its metadata, save them into the album "Kasels" of a photo library and store the
-//   record with its tile records. The screen's animations, which only wait, are left out.
+//   record with its tile records. The clock stops when the split is recorded, as the bound's stops
+//   with its last file written; the saved split's coming onto the screen is timed apart. The
+//   screen's animations, which only wait, are left out.
 // - The writer: the export writer's path alone, as bench/export runs it: the same decode, sliced,
 //   written by the export writer, each file written out. The split may add at most a tenth of the
 //   bound's time to it: the library, the cache copy and the record.
@@ -22,8 +24,8 @@
 // drawn once on a small photo, as the running application has drawn its screens) before its clock
 // starts, with the place index a returning user has; rounds rotate the order of the runs; medians are
 // printed: wall time, processor time of all threads and peak memory above what the process held
-// before the run. Also printed: the time from the
-// pick to the split screen drawn with its photo. Everything lives in a folder in memory (/dev/shm
+// before the run. Also printed: the time from the pick to the split screen drawn with its photo,
+// and to the saved split laid out on the screen. Everything lives in a folder in memory (/dev/shm
 // when there is one), so a disk's flush time does not blur the comparison, and before its clock
 // starts each run touches as much fresh memory as it will need and gives it back, so no run pays a
 // virtual machine's first touch of memory that others do not (see warmFreeMemory).
@@ -36,6 +38,7 @@
 #include "bench/support/TurboJPEGSplitBound.h"
 #include "core/Metadata/PHAsset+Metadata.h"
 #include "core/Records/DefaultDatabase.h"
+#include "core/Records/SplitJournal.h"
 #include "core/Startup/DatabaseSetup.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Data.h"
@@ -83,10 +86,19 @@ constexpr int tiles = 5;
     std::_Exit(1);
 }
 
+// The moments after the pick, in seconds: the split screen drawn with its photo, the split recorded
+// (every file saved into the album and the record stored: the journal has gone), and the saved
+// split put on the screen.
+struct SplitMoments {
+    double shown { -1 };
+    double recorded { -1 };
+    double resultShown { -1 };
+};
+
 // What a measured child reports back.
 struct Report {
     Run run;
-    double shownSeconds { -1 };
+    SplitMoments moments;
 };
 
 Report measureApart(const std::map<std::string, std::string>& environment, const std::function<Report()>& work)
@@ -179,12 +191,11 @@ std::shared_ptr<SplitViewController> openSplitScreen(const std::shared_ptr<UIKit
     return screen;
 }
 
-// From the pick to the recorded split; the seconds until the screen was drawn with its photo. The
-// screen stays open, in `screen`, as it does for the user.
-double pickAndSplit(const std::shared_ptr<Photos::PHAsset>& asset, std::shared_ptr<SplitViewController>& screen)
+// From the pick to the recorded split, which ends the clock, as the bound's clock ends with its last
+// file written. The screen stays open, in `screen`, as it does for the user.
+void pickAndSplit(const std::shared_ptr<Photos::PHAsset>& asset, std::shared_ptr<SplitViewController>& screen,
+    std::chrono::steady_clock::time_point start, SplitMoments& moments)
 {
-    auto start = std::chrono::steady_clock::now();
-    double shown = -1;
     fetchMetadata(asset, {},
         [&](std::optional<ImageIO::PropertyDictionary> properties, std::shared_ptr<CIImage>,
             std::shared_ptr<UIKit::UIImage> image) {
@@ -192,19 +203,37 @@ double pickAndSplit(const std::shared_ptr<Photos::PHAsset>& asset, std::shared_p
                 if (!properties || !image)
                     fail("the photo cannot be fetched");
                 screen = openSplitScreen(image, asset, *properties);
-                shown = BenchSupport::secondsSince(start);
+                moments.shown = BenchSupport::secondsSince(start);
                 auto picture = screen->renderExportImage();
                 if (!picture)
                     fail("the render gives no picture");
                 screen->startExport(std::move(picture));
             });
         });
+    // The journal is written before the first file and ended on the main queue in the turn that
+    // stores the record. Should a look miss it, the saved split on the screen ends the clock, later.
+    auto journals = SplitJournal::folder();
+    bool journalSeen = false;
     if (!Foundation::RunLoop::main().runUntil(
-            [&] { return screen && screen->exportedSplitImageLocalIdentifiers.has_value(); }, 600))
-        fail("the split does not finish");
+            [&] {
+                bool none = !fs::exists(journals) || fs::is_empty(journals);
+                journalSeen = journalSeen || !none;
+                return (journalSeen && none) || (screen && screen->exportedSplitImageLocalIdentifiers.has_value());
+            },
+            600))
+        fail("the split is not recorded");
+    moments.recorded = BenchSupport::secondsSince(start);
+}
+
+// The saved split coming onto the screen, off the clock.
+void waitForResult(const std::shared_ptr<SplitViewController>& screen, std::chrono::steady_clock::time_point start,
+    SplitMoments& moments)
+{
+    if (!Foundation::RunLoop::main().runUntil([&] { return screen->exportedSplitImageLocalIdentifiers.has_value(); }, 600))
+        fail("the saved split is not shown");
+    moments.resultShown = BenchSupport::secondsSince(start);
     if (screen->exportedSplitImageLocalIdentifiers->size() != tiles)
         fail("not every tile was saved");
-    return shown;
 }
 
 // The decoded pixels of every JPEG file in `folder` whose name starts with `prefix`, as texts, sorted:
@@ -311,7 +340,7 @@ int main(int argc, char** argv)
             }).run;
         };
         std::vector<Run> splits, writers, bounds, plains;
-        std::vector<double> shown;
+        std::vector<double> shown, resultShown;
         bool identical = true;
         for (int round = 0; round < rounds; ++round) {
             auto sandbox = folder / ("round-" + std::to_string(round));
@@ -332,11 +361,17 @@ int main(int argc, char** argv)
                         Report report;
                         BenchSupport::warmFreeMemory(warmBytes);
                         std::shared_ptr<SplitViewController> screen;
-                        report.run = BenchSupport::measure([&] { report.shownSeconds = pickAndSplit(asset, screen); });
+                        std::chrono::steady_clock::time_point start;
+                        report.run = BenchSupport::measure([&] {
+                            start = std::chrono::steady_clock::now();
+                            pickAndSplit(asset, screen, start, report.moments);
+                        });
+                        waitForResult(screen, start, report.moments);
                         return report;
                     });
                     splits.push_back(report.run);
-                    shown.push_back(report.shownSeconds);
+                    shown.push_back(report.moments.shown);
+                    resultShown.push_back(report.moments.resultShown);
                 },
                 [&] {
                     writers.push_back(measureApart({}, [&] {
@@ -362,6 +397,7 @@ int main(int argc, char** argv)
         auto split = BenchSupport::medianRun(splits), writer = BenchSupport::medianRun(writers);
         auto bound = BenchSupport::medianRun(bounds), plain = BenchSupport::medianRun(plains);
         std::sort(shown.begin(), shown.end());
+        std::sort(resultShown.begin(), resultShown.end());
         std::printf("\n%d x %d (%.1f MP); pixels of the split and the bound %s\n", width, height,
             width * double(height) / 1e6, identical ? "identical" : "DIFFERENT");
         std::printf("%-7s %9s %11s %9s   %6s %6s %6s   %6s\n", "path", "wall s", "proc s", "peak MB", "/bound",
@@ -372,6 +408,8 @@ int main(int argc, char** argv)
         printRun("plain", plain, bound, plain);
         double added = (split.wall - writer.wall) / bound.wall;
         std::printf("the split screen drawn with its photo %.3f s after the pick\n", shown[shown.size() / 2]);
+        std::printf("the saved split laid out on the screen %.3f s after the pick (off the clock)\n",
+            resultShown[resultShown.size() / 2]);
         std::printf("the split adds %.3f of the bound's wall time to the writer path, both with the decode "
                     "(budget 0.100): %s\n",
             added, added <= 0.1 ? "within" : "OVER");
