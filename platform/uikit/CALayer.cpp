@@ -248,4 +248,22 @@ void CALayer::drawContents(cairo_t* cr)
         m_delegate->drawLayer(*this, cr);
 }
 
+bool CALayer::drawsContents() const
+{
+    // g++ tells which function a virtual call would reach; other compilers count every layer as
+    // drawing, which only costs time.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Function = void (*)(CALayer*, cairo_t*);
+    auto& layer = const_cast<CALayer&>(*this);
+    if ((Function)(layer.*(&CALayer::drawContents)) != (Function)(&CALayer::drawContents))
+        return true;
+#pragma GCC diagnostic pop
+    return m_delegate && m_delegate->drawsLayer(*this);
+#else
+    return true;
+#endif
+}
+
 } // namespace UIKit

@@ -21,6 +21,9 @@ public:
     virtual ~CALayerDelegate() = default;
     // Draws the owner's own content into `cr`, whose user space is the layer's bounds space.
     virtual void drawLayer(CALayer&, cairo_t* cr) = 0;
+    // False when drawLayer is known to paint nothing, so the renderer can spare what only drawing
+    // needs (an offscreen group for a translucent layer).
+    virtual bool drawsLayer(const CALayer&) const { return true; }
 };
 
 class CALayer : public std::enable_shared_from_this<CALayer> {
@@ -116,6 +119,9 @@ public:
     // Draws what this kind of layer shows above its background (gradients, shapes) and then the
     // delegate's content; `cr`'s user space is the bounds space. The renderer calls it.
     virtual void drawContents(cairo_t* cr);
+    // False when drawContents is known to paint nothing: neither this kind of layer nor its delegate
+    // draws.
+    bool drawsContents() const;
 
 protected:
     CALayer() = default;

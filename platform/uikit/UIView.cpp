@@ -172,6 +172,21 @@ bool UIView::pointInside(CGPoint point, const UIEvent*) const
 void UIView::draw(CGRect)
 { }
 
+bool UIView::drawsLayer(const CALayer&) const
+{
+    // g++ tells which function a virtual call would reach; elsewhere every view counts as drawing.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Function = void (*)(UIView*, CGRect);
+    auto& view = const_cast<UIView&>(*this);
+    return (Function)(view.*(&UIView::draw)) != (Function)(&UIView::draw);
+#pragma GCC diagnostic pop
+#else
+    return true;
+#endif
+}
+
 void UIView::drawLayer(CALayer& layer, cairo_t* cr)
 {
     CGRect rect = layer.presentation().bounds;

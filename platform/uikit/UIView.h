@@ -167,7 +167,9 @@ public:
     virtual void didAddSubview(UIView*) { }
     virtual void willRemoveSubview(UIView*) { }
 
-    void drawLayer(CALayer&, cairo_t*) override;
+    void drawLayer(CALayer&, cairo_t*) final;
+    // Whether this kind of view replaces draw.
+    bool drawsLayer(const CALayer&) const final;
 
     // Auto layout (AutoLayout/UIView+AutoLayout.cpp). Constraints are installed on a view (usually
     // the nearest common ancestor of their items) and solved for the whole tree by layoutIfNeeded,

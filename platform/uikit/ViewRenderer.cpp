@@ -17,17 +17,45 @@ bool hasShadow(const CALayerProperties& p)
     return p.shadowColor && p.shadowOpacity > 0 && p.shadowColor->alpha > 0;
 }
 
+bool hasBorder(const CALayerProperties& p)
+{
+    return p.borderWidth > 0 && p.borderColor.alpha > 0;
+}
+
+// The background colour in the rounded bounds, its alpha scaled by `opacity`.
+void drawBackground(cairo_t* cr, const CALayerProperties& p, CGFloat opacity = 1)
+{
+    if (!p.backgroundColor || p.backgroundColor->alpha <= 0)
+        return;
+    auto color = *p.backgroundColor;
+    color.alpha *= opacity;
+    cairo_new_path(cr);
+    appendRoundedRect(cr, p.bounds, p.cornerRadius, p.maskedCorners);
+    setSourceColor(cr, color);
+    cairo_fill(cr);
+}
+
+// A layer that shows nothing but its background colour: no shadow, mask, border, drawing of its own
+// or visible sublayers. Its opacity can go into the colour's alpha, with no group, the same pixels
+// to rounding.
+bool showsOnlyBackground(const CALayer& layer, const CALayerProperties& p)
+{
+    if (layer.mask() || hasShadow(p) || hasBorder(p))
+        return false;
+    for (const auto& sublayer : layer.sublayers()) {
+        const CALayerProperties& sub = sublayer->presentation();
+        if (!sub.isHidden && sub.opacity > 0)
+            return false;
+    }
+    return !layer.drawsContents();
+}
+
 // The layer's background, own content, sublayers (clipped when it masks to its bounds) and border,
 // in its bounds space.
 void drawBody(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
 {
     const CGRect& b = p.bounds;
-    if (p.backgroundColor && p.backgroundColor->alpha > 0) {
-        cairo_new_path(cr);
-        appendRoundedRect(cr, b, p.cornerRadius, p.maskedCorners);
-        setSourceColor(cr, *p.backgroundColor);
-        cairo_fill(cr);
-    }
+    drawBackground(cr, p);
     cairo_save(cr);
     if (layer.masksToBounds()) {
         cairo_new_path(cr);
@@ -39,7 +67,7 @@ void drawBody(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
     for (auto& sublayer : sublayers)
         ViewRenderer::renderLayer(cr, *sublayer);
     cairo_restore(cr);
-    if (p.borderWidth > 0 && p.borderColor.alpha > 0) {
+    if (hasBorder(p)) {
         CGFloat width = std::min(p.borderWidth, std::min(b.width(), b.height()) / 2);
         cairo_new_path(cr);
         appendRoundedRect(cr, b, p.cornerRadius, p.maskedCorners);
@@ -166,6 +194,11 @@ void renderWithTransform(cairo_t* cr, CALayer& layer, const CGAffineTransform& t
     cairo_save(cr);
     cairo_transform(cr, &matrix);
     bool translucent = p.opacity < 1;
+    if (translucent && showsOnlyBackground(layer, p)) {
+        drawBackground(cr, p, p.opacity);
+        cairo_restore(cr);
+        return;
+    }
     auto mask = layer.mask();
     if (translucent || mask) {
         // A group is as large as the clip: keep it to where this layer and its shadow can draw.

@@ -4,6 +4,7 @@
 #include "platform/uikit/CAShapeLayer.h"
 #include "platform/uikit/UIBezierPath.h"
 #include "platform/uikit/UIGraphicsContext.h"
+#include "platform/uikit/UILabel.h"
 
 using namespace UIKit;
 using namespace RenderSupport;
@@ -310,4 +311,99 @@ TEST(Layer, ModelChangesAreAnnouncedAndPresentationValuesAreDrawn)
         << "the presentation is what is drawn";
     view->layer()->setPresentation(std::nullopt);
     EXPECT_TRUE(near(pixel(*render(*view, 1, "model"), 5, 5), { 255, 255, 255, 128 }, 2));
+}
+
+namespace {
+
+// Replaces draw with a drawing of nothing, which a renderer cannot know without drawing.
+class EmptyDrawingView : public UIView {
+public:
+    static std::shared_ptr<EmptyDrawingView> create(const CGRect& frame)
+    {
+        return std::shared_ptr<EmptyDrawingView>(new EmptyDrawingView(frame));
+    }
+    void draw(CGRect) override { }
+
+private:
+    using UIView::UIView;
+};
+
+// Inherits a replaced draw.
+class InheritedDrawingView : public DrawingView {
+public:
+    static std::shared_ptr<InheritedDrawingView> create(const CGRect& frame)
+    {
+        return std::shared_ptr<InheritedDrawingView>(new InheritedDrawingView(frame));
+    }
+
+private:
+    using DrawingView::DrawingView;
+};
+
+// Adds nothing to a plain view.
+class PlainSubclassView : public UIView {
+public:
+    static std::shared_ptr<PlainSubclassView> create(const CGRect& frame)
+    {
+        return std::shared_ptr<PlainSubclassView>(new PlainSubclassView(frame));
+    }
+
+private:
+    using UIView::UIView;
+};
+
+} // namespace
+
+TEST(Layer, OnlyLayersWithDrawingOfTheirOwnCountAsDrawing)
+{
+    CGRect frame { 0, 0, 10, 10 };
+    struct Case {
+        const char* what;
+        std::shared_ptr<UIView> view;
+        std::shared_ptr<CALayer> layer;
+        bool draws;
+    };
+    std::vector<Case> cases {
+        { "a plain view", UIView::create(frame), nullptr, false },
+        { "a subclass that keeps draw", PlainSubclassView::create(frame), nullptr, false },
+        { "a view that replaces draw", DrawingView::create(frame), nullptr, true },
+        { "a replacement of draw that draws nothing", EmptyDrawingView::create(frame), nullptr, true },
+        { "a subclass of a drawing view", InheritedDrawingView::create(frame), nullptr, true },
+        { "a label", UILabel::create(frame), nullptr, true },
+        { "a view backed by a gradient", GradientBackedView::create(frame), nullptr, true },
+        { "a layer of its own", nullptr, CALayer::create(), false },
+        { "a shape layer", nullptr, CAShapeLayer::create(), true },
+        { "a gradient layer", nullptr, CAGradientLayer::create(), true },
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ((entry.view ? entry.view->layer() : entry.layer)->drawsContents(), entry.draws) << entry.what;
+}
+
+TEST(LayerRender, ATranslucentBackgroundAloneLooksAsThroughAGroup)
+{
+    // A plain view is painted straight through; one that replaces draw goes through a group. The
+    // two must look the same, rounded corners and an alpha in the colour included.
+    auto scene = [](const std::shared_ptr<UIView>& dimming) {
+        auto root = UIView::create({ 0, 0, 60, 40 });
+        root->setBackgroundColor(color(blue));
+        dimming->setBackgroundColor(UIColor::create(1, 1, 1, 0.8));
+        dimming->setAlpha(0.5);
+        dimming->layer()->setCornerRadius(8);
+        root->addSubview(dimming);
+        return root;
+    };
+    CGRect frame { 5, 5, 50, 30 };
+    auto straight = render(*scene(UIView::create(frame)), 2, "translucent-background");
+    auto grouped = render(*scene(EmptyDrawingView::create(frame)), 2, "translucent-background-grouped");
+    ASSERT_TRUE(straight && grouped);
+    EXPECT_TRUE(near(pixel(*straight, 60, 40), { 102, 102, 255, 255 }, 2)) << "white at 0.8 × 0.5 over blue";
+    EXPECT_TRUE(near(pixel(*straight, 11, 11), blue)) << "outside the rounded corner";
+    int largest = 0;
+    for (std::size_t y = 0; y < straight->height(); ++y)
+        for (std::size_t x = 0; x < straight->width(); ++x) {
+            auto a = straight->pixel(x, y), b = grouped->pixel(x, y);
+            largest = std::max({ largest, std::abs(a.red - b.red), std::abs(a.green - b.green),
+                std::abs(a.blue - b.blue), std::abs(a.alpha - b.alpha) });
+        }
+    EXPECT_LE(largest, 1) << "the same pixels to rounding";
 }
