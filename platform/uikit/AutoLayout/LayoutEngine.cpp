@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cxxabi.h>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace UIKit {
 
@@ -38,15 +40,21 @@ private:
     bool m_previous;
 };
 
-std::string className(const std::type_info& type)
+// Demangled once per class: a screen names the unknowns of dozens of views of a few classes.
+const std::string& className(const std::type_info& type)
 {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    if (auto colons = name.rfind("::"); colons != std::string::npos)
-        name = name.substr(colons + 2);
-    return name;
+    static std::unordered_map<std::type_index, std::string> names;
+    auto [entry, inserted] = names.try_emplace(type);
+    if (inserted) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        std::string name = status == 0 && demangled ? demangled : type.name();
+        std::free(demangled);
+        if (auto colons = name.rfind("::"); colons != std::string::npos)
+            name = name.substr(colons + 2);
+        entry->second = std::move(name);
+    }
+    return entry->second;
 }
 
 std::string addressText(const void* address)
@@ -95,7 +103,9 @@ std::pair<NSLayoutAttribute, double> withoutMargin(NSLayoutAttribute attribute, 
     }
 }
 
-UIView* containerOf(const NSLayoutItem& item)
+} // namespace
+
+UIView* LayoutEngine::containerOf(const NSLayoutItem& item)
 {
     if (item.isGuide()) {
         auto guide = item.guide();
@@ -103,12 +113,13 @@ UIView* containerOf(const NSLayoutItem& item)
         return owner.get();
     }
     auto view = item.view();
-    return view ? view->superview().get() : nullptr;
+    return view ? view->m_superview : nullptr;
 }
 
 // The views whose space can hold the item, nearest first, up to `root`: a view's own space, then
-// its container and the container's ancestors.
-void spacesOf(const NSLayoutItem& item, UIView& root, std::vector<UIView*>& spaces)
+// its container and the container's ancestors. Walked through the raw links: the tree holds them
+// for the whole pass.
+void LayoutEngine::spacesOf(const NSLayoutItem& item, UIView& root, std::vector<UIView*>& spaces)
 {
     spaces.clear();
     UIView* first = nullptr;
@@ -117,13 +128,11 @@ void spacesOf(const NSLayoutItem& item, UIView& root, std::vector<UIView*>& spac
     } else if (auto view = item.view()) {
         first = view.get();
     }
-    for (UIView* view = first; view; view = view == &root ? nullptr : view->superview().get())
+    for (UIView* view = first; view; view = view == &root ? nullptr : view->m_superview)
         spaces.push_back(view);
     if (spaces.empty() || spaces.back() != &root)
         spaces.clear();
 }
-
-} // namespace
 
 struct LayoutEngine::ItemRecord {
     enum class Holding { none, root, frame, guide };

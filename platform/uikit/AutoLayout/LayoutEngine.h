@@ -70,6 +70,9 @@ private:
     struct ItemRecord;
     struct ConstraintRecord;
 
+    static UIView* containerOf(const NSLayoutItem&);
+    static void spacesOf(const NSLayoutItem&, UIView& root, std::vector<UIView*>& spaces);
+
     bool update(UIView& root, const RootSizing&, bool applyFrames);
     void collect(UIView& root);
     bool prepareConstraint(ConstraintRecord&, UIView& root);

@@ -3,7 +3,7 @@
 #include "platform/foundation/NumberText.h"
 
 #include <cmath>
-#include <unordered_map>
+#include <algorithm>
 
 namespace UIKit {
 
@@ -30,14 +30,16 @@ double LayoutExpression::value() const
 
 LayoutExpression LayoutExpression::simplified() const
 {
+    // Expressions hold a handful of terms: a scan beats a hash map and its allocations.
     LayoutExpression result(constant);
-    std::unordered_map<LayoutVariable, size_t> positions;
+    result.terms.reserve(terms.size());
     for (const auto& term : terms) {
-        auto [position, inserted] = positions.try_emplace(term.variable, result.terms.size());
-        if (inserted)
+        auto same = std::find_if(result.terms.begin(), result.terms.end(),
+            [&](const LayoutTerm& each) { return each.variable == term.variable; });
+        if (same == result.terms.end())
             result.terms.push_back(term);
         else
-            result.terms[position->second].coefficient += term.coefficient;
+            same->coefficient += term.coefficient;
     }
     std::erase_if(result.terms, [](const LayoutTerm& term) { return term.coefficient == 0.0; });
     return result;

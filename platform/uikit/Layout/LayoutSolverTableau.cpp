@@ -503,6 +503,9 @@ void LayoutSolverTableau::pivot(LayoutSymbol leaving, LayoutSymbol entering)
 
 bool LayoutSolverTableau::optimizeObjective()
 {
+    // Optimal already: no cost has changed since (most required constraints go in this way).
+    if (m_costChanged.empty())
+        return true;
     return optimize(objectiveRows(), true);
 }
 
@@ -635,13 +638,13 @@ bool LayoutSolverTableau::optimize(const std::vector<LayoutSolverRow*>& objectiv
 
 bool LayoutSolverTableau::dualOptimize()
 {
+    if (m_infeasible.empty())
+        return true;
     auto objectives = objectiveRows();
     std::vector<double> ratios(objectives.size());
     std::vector<double> bestRatios(objectives.size());
     size_t limit = pivotLimit(m_rows.size());
     size_t pivots = 0;
-    if (m_infeasible.empty())
-        return true;
     double tolerance = valueTolerance();
     auto tolerances = costTolerances(objectives);
     while (!m_infeasible.empty()) {
