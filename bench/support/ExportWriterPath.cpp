@@ -41,8 +41,10 @@ void writeSplitWithExportWriter(const std::filesystem::path& cacheFile, const st
     auto count = images.size();
     // Handed over as the split's export hands over its cached bytes: the decoder lets them go
     // once the last row is out.
-    ExportImageWriter::saveImagesWithMetadata(std::move(source), std::move(images), kasel,
-        Foundation::UUID().uuidString(), folder, [](int, int) {},
+    auto encodings = ExportImageWriter::startEncoding(images, folder);
+    images.clear();
+    ExportImageWriter::saveImagesWithMetadata(std::move(source), std::move(encodings), kasel,
+        Foundation::UUID().uuidString(), [](int, int) {},
         [&](std::vector<ExportImageEntry> entries, std::string) {
             if (entries.size() != count) {
                 std::fprintf(stderr, "only %zu of %zu files were written\n", entries.size(), count);

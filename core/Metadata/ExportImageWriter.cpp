@@ -105,13 +105,29 @@ void ExportImageWriter::saveImagesWithMetadata(Foundation::Data sourceData,
     std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
     ProgressCallback progress, CompletionCallback completion)
 {
-    saveImagesWithMetadata(std::make_shared<const Foundation::Data>(std::move(sourceData)), std::move(images),
-        kasel, Foundation::UUID().uuidString(), std::nullopt, std::move(progress), std::move(completion));
+    saveImagesWithMetadata(std::make_shared<const Foundation::Data>(std::move(sourceData)),
+        startEncoding(images, std::nullopt), kasel, Foundation::UUID().uuidString(), std::move(progress),
+        std::move(completion));
+}
+
+ExportImageWriter::Encodings ExportImageWriter::startEncoding(
+    const std::vector<std::shared_ptr<UIKit::UIImage>>& images, std::optional<std::filesystem::path> folder)
+{
+    if (folder)
+        Foundation::FileManager::defaultManager().createDirectory(*folder);
+    Encodings encodings { {}, folder };
+    for (std::size_t position = 0; position < images.size(); ++position) {
+        std::optional<std::filesystem::path> file;
+        if (folder)
+            file = *folder / (std::to_string(position) + ".jpg");
+        encodings.destinations.push_back(images[position] ? startWriting(images[position], file) : nullptr);
+    }
+    return encodings;
 }
 
 void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation::Data> sourceData,
-    std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel, std::string uuid,
-    std::optional<std::filesystem::path> folder, ProgressCallback progress, CompletionCallback completion)
+    Encodings encodings, const std::shared_ptr<Kasel>& kasel, std::string uuid, ProgressCallback progress,
+    CompletionCallback completion)
 {
     struct Results {
         std::mutex lock;
@@ -121,16 +137,11 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
     auto queue = Foundation::OperationQueue::create();
     queue->setMaxConcurrentOperationCount(4);
 
-    int count = static_cast<int>(images.size());
-    if (folder)
-        Foundation::FileManager::defaultManager().createDirectory(*folder);
+    int count = static_cast<int>(encodings.destinations.size());
     auto dates = creationDates(count);
-    auto texts = std::make_shared<const RecordTexts>(kasel ? recordTexts(*kasel) : RecordTexts {});
-    // The source is read once; every operation copies its properties from the same reading.
-    auto source = CGImageSource::createWithData(std::move(sourceData));
-    auto sourceProperties
-        = std::make_shared<const std::optional<PropertyDictionary>>(source->copyPropertiesAtIndex(0));
-    source.reset();
+    auto texts = kasel ? recordTexts(*kasel) : RecordTexts {};
+    // The source is read once; every file copies its properties from the same reading.
+    auto sourceProperties = CGImageSource::createWithData(std::move(sourceData))->copyPropertiesAtIndex(0);
 
     auto finalOperation = Foundation::BlockOperation::create([results, uuid, completion] {
         std::vector<ExportImageEntry> entries;
@@ -143,15 +154,16 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
     });
 
     for (int position = 0; position < count; ++position) {
-        auto& image = images[static_cast<std::size_t>(position)];
+        auto destination = encodings.destinations[static_cast<std::size_t>(position)];
+        // A source without properties gives no file: its encodings are dropped unfinished.
+        if (destination && sourceProperties)
+            destination->setImageProperties(changedProperties(*sourceProperties, texts, markerComment(position, uuid)));
+        else
+            destination.reset();
         std::optional<std::filesystem::path> file;
-        if (folder)
-            file = *folder / (std::to_string(position) + ".jpg");
-        // Every encoding starts now and runs in strips on every core, following the picture's rows
-        // as they become ready; the operations below, four at a time, each wait for one file.
-        auto destination = image && *sourceProperties
-            ? startWriting(image, **sourceProperties, *texts, markerComment(position, uuid), file)
-            : nullptr;
+        if (encodings.folder)
+            file = *encodings.folder / (std::to_string(position) + ".jpg");
+        // The operations, four at a time, each wait for one file.
         auto operation = Foundation::BlockOperation::create(
             [destination, date = dates[static_cast<std::size_t>(position)], position, file, results]() mutable {
                 Foundation::Error failure;
@@ -175,9 +187,8 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
     Foundation::OperationQueue::main()->addOperation(finalOperation);
 }
 
-std::shared_ptr<CGImageDestination> ExportImageWriter::startWriting(const std::shared_ptr<UIKit::UIImage>& image,
-    const PropertyDictionary& sourceProperties, const RecordTexts& texts, const std::string& comment,
-    const std::optional<std::filesystem::path>& file)
+std::shared_ptr<CGImageDestination> ExportImageWriter::startWriting(
+    const std::shared_ptr<UIKit::UIImage>& image, const std::optional<std::filesystem::path>& file)
 {
     Foundation::print("#copyMetadata");
     auto bitmap = image->uprightImage();
@@ -185,8 +196,7 @@ std::shared_ptr<CGImageDestination> ExportImageWriter::startWriting(const std::s
                             : CGImageDestination::createWithData(kUTTypeJPEG, 1);
     if (!bitmap || !destination)
         return nullptr;
-    auto properties = changedProperties(sourceProperties, texts, comment);
-    destination->addImage(std::move(bitmap), std::move(properties));
+    destination->addImageBeforeProperties(std::move(bitmap));
     return destination;
 }
 

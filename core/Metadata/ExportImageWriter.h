@@ -50,13 +50,22 @@ public:
     static void saveImagesWithMetadata(Foundation::Data sourceData,
         std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
         ProgressCallback progress, CompletionCallback completion);
-    // The same for a batch whose UUID is already made, over bytes shared with a reader that still
-    // needs them (a picture being decoded from them), so they are never copied. With a `folder`,
-    // each image is written into it as "<position>.jpg" while it is encoded, so no file waits in
-    // memory, and its entry names the file.
-    static void saveImagesWithMetadata(std::shared_ptr<const Foundation::Data> sourceData,
-        std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
-        std::string uuid, std::optional<std::filesystem::path> folder, ProgressCallback progress,
+    // The encodings of a batch's images, started before the source's data is at hand.
+    struct Encodings {
+        // One per image, in the list's order; null for an image without a bitmap.
+        std::vector<std::shared_ptr<ImageIO::CGImageDestination>> destinations;
+        std::optional<std::filesystem::path> folder;
+    };
+    // Starts encoding every image at once, in strips on every core, following pictures still being
+    // decoded: each into the file "<position>.jpg" of `folder` while it is encoded (so no file
+    // waits in memory), else into memory. The files' heads wait for `saveImagesWithMetadata`.
+    static Encodings startEncoding(
+        const std::vector<std::shared_ptr<UIKit::UIImage>>& images, std::optional<std::filesystem::path> folder);
+    // The same as above for encodings already started and a batch whose UUID is already made, over
+    // bytes shared with a reader that still needs them, so they are never copied. An entry written
+    // into a folder names its file.
+    static void saveImagesWithMetadata(std::shared_ptr<const Foundation::Data> sourceData, Encodings encodings,
+        const std::shared_ptr<Kasel>& kasel, std::string uuid, ProgressCallback progress,
         CompletionCallback completion);
 
     // One image's JPEG bytes rewritten with the source photo's properties as changed for the split;
@@ -86,11 +95,10 @@ private:
     // The source's properties as every file of the split carries them.
     static ImageIO::PropertyDictionary changedProperties(ImageIO::PropertyDictionary sourceProperties,
         const RecordTexts& texts, const std::optional<std::string>& comment);
-    // A destination already encoding one image (at quality 1.0) with its changed properties, into
-    // `file` when there is one; null when the image has no bitmap.
+    // A destination already encoding one image (at quality 1.0), into `file` when there is one,
+    // waiting for its properties; null when the image has no bitmap.
     static std::shared_ptr<ImageIO::CGImageDestination> startWriting(
-        const std::shared_ptr<UIKit::UIImage>& image, const ImageIO::PropertyDictionary& sourceProperties,
-        const RecordTexts& texts, const std::string& comment, const std::optional<std::filesystem::path>& file);
+        const std::shared_ptr<UIKit::UIImage>& image, const std::optional<std::filesystem::path>& file);
 };
 
 } // namespace Kasels

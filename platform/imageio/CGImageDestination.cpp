@@ -61,11 +61,15 @@ CGImageDestination::CGImageDestination(std::optional<std::filesystem::path> path
 
 // The picture's encoding, started at once, with the metadata written into the file's head. A file
 // that cannot be opened now is tried again, whole, by `finalize`, which reports why it fails.
-void CGImageDestination::startEncoding(
-    std::shared_ptr<const CoreGraphics::CGImage> image, const std::shared_ptr<const ImageMetadata>& own)
+void CGImageDestination::startEncoding(std::shared_ptr<const CoreGraphics::CGImage> image,
+    const std::shared_ptr<const ImageMetadata>& own, bool propertiesKnown)
 {
     ImageMetadata::prepareExiv2();
-    auto metadata = metadataToWrite(m_properties, own, image->width(), image->height(), false);
+    std::optional<std::vector<JPEGLayout::NewSegment>> segments;
+    if (propertiesKnown)
+        segments = metadataToWrite(m_properties, own, image->width(), image->height(), false)->jpegSegments();
+    else
+        m_awaitingProperties = std::pair(image->width(), image->height());
     JPEGStripEncoder::Output output;
     if (m_path) {
         m_file = Foundation::AtomicFile::create(*m_path);
@@ -73,7 +77,16 @@ void CGImageDestination::startEncoding(
             output = [file](std::string_view bytes) { return file->append(bytes); };
     }
     m_encoder = JPEGStripEncoder::start(
-        std::move(image), compressionQuality(m_properties), metadata->jpegSegments(), std::move(output));
+        std::move(image), compressionQuality(m_properties), std::move(segments), std::move(output));
+}
+
+void CGImageDestination::writeHead()
+{
+    if (!m_awaitingProperties || !m_encoder)
+        return;
+    auto [width, height] = *m_awaitingProperties;
+    m_awaitingProperties.reset();
+    m_encoder->setMetadata(metadataToWrite(m_properties, nullptr, width, height, false)->jpegSegments());
 }
 
 void CGImageDestination::addImage(
@@ -86,6 +99,23 @@ void CGImageDestination::addImage(
     // Encoding starts now, on every core, so it overlaps whatever the caller does before finalize.
     if (image)
         startEncoding(std::move(image), nullptr);
+}
+
+void CGImageDestination::addImageBeforeProperties(std::shared_ptr<const CoreGraphics::CGImage> image)
+{
+    ++m_added;
+    if (m_added > 1)
+        return;
+    if (image)
+        startEncoding(std::move(image), nullptr, false);
+}
+
+void CGImageDestination::setImageProperties(PropertyDictionary properties)
+{
+    if (!m_awaitingProperties)
+        return;
+    m_properties = std::move(properties);
+    writeHead();
 }
 
 void CGImageDestination::addImageFromSource(std::shared_ptr<const CGImageSource> source, std::size_t index,
@@ -147,6 +177,7 @@ std::optional<Foundation::Data> CGImageDestination::encode(Foundation::Error* er
         report(error, ImageIOErrorCode::writeFailed, "there is no image to write");
         return std::nullopt;
     }
+    writeHead();
     return m_encoder->wait(error);
 }
 

@@ -36,6 +36,13 @@ public:
     // The encoding starts here, on every core (see JPEGStripEncoder), and `finalize` waits for it.
     void addImage(std::shared_ptr<const CoreGraphics::CGImage>,
         std::optional<PropertyDictionary> properties = std::nullopt);
+    // An image whose properties are not known yet: its encoding starts here, at the default
+    // quality, and the file's head waits for `setImageProperties` (or for `finalize`, which then
+    // writes none).
+    void addImageBeforeProperties(std::shared_ptr<const CoreGraphics::CGImage>);
+    // The properties of the image added before them, taken as `addImage` takes them but for the
+    // quality. Later calls are ignored.
+    void setImageProperties(PropertyDictionary properties);
     // The image at `index` of `source`. Without properties its own metadata is kept. A dictionary
     // read from an image source replaces metadata as above; any other dictionary is added over the
     // source's own metadata.
@@ -53,9 +60,12 @@ public:
 private:
     CGImageDestination(std::optional<std::filesystem::path>, std::size_t count);
     std::optional<Foundation::Data> encode(Foundation::Error*);
-    // The encoding of `image`, started now, into the file when there is one.
+    // The encoding of `image`, started now, into the file when there is one; the file's head waits
+    // for the properties unless `propertiesKnown`.
     void startEncoding(std::shared_ptr<const CoreGraphics::CGImage> image,
-        const std::shared_ptr<const ImageMetadata>& own);
+        const std::shared_ptr<const ImageMetadata>& own, bool propertiesKnown = true);
+    // The file's head for the properties, once they are known.
+    void writeHead();
     // Puts the finished file in its place; the reason when it cannot be.
     std::optional<Foundation::Error> writeFile(const Foundation::Data& output);
 
@@ -65,6 +75,8 @@ private:
     std::shared_ptr<JPEGStripEncoder> m_encoder;
     // The file the encoder writes into, shared with it until it is done.
     std::shared_ptr<Foundation::AtomicFile> m_file;
+    // The size of an image whose properties are still to come; none once they came.
+    std::optional<std::pair<std::size_t, std::size_t>> m_awaitingProperties;
     std::shared_ptr<const CGImageSource> m_source;
     std::size_t m_sourceIndex { 0 };
     std::optional<PropertyDictionary> m_properties;

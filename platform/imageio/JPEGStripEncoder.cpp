@@ -193,7 +193,7 @@ std::optional<std::size_t> entropyStart(const JPEGLayout& layout, const std::uin
 } // namespace
 
 std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(std::shared_ptr<const CGImage> image, double quality,
-    std::vector<JPEGLayout::NewSegment> metadata, Output output)
+    std::optional<std::vector<JPEGLayout::NewSegment>> metadata, Output output)
 {
     auto encoder = std::shared_ptr<JPEGStripEncoder>(
         new JPEGStripEncoder(std::move(image), quality, std::move(metadata), std::move(output)));
@@ -221,7 +221,7 @@ std::shared_ptr<JPEGStripEncoder> JPEGStripEncoder::start(std::shared_ptr<const 
 }
 
 JPEGStripEncoder::JPEGStripEncoder(std::shared_ptr<const CGImage> image, double quality,
-    std::vector<JPEGLayout::NewSegment> metadata, Output output)
+    std::optional<std::vector<JPEGLayout::NewSegment>> metadata, Output output)
     : m_image(std::move(image))
     , m_metadata(std::move(metadata))
     , m_output(std::move(output))
@@ -232,11 +232,9 @@ JPEGStripEncoder::JPEGStripEncoder(std::shared_ptr<const CGImage> image, double 
             "a JPEG file cannot hold a {} x {} image (at most 65535 pixels a side)", width, height);
         return;
     }
-    for (auto& segment : m_metadata) {
-        if (segment.payload.size() > JPEGLayout::maximumPayload) {
-            m_refusal = "a metadata segment is too long for a JPEG file";
-            return;
-        }
+    if (m_metadata && !fitsInSegments(*m_metadata)) {
+        m_refusal = "a metadata segment is too long for a JPEG file";
+        return;
     }
     quality = std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 1.0;
     m_fullColour = quality >= 0.9;
@@ -257,10 +255,43 @@ JPEGStripEncoder::JPEGStripEncoder(std::shared_ptr<const CGImage> image, double 
     m_restartInterval = blocksPerRow * blockRows;
 }
 
+bool JPEGStripEncoder::fitsInSegments(const std::vector<JPEGLayout::NewSegment>& metadata)
+{
+    return std::all_of(metadata.begin(), metadata.end(),
+        [](auto& segment) { return segment.payload.size() <= JPEGLayout::maximumPayload; });
+}
+
+void JPEGStripEncoder::setMetadata(std::vector<JPEGLayout::NewSegment> metadata)
+{
+    bool finished = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_metadata)
+            return;
+        if (!fitsInSegments(metadata) && !m_failure)
+            m_failure = "a metadata segment is too long for a JPEG file";
+        m_metadata = std::move(metadata);
+        if (m_started)
+            finished = joinStripsLocked();
+    }
+    if (finished)
+        StripWorkers::shared().endEncode();
+}
+
 JPEGStripEncoder::~JPEGStripEncoder()
 {
-    if (m_started)
-        m_image->endPassingReader(m_reader);
+    if (!m_started)
+        return;
+    m_image->endPassingReader(m_reader);
+    // Dropped before its file was joined (its metadata never came): what its strips hold goes back.
+    if (m_committed < m_stripCount) {
+        auto& workers = StripWorkers::shared();
+        for (auto& strip : m_strips) {
+            for (auto* block : strip.blocks)
+                workers.giveBack(block);
+        }
+        workers.endEncode();
+    }
 }
 
 void JPEGStripEncoder::encodeStrip(std::size_t index)
@@ -291,7 +322,6 @@ void JPEGStripEncoder::encodeStrip(std::size_t index)
 
 void JPEGStripEncoder::commit(std::size_t index, Strip strip, const std::string& failure)
 {
-    auto& workers = StripWorkers::shared();
     bool finished = false;
     std::size_t passedRows = 0;
     {
@@ -300,33 +330,42 @@ void JPEGStripEncoder::commit(std::size_t index, Strip strip, const std::string&
             m_failure = failure;
         m_strips[index] = std::move(strip);
         m_strips[index].done = true;
-        // Strips are joined in order by whichever worker finishes the next one due.
-        while (m_committed < m_stripCount && m_strips[m_committed].done) {
-            auto& next = m_strips[m_committed];
-            if (!m_failure && !appendStrip(m_committed, next))
-                m_failure = "the encoded strips could not be joined";
-            for (auto* block : next.blocks)
-                workers.giveBack(block);
-            next.blocks.clear();
-            ++m_committed;
-        }
-        if (!m_failure)
-            m_failure = handOver();
-        passedRows = m_committed * m_stripRows;
-        finished = m_committed == m_stripCount;
-        if (finished) {
-            // The room reserved for the worst case was touched in huge pages: the part of the last
-            // one past the file's end goes back, so a finished file waiting for the others costs
-            // only its own size.
-            Foundation::LargeMemory::discard(m_file.data() + m_file.size(), m_file.capacity() - m_file.size());
-            m_joined.notify_all();
-        }
+        while (m_encoded < m_stripCount && m_strips[m_encoded].done)
+            ++m_encoded;
+        passedRows = m_encoded * m_stripRows;
+        finished = joinStripsLocked();
     }
-    // The rows of the strips joined are read no more: when only encoders hold the picture, they
+    // The rows of the strips encoded are read no more: when only encoders hold the picture, they
     // need not stay in memory until the last strip of every file is done.
     m_image->readerPassed(m_reader, passedRows, m_image.use_count() == 1);
     if (finished)
-        workers.endEncode();
+        StripWorkers::shared().endEncode();
+}
+
+bool JPEGStripEncoder::joinStripsLocked()
+{
+    if (!m_metadata || m_committed == m_stripCount)
+        return false;
+    auto& workers = StripWorkers::shared();
+    // Strips are joined in order by whichever thread finishes the next one due.
+    while (m_committed < m_stripCount && m_strips[m_committed].done) {
+        auto& next = m_strips[m_committed];
+        if (!m_failure && !appendStrip(m_committed, next))
+            m_failure = "the encoded strips could not be joined";
+        for (auto* block : next.blocks)
+            workers.giveBack(block);
+        next.blocks.clear();
+        ++m_committed;
+    }
+    if (!m_failure)
+        m_failure = handOver();
+    if (m_committed < m_stripCount)
+        return false;
+    // The room reserved for the worst case was touched in huge pages: the part of the last one past
+    // the file's end goes back, so a finished file waiting for the others costs only its own size.
+    Foundation::LargeMemory::discard(m_file.data() + m_file.size(), m_file.capacity() - m_file.size());
+    m_joined.notify_all();
+    return true;
 }
 
 bool JPEGStripEncoder::appendStrip(std::size_t index, Strip& strip)
@@ -390,7 +429,7 @@ bool JPEGStripEncoder::appendHeader(const std::uint8_t* head, std::size_t length
             m_file.insert(m_file.end(), head + segments[0].offset, head + segments[0].offset + segments[0].length);
             index = 1;
         }
-        for (auto& segment : m_metadata) {
+        for (auto& segment : *m_metadata) {
             auto size = segment.payload.size() + 2;
             m_file.insert(m_file.end(), { 0xFF, segment.marker, std::uint8_t(size >> 8), std::uint8_t(size) });
             m_file.insert(m_file.end(), segment.payload.begin(), segment.payload.end());
@@ -421,6 +460,7 @@ std::optional<Foundation::Data> JPEGStripEncoder::wait(Foundation::Error* error)
         report(error, ImageIOErrorCode::unsupported, *m_refusal);
         return std::nullopt;
     }
+    setMetadata({});
     if (!m_started)
         return encodeWhole(error);
     {
@@ -437,6 +477,10 @@ std::optional<Foundation::Data> JPEGStripEncoder::wait(Foundation::Error* error)
 
 std::optional<Foundation::Data> JPEGStripEncoder::encodeWhole(Foundation::Error* error)
 {
+    if (m_failure) {
+        report(error, ImageIOErrorCode::writeFailed, "the JPEG file cannot be written: " + *m_failure);
+        return std::nullopt;
+    }
     if (!m_image->waitForRows(m_image->height())) {
         report(error, ImageIOErrorCode::writeFailed,
             "the JPEG file cannot be written: the picture could not be read to its end");
@@ -449,7 +493,7 @@ std::optional<Foundation::Data> JPEGStripEncoder::encodeWhole(Foundation::Error*
     sink.manager.term_destination = endFile;
     char message[JMSG_LENGTH_MAX] = {};
     if (!compress(m_image->bytesWhileFilling(), m_image->bytesPerRow(), static_cast<int>(m_image->width()),
-            static_cast<int>(m_image->height()), m_quality, m_fullColour, &sink.manager, &m_metadata,
+            static_cast<int>(m_image->height()), m_quality, m_fullColour, &sink.manager, &*m_metadata,
             message)) {
         report(error, ImageIOErrorCode::writeFailed, fmt::format("the JPEG file cannot be written: {}", message));
         return std::nullopt;

@@ -34,12 +34,17 @@ public:
     // encoded by `wait` on the caller's thread. `quality` from 0 to 1: from 0.9 on colour is not
     // subsampled, and 1 is libjpeg quality 100. Premultiplied colour is written as it is. With an
     // `output`, the file goes to it instead of being kept, so it never needs room in memory.
+    // Without `metadata`, the strips are encoded all the same, and joined once `setMetadata` says
+    // what the file's head holds.
     static std::shared_ptr<JPEGStripEncoder> start(std::shared_ptr<const CoreGraphics::CGImage>,
-        double quality, std::vector<JPEGLayout::NewSegment> metadata, Output output = {});
+        double quality, std::optional<std::vector<JPEGLayout::NewSegment>> metadata, Output output = {});
+
+    // The metadata of an encoder started without it; later calls are ignored. Any thread.
+    void setMetadata(std::vector<JPEGLayout::NewSegment> metadata);
 
     // The file (empty when it went to the output), once every strip is joined; none with an error
     // when the picture is too large for JPEG, could not be read to its end, memory ran out or the
-    // output failed. Called once.
+    // output failed. Called once, after the metadata is set (none set by then means none at all).
     std::optional<Foundation::Data> wait(Foundation::Error* error);
 
     // Pixels per strip aimed at (a strip is at least one row of blocks, and no longer than a restart
@@ -57,9 +62,13 @@ private:
     };
 
     JPEGStripEncoder(std::shared_ptr<const CoreGraphics::CGImage>, double quality,
-        std::vector<JPEGLayout::NewSegment> metadata, Output output);
+        std::optional<std::vector<JPEGLayout::NewSegment>> metadata, Output output);
+    static bool fitsInSegments(const std::vector<JPEGLayout::NewSegment>& metadata);
     void encodeStrip(std::size_t index);
     void commit(std::size_t index, Strip strip, const std::string& failure);
+    // Joins the strips that are done and due, once the metadata is known; true when this call
+    // joined the last one.
+    bool joinStripsLocked();
     bool appendStrip(std::size_t index, Strip& strip);
     bool appendHeader(const std::uint8_t* head, std::size_t length, std::size_t& entropyStart);
     // What is joined so far goes to the output, if there is one; the reason when it cannot.
@@ -67,7 +76,7 @@ private:
     std::optional<Foundation::Data> encodeWhole(Foundation::Error*);
 
     std::shared_ptr<const CoreGraphics::CGImage> m_image;
-    std::vector<JPEGLayout::NewSegment> m_metadata;
+    std::optional<std::vector<JPEGLayout::NewSegment>> m_metadata;
     Output m_output;
     int m_quality { 100 };
     bool m_fullColour { true };
@@ -81,6 +90,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_joined;
     std::vector<Strip> m_strips;
+    // Strips encoded without a gap from the top, and strips joined into the file.
+    std::size_t m_encoded { 0 };
     std::size_t m_committed { 0 };
     std::optional<std::string> m_failure;
     Foundation::Data m_file;

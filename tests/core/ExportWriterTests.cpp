@@ -61,7 +61,7 @@ WriterResult write(Foundation::Data source, std::vector<std::shared_ptr<UIKit::U
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto total = static_cast<int>(images.size());
     ExportImageWriter::saveImagesWithMetadata(std::make_shared<const Foundation::Data>(std::move(source)),
-        std::move(images), kasel, Foundation::UUID().uuidString(), std::move(folder),
+        ExportImageWriter::startEncoding(images, std::move(folder)), kasel, Foundation::UUID().uuidString(),
         [progressCalls, offMain, total](int count, int of) {
             EXPECT_EQ(count, 1);
             EXPECT_EQ(of, total);

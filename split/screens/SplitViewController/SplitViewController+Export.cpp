@@ -146,27 +146,48 @@ void SplitViewController::showExportingView(std::function<void()> completion)
         });
 }
 
+// Main: the split's intent goes to the disk before any of its files exists.
 void SplitViewController::startExport(std::shared_ptr<UIImage> picture)
 {
     m_exportCount = 1;
+    int imageCount = 1 + activeGridType->rows.value_or(1) * activeGridType->columns.value_or(1);
+    auto uuid = Foundation::UUID().uuidString();
+    kasel->setUuid(uuid);
+    Foundation::Error journalFailure;
+    m_journal = SplitJournal::begin(*kasel, uuid, imageCount, &journalFailure);
+    if (!m_journal) {
+        Foundation::print("startExport: the split's journal cannot be written: " + journalFailure.localizedDescription);
+        endUnsavedExport();
+        return;
+    }
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    backgroundQueue().async([weakSelf, picture = std::move(picture)] {
+    backgroundQueue().async([weakSelf, picture = std::move(picture), folder = m_journal->stagingFolder()] {
         if (auto self = weakSelf.lock())
-            self->exportRun(picture);
+            self->exportRun(picture, folder);
     });
 }
 
-// Background: the tiles, then the source photo's data into the cache.
-void SplitViewController::exportRun(std::shared_ptr<UIImage> picture)
+// Background: the tiles and their encoding into the journal's folder, which needs nothing more than
+// their pixels, then the source photo's data.
+void SplitViewController::exportRun(std::shared_ptr<UIImage> picture, std::filesystem::path folder)
 {
     auto tiles = sliceImage(activeGridType->rows.value_or(1), activeGridType->columns.value_or(1), picture);
     std::vector<std::shared_ptr<UIImage>> images { picture };
     images.insert(images.end(), tiles.begin(), tiles.end());
+    auto encodings = std::make_shared<ExportImageWriter::Encodings>(
+        ExportImageWriter::startEncoding(images, std::move(folder)));
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     Foundation::DispatchQueue::main().async([weakSelf, tiles = std::move(tiles)]() mutable {
         if (auto self = weakSelf.lock())
             self->exportedSplitImages = std::move(tiles);
     });
+    fetchSourceData(std::move(encodings));
+}
+
+// The source photo's data into the cache, while the files are being encoded.
+void SplitViewController::fetchSourceData(std::shared_ptr<ExportImageWriter::Encodings> encodings)
+{
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     auto source = asset;
     if (!source) {
         Foundation::DispatchQueue::main().async([weakSelf] {
@@ -175,7 +196,7 @@ void SplitViewController::exportRun(std::shared_ptr<UIImage> picture)
         });
         return;
     }
-    ExportImageWriter::fetchAssetData(source, [weakSelf, source, picture, images](bool fetched) {
+    ExportImageWriter::fetchAssetData(source, [weakSelf, encodings](bool fetched) {
         auto self = weakSelf.lock();
         if (!self)
             return;
@@ -186,93 +207,74 @@ void SplitViewController::exportRun(std::shared_ptr<UIImage> picture)
             return;
         }
         self->setExportProgress(0.3);
-        backgroundQueue().async([weakSelf, picture, images] {
+        backgroundQueue().async([weakSelf, encodings] {
             if (auto self = weakSelf.lock())
-                self->exportSourceData(picture, images);
+                self->exportSourceData(encodings);
         });
     });
 }
 
 // Background: the cached bytes and the album, which is made at most once.
-void SplitViewController::exportSourceData(
-    std::shared_ptr<UIImage> picture, std::vector<std::shared_ptr<UIImage>> images)
+void SplitViewController::exportSourceData(std::shared_ptr<ExportImageWriter::Encodings> encodings)
 {
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    auto sourceData = ImageFileCache::loadCachedImageData(*asset);
-    if (!sourceData) {
-        Foundation::print("startExport: the photo's copy could not be read");
-        Foundation::DispatchQueue::main().async([weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->endUnsavedExport();
-        });
-        return;
-    }
-    if (SplitAlbumSaver::findAppAlbum()) {
-        writeExportMetadata(std::move(images), std::move(*sourceData));
-        return;
-    }
     auto endUnsaved = [weakSelf] {
         Foundation::DispatchQueue::main().async([weakSelf] {
             if (auto self = weakSelf.lock())
                 self->endUnsavedExport();
         });
     };
+    auto sourceData = ImageFileCache::loadCachedImageData(*asset);
+    if (!sourceData) {
+        Foundation::print("startExport: the photo's copy could not be read");
+        endUnsaved();
+        return;
+    }
+    if (SplitAlbumSaver::findAppAlbum()) {
+        writeExportMetadata(std::move(*encodings), std::move(*sourceData));
+        return;
+    }
     if (m_albumCreationTried) {
         Foundation::print("startExport: the album \"Kasels\" cannot be found after it was made");
         endUnsaved();
         return;
     }
     m_albumCreationTried = true;
+    // With the album made, the run starts again from the data; the tiles, already being encoded,
+    // would come out the same.
     SplitAlbumSaver::createAppAlbum(
-        [weakSelf, endUnsaved, picture](bool success, std::optional<Foundation::Error> error) {
+        [weakSelf, endUnsaved, encodings](bool success, std::optional<Foundation::Error> error) {
             if (!success) {
                 Foundation::print("createAppAlbum: " + (error ? error->localizedDescription : std::string("failed")));
                 endUnsaved();
                 return;
             }
             if (auto self = weakSelf.lock())
-                self->startExport(picture);
+                self->fetchSourceData(encodings);
         });
 }
 
-// Background: the split's intent goes to the disk before any of its files exists; then each file is
-// written into the journal's folder while it is encoded, so none waits in memory.
-void SplitViewController::writeExportMetadata(std::vector<std::shared_ptr<UIImage>> images, Foundation::Data sourceData)
+// Background: the files get their heads, with the source's properties as changed for the split.
+void SplitViewController::writeExportMetadata(ExportImageWriter::Encodings encodings, Foundation::Data sourceData)
 {
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    auto uuid = Foundation::UUID().uuidString();
-    kasel->setUuid(uuid);
-    Foundation::Error journalFailure;
-    auto journal = SplitJournal::begin(*kasel, uuid, static_cast<int>(images.size()), &journalFailure);
-    if (!journal) {
-        Foundation::print("writeExportMetadata: the split's journal cannot be written: " + journalFailure.localizedDescription);
-        Foundation::DispatchQueue::main().async([weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->endUnsavedExport();
-        });
-        return;
-    }
-    auto folder = journal->stagingFolder();
-    ExportImageWriter::saveImagesWithMetadata(
-        std::make_shared<const Foundation::Data>(std::move(sourceData)), std::move(images), kasel, uuid, folder,
+    ExportImageWriter::saveImagesWithMetadata(std::make_shared<const Foundation::Data>(std::move(sourceData)),
+        std::move(encodings), kasel, kasel->uuid(),
         [weakSelf](int done, int total) {
             Foundation::DispatchQueue::main().async([weakSelf, done, total] {
                 if (auto self = weakSelf.lock())
                     self->updateExportCount(done, total);
             });
         },
-        [weakSelf, journal](std::vector<ExportImageEntry> entries, std::string) {
+        [weakSelf](std::vector<ExportImageEntry> entries, std::string) {
             if (auto self = weakSelf.lock())
-                self->saveExportedImages(std::move(entries), journal);
-            else
-                journal->finish();
+                self->saveExportedImages(std::move(entries));
         });
 }
 
 // Main: the files go into the album once every one is written.
-void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entries, std::shared_ptr<SplitJournal> journal)
+void SplitViewController::saveExportedImages(std::vector<ExportImageEntry> entries)
 {
-    m_journal = std::move(journal);
     if (entries.empty()) {
         Foundation::print("saveExportedImages: no image could be written");
         endUnsavedExport();

@@ -248,10 +248,11 @@ private:
     UIKit::CGFloat copyrightPanelHeight() const;
 
     // The export run (SplitViewController+Export.cpp).
-    void exportRun(std::shared_ptr<UIKit::UIImage> picture);
-    void exportSourceData(std::shared_ptr<UIKit::UIImage> picture, std::vector<std::shared_ptr<UIKit::UIImage>> images);
-    void writeExportMetadata(std::vector<std::shared_ptr<UIKit::UIImage>> images, Foundation::Data sourceData);
-    void saveExportedImages(std::vector<ExportImageEntry> entries, std::shared_ptr<SplitJournal> journal);
+    void exportRun(std::shared_ptr<UIKit::UIImage> picture, std::filesystem::path folder);
+    void fetchSourceData(std::shared_ptr<ExportImageWriter::Encodings> encodings);
+    void exportSourceData(std::shared_ptr<ExportImageWriter::Encodings> encodings);
+    void writeExportMetadata(ExportImageWriter::Encodings encodings, Foundation::Data sourceData);
+    void saveExportedImages(std::vector<ExportImageEntry> entries);
     void popSplitScreen();
     // A run that saved no usable split ends here: the photos it saved are removed again, the cached
     // copy goes, one alert says so and its OK returns to the photo drawer.
