@@ -410,7 +410,14 @@ bool LayoutEngine::prepareConstraint(ConstraintRecord& record, UIView& root)
             return invalidate();
     }
 
-    auto expressionOf = [&](const NSLayoutItem& item, NSLayoutAttribute attribute) -> LayoutExpression {
+    // An item's attribute goes into `expression` as terms: its origin (its own and those of the views
+    // between it and the space) and its size, or half of it for a centre; the margin comes back as the
+    // constant. The second item's terms are scaled by the multiplier and negated, number for number
+    // as first − multiplier × second always computed them.
+    LayoutExpression expression;
+    expression.terms.reserve(8);
+    items.reserve(4);
+    auto append = [&](const NSLayoutItem& item, NSLayoutAttribute attribute, std::optional<double> multiplier) {
         auto [plain, shift] = withoutMargin(attribute, !item.isGuide());
         const LayoutItemVariables* vars = nullptr;
         bool ownSpace = false;
@@ -423,16 +430,24 @@ bool LayoutEngine::prepareConstraint(ConstraintRecord& record, UIView& root)
         }
         items.push_back(item);
         bool horizontal = isHorizontalAttribute(plain);
-        LayoutExpression size(horizontal ? vars->width : vars->height);
-        if (isDimensionAttribute(plain))
-            return size;
-        LayoutExpression origin(shift);
+        const LayoutVariable& size = horizontal ? vars->width : vars->height;
+        auto add = [&](const LayoutVariable& variable, double coefficient) {
+            expression.terms.push_back(
+                LayoutTerm { variable, multiplier ? coefficient * *multiplier * -1.0 : coefficient });
+        };
+        if (isDimensionAttribute(plain)) {
+            add(size, 1.0);
+            return 0.0;
+        }
+        double constant = shift;
         if (!ownSpace) {
-            origin += LayoutExpression(horizontal ? vars->minX : vars->minY);
+            add(horizontal ? vars->minX : vars->minY, 1.0);
+            constant += 0.0;
             for (UIView* between = containerOf(item); between && between != space;
                  between = between->m_superview) {
                 auto& betweenVars = variables(*between);
-                origin += LayoutExpression(horizontal ? betweenVars.minX : betweenVars.minY);
+                add(horizontal ? betweenVars.minX : betweenVars.minY, 1.0);
+                constant += 0.0;
                 items.push_back(NSLayoutItem::of(*between));
             }
         }
@@ -440,18 +455,21 @@ bool LayoutEngine::prepareConstraint(ConstraintRecord& record, UIView& root)
         case NSLayoutAttribute::right:
         case NSLayoutAttribute::trailing:
         case NSLayoutAttribute::bottom:
-            return origin + size;
+            add(size, 1.0);
+            return constant + 0.0;
         case NSLayoutAttribute::centerX:
         case NSLayoutAttribute::centerY:
-            return origin + size * 0.5;
+            add(size, 0.5);
+            return constant + 0.0;
         default:
-            return origin;
+            return constant;
         }
     };
 
-    LayoutExpression expression = expressionOf(first, constraint.firstAttribute());
+    expression.constant = append(first, constraint.firstAttribute(), std::nullopt);
     if (!second.isNull())
-        expression -= expressionOf(second, constraint.secondAttribute()) * constraint.multiplier();
+        expression.constant += append(second, constraint.secondAttribute(), constraint.multiplier())
+            * constraint.multiplier() * -1.0;
     expression = expression.simplified();
 
     bool same = record.valid && record.expression.constant == expression.constant
