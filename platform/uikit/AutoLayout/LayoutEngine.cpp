@@ -309,6 +309,7 @@ bool LayoutEngine::update(UIView& root, const RootSizing& sizing, bool shouldApp
     bool regenerate = m_generation != s_hierarchyGeneration;
     m_generation = s_hierarchyGeneration;
     m_usedItems.clear();
+    m_activeRecords.clear();
     for (auto& constraint : m_active) {
         auto& slot = m_constraints[constraint.get()];
         if (!slot) {
@@ -316,6 +317,7 @@ bool LayoutEngine::update(UIView& root, const RootSizing& sizing, bool shouldApp
             slot->constraint = constraint;
         }
         auto& record = *slot;
+        m_activeRecords.push_back(&record);
         record.pass = m_pass;
         if (!record.valid || regenerate || record.generation == 0) {
             prepareConstraint(record, root);
@@ -331,20 +333,18 @@ bool LayoutEngine::update(UIView& root, const RootSizing& sizing, bool shouldApp
         updateItem(*m_usedItems[index], root, sizing);
 
     // Existing constraints first, so a constant that makes room is in place before new ones come.
-    for (auto& constraint : m_active) {
-        auto& record = *m_constraints[constraint.get()];
-        if (record.solverConstraint)
-            syncConstraint(record);
+    for (auto* record : m_activeRecords) {
+        if (record->solverConstraint)
+            syncConstraint(*record);
     }
     // A given frame and a constant that change together (a row and what fills it) cannot move one
     // at a time: those that could not were taken out above and come back now, the given frames
     // first, so a real conflict is still the constraint's to lose.
     for (auto* item : m_movedPins)
         updateItem(*item, root, sizing);
-    for (auto& constraint : m_active) {
-        auto& record = *m_constraints[constraint.get()];
-        if (!record.solverConstraint)
-            syncConstraint(record);
+    for (auto* record : m_activeRecords) {
+        if (!record->solverConstraint)
+            syncConstraint(*record);
     }
 
     if (!shouldApplyFrames) {

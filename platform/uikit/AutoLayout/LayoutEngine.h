@@ -89,6 +89,8 @@ private:
     // Scratch lists of one pass, kept for their capacity.
     std::vector<UIView*> m_views;
     std::vector<std::shared_ptr<NSLayoutConstraint>> m_active;
+    // The records of m_active, in its order.
+    std::vector<ConstraintRecord*> m_activeRecords;
     std::vector<ItemRecord*> m_usedItems;
     // Items whose given frame could not move while the constraints still held the old one.
     std::vector<ItemRecord*> m_movedPins;

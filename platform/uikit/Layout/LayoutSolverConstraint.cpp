@@ -5,8 +5,14 @@ namespace UIKit {
 std::shared_ptr<LayoutSolverConstraint> LayoutSolverConstraint::create(
     const LayoutExpression& lhs, LayoutRelation relation, const LayoutExpression& rhs, double priority)
 {
+    // lhs − rhs in one list, with the numbers lhs + (−1 × rhs) gives.
+    LayoutExpression difference(lhs.constant + rhs.constant * -1.0);
+    difference.terms.reserve(lhs.terms.size() + rhs.terms.size());
+    difference.terms = lhs.terms;
+    for (const auto& term : rhs.terms)
+        difference.terms.push_back(LayoutTerm { term.variable, term.coefficient * -1.0 });
     return std::shared_ptr<LayoutSolverConstraint>(
-        new LayoutSolverConstraint((lhs - rhs).simplified(), relation, priority));
+        new LayoutSolverConstraint(difference.simplified(), relation, priority));
 }
 
 LayoutSolverConstraint::LayoutSolverConstraint(

@@ -1,6 +1,7 @@
 #include "platform/uikit/Layout/LayoutSolverRow.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UIKit {
 
@@ -20,8 +21,21 @@ double LayoutSolverRow::coefficientFor(LayoutSymbol symbol) const
     return cell != m_cells.end() && cell->symbol == symbol ? cell->coefficient : 0.0;
 }
 
+double LayoutSolverRow::largestMagnitude() const
+{
+    if (!m_largestKnown) {
+        double largest = 1.0;
+        for (const auto& cell : m_cells)
+            largest = std::max(largest, std::fabs(cell.coefficient));
+        m_largest = largest;
+        m_largestKnown = true;
+    }
+    return m_largest;
+}
+
 void LayoutSolverRow::insert(LayoutSymbol symbol, double coefficient)
 {
+    cellsWillChange();
     auto position = findCell(m_cells, symbol);
     auto cell = m_cells.begin() + (position - m_cells.cbegin());
     if (cell != m_cells.end() && cell->symbol == symbol) {
@@ -39,6 +53,7 @@ void LayoutSolverRow::insert(const LayoutSolverRow& other, double coefficient, C
     m_constant += other.m_constant * coefficient;
     if (other.m_cells.empty())
         return;
+    cellsWillChange();
     // A short row goes into a long one cell by cell (the objective rows are long, definitions short);
     // rows of similar length merge in one pass.
     if (other.m_cells.size() * 16 < m_cells.size()) {
@@ -87,6 +102,7 @@ void LayoutSolverRow::insert(const LayoutSolverRow& other, double coefficient, C
 
 void LayoutSolverRow::remove(LayoutSymbol symbol)
 {
+    cellsWillChange();
     auto position = findCell(m_cells, symbol);
     if (position != m_cells.cend() && position->symbol == symbol)
         m_cells.erase(position);
@@ -102,6 +118,7 @@ void LayoutSolverRow::reverseSign()
 void LayoutSolverRow::solveFor(LayoutSymbol symbol)
 {
     double factor = -1.0 / coefficientFor(symbol);
+    cellsWillChange();
     remove(symbol);
     m_constant *= factor;
     for (auto& cell : m_cells)
@@ -120,6 +137,7 @@ bool LayoutSolverRow::substitute(LayoutSymbol symbol, const LayoutSolverRow& def
     if (position == m_cells.cend() || position->symbol != symbol)
         return false;
     double coefficient = position->coefficient;
+    cellsWillChange();
     m_cells.erase(position);
     insert(definition, coefficient, changes);
     return true;

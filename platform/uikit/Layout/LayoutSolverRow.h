@@ -49,6 +49,9 @@ public:
     void addToConstant(double delta) { m_constant += delta; }
     const std::vector<Cell>& cells() const { return m_cells; }
     double coefficientFor(LayoutSymbol) const;
+    // The largest coefficient's magnitude, at least 1; kept until the cells change, as the
+    // objective rows it is asked of are long and change less often than it is asked.
+    double largestMagnitude() const;
 
     // Adds `coefficient·symbol`; a sum that falls to (near) zero removes the symbol.
     void insert(LayoutSymbol, double coefficient);
@@ -66,8 +69,12 @@ public:
     bool substitute(LayoutSymbol, const LayoutSolverRow& definition, Changes* = nullptr);
 
 private:
+    void cellsWillChange() { m_largestKnown = false; }
+
     double m_constant { 0 };
     std::vector<Cell> m_cells;
+    mutable double m_largest { 1 };
+    mutable bool m_largestKnown { false };
 };
 
 } // namespace UIKit

@@ -20,10 +20,7 @@ size_t pivotLimit(size_t rowCount)
 // systems cycle forever on noise.
 double costTolerance(const LayoutSolverRow& objective)
 {
-    double largest = 1.0;
-    for (const auto& cell : objective.cells())
-        largest = std::max(largest, std::fabs(cell.coefficient));
-    return layoutSolverEpsilon * largest;
+    return layoutSolverEpsilon * objective.largestMagnitude();
 }
 
 std::vector<double> costTolerances(const std::vector<LayoutSolverRow*>& objectives)
