@@ -15,7 +15,8 @@ void CAShapeLayer::drawContents(cairo_t* cr)
         cairo_save(cr);
         cairo_new_path(cr);
         appendPath(cr, *path);
-        if (fillColor) {
+        // A clear fill paints nothing; a mask drawn as an outline has one over its whole path.
+        if (fillColor && fillColor->alpha > 0) {
             cairo_set_fill_rule(cr,
                 fillRule == CoreGraphics::CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                   : CAIRO_FILL_RULE_WINDING);

@@ -1,5 +1,6 @@
 #include "platform/uikit/SVGDocument.h"
 
+#include <cmath>
 #include <librsvg/rsvg.h>
 
 namespace UIKit {
@@ -38,7 +39,41 @@ SVGDocument::SVGDocument(RsvgHandle* handle, CGSize size)
 
 SVGDocument::~SVGDocument()
 {
+    if (m_drawing.surface)
+        cairo_surface_destroy(m_drawing.surface);
     g_object_unref(m_handle);
+}
+
+void SVGDocument::render(cairo_t* cr, const CGRect& rect) const
+{
+    cairo_save(cr);
+    // Stretch, as a bitmap would be, rather than letting librsvg keep the aspect ratio.
+    cairo_translate(cr, rect.origin.x, rect.origin.y);
+    cairo_scale(cr, rect.size.width / m_size.width, rect.size.height / m_size.height);
+    RsvgRectangle viewport { 0, 0, m_size.width, m_size.height };
+    rsvg_handle_render_document(m_handle, cr, &viewport, nullptr);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* SVGDocument::drawingFor(double width, double height, double offsetX, double offsetY) const
+{
+    auto& drawing = m_drawing;
+    if (drawing.surface && drawing.width == width && drawing.height == height && drawing.offsetX == offsetX
+        && drawing.offsetY == offsetY)
+        return drawing.surface;
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(offsetX + width)),
+        static_cast<int>(std::ceil(offsetY + height)));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* target = cairo_create(surface);
+    render(target, { offsetX, offsetY, width, height });
+    cairo_destroy(target);
+    if (drawing.surface)
+        cairo_surface_destroy(drawing.surface);
+    drawing = { width, height, offsetX, offsetY, surface };
+    return surface;
 }
 
 void SVGDocument::draw(cairo_t* cr, const CGRect& rect) const
@@ -47,12 +82,27 @@ void SVGDocument::draw(cairo_t* cr, const CGRect& rect) const
     if (r.isEmpty())
         return;
     std::lock_guard lock(m_mutex);
+    // Only a drawing that is scaled and moved, not turned, lands on whole device pixels; a large one
+    // is drawn directly rather than kept.
+    constexpr double largestKept = 1024 * 1024;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    double width = r.size.width * ctm.xx, height = r.size.height * ctm.yy;
+    if (ctm.xy != 0 || ctm.yx != 0 || !(width > 0) || !(height > 0) || width * height > largestKept) {
+        render(cr, r);
+        return;
+    }
+    double x = r.origin.x * ctm.xx + ctm.x0, y = r.origin.y * ctm.yy + ctm.y0;
+    double left = std::floor(x), top = std::floor(y);
+    auto* surface = drawingFor(width, height, x - left, y - top);
+    if (!surface) {
+        render(cr, r);
+        return;
+    }
     cairo_save(cr);
-    // Stretch, as a bitmap would be, rather than letting librsvg keep the aspect ratio.
-    cairo_translate(cr, r.origin.x, r.origin.y);
-    cairo_scale(cr, r.size.width / m_size.width, r.size.height / m_size.height);
-    RsvgRectangle viewport { 0, 0, m_size.width, m_size.height };
-    rsvg_handle_render_document(m_handle, cr, &viewport, nullptr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, surface, left, top);
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 

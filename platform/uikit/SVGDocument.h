@@ -1,6 +1,8 @@
 #pragma once
 
-// A parsed SVG file, drawn as vectors at whatever scale it is drawn at (librsvg).
+// A parsed SVG file, drawn as vectors at whatever scale it is drawn at (librsvg). The last drawing
+// at a given size in device pixels is kept, so an icon or a button's background drawn again at the
+// same size (every frame, every screen that shows it) is copied rather than drawn anew.
 #include "platform/foundation/Data.h"
 #include "platform/uikit/UIGeometry.h"
 
@@ -26,10 +28,23 @@ public:
     void draw(cairo_t*, const CGRect&) const;
 
 private:
+    // The document's pixels for one placement: its size in device pixels and where its corner falls
+    // within the first pixel.
+    struct Drawing {
+        double width { 0 };
+        double height { 0 };
+        double offsetX { 0 };
+        double offsetY { 0 };
+        cairo_surface_t* surface { nullptr };
+    };
+
     SVGDocument(RsvgHandle*, CGSize);
+    void render(cairo_t*, const CGRect&) const;
+    cairo_surface_t* drawingFor(double width, double height, double offsetX, double offsetY) const;
 
     RsvgHandle* m_handle { nullptr };
     CGSize m_size;
+    mutable Drawing m_drawing;
     // A handle draws on one thread at a time.
     mutable std::mutex m_mutex;
 };

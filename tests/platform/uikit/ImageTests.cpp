@@ -1,6 +1,7 @@
 #include "RenderSupport.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/uikit/SVGDocument.h"
 #include "platform/uikit/UIGraphicsImageRenderer.h"
 #include "platform/uikit/UIImageView.h"
 
@@ -181,4 +182,76 @@ TEST(Image, NamedAssetsComeFromTheAssetsFolderOncePerName)
     EXPECT_EQ(photo->scale(), 2);
     EXPECT_EQ(photo->size(), CGSize(10, 5));
     EXPECT_EQ(UIImage::named("nothing-by-this-name"), nullptr);
+}
+
+namespace {
+
+const char* discSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
+<circle cx="10" cy="10" r="9" fill="#00ff00"/></svg>)";
+
+struct Placement {
+    const char* what;
+    CGFloat scale;
+    CGRect rect;
+    double turn;
+};
+
+// The document drawn at `placement` into a fresh 120 × 120 bitmap.
+std::vector<unsigned char> drawn(const SVGDocument& document, const Placement& placement)
+{
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 120);
+    auto* cr = cairo_create(surface);
+    cairo_scale(cr, placement.scale, placement.scale);
+    cairo_rotate(cr, placement.turn);
+    document.draw(cr, placement.rect);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * 120);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+unsigned char alphaAt(const std::vector<unsigned char>& pixels, int x, int y)
+{
+    return pixels[static_cast<std::size_t>(y * 120 + x) * 4 + 3];
+}
+
+} // namespace
+
+TEST(Image, AVectorDrawnAgainLandsWhereAndAsLargeAsItIsDrawnNow)
+{
+    std::string_view text(discSVG);
+    Foundation::Data data(text.begin(), text.end());
+    auto document = SVGDocument::create(data);
+    ASSERT_TRUE(document);
+    std::vector<Placement> placements {
+        { "whole pixels", 2, { 10, 10, 40, 40 }, 0 },
+        { "a larger size", 2, { 10, 10, 50, 50 }, 0 },
+        { "half a pixel over", 1, { 20.5, 20.5, 60, 60 }, 0 },
+        { "the first size again elsewhere", 2, { 5, 15, 40, 40 }, 0 },
+        { "turned", 1, { 40, 0, 40, 40 }, 0.3 },
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& placement : placements) {
+            // A document that has drawn only this placement is the reference for one that has drawn others.
+            auto fresh = SVGDocument::create(data);
+            auto expected = drawn(*fresh, placement);
+            auto pixels = drawn(*document, placement);
+            EXPECT_EQ(pixels, expected) << placement.what << ", pass " << pass;
+            // The disc's centre is covered, the rectangle's corner is not.
+            CGFloat s = placement.scale;
+            if (placement.turn == 0) {
+                EXPECT_EQ(alphaAt(pixels, int(s * placement.rect.midX()), int(s * placement.rect.midY())), 255)
+                    << placement.what;
+                EXPECT_EQ(alphaAt(pixels, int(s * placement.rect.minX()), int(s * placement.rect.minY())), 0)
+                    << placement.what;
+            }
+        }
+    }
+    // Half a pixel over, the disc's left edge (at 20.5 + 3 × 1) covers about half of pixel 23.
+    auto shifted = drawn(*document, placements[2]);
+    int edge = alphaAt(shifted, 23, 50);
+    EXPECT_GT(edge, 60);
+    EXPECT_LT(edge, 200);
 }
