@@ -146,7 +146,10 @@ void SplitViewController::showExportingView(std::function<void()> completion)
         });
 }
 
-// Main: the split's intent goes to the disk before any of its files exists.
+// Main: the split's intent goes to the disk before any of its files exists. Then two things run at
+// once: the source photo's data is fetched into the cache, and the tiles are cut and encoded into
+// the journal's folder, which needs nothing more than their pixels. The files' heads, which copy the
+// source's properties, are written once both are done.
 void SplitViewController::startExport(std::shared_ptr<UIImage> picture)
 {
     m_exportCount = 1;
@@ -160,6 +163,10 @@ void SplitViewController::startExport(std::shared_ptr<UIImage> picture)
         endUnsavedExport();
         return;
     }
+    m_encodings.reset();
+    m_sourceFetched = false;
+    // Asked for first, so the library's reading is under way while the encodings start.
+    fetchSourceData();
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
     backgroundQueue().async([weakSelf, picture = std::move(picture), folder = m_journal->stagingFolder()] {
         if (auto self = weakSelf.lock())
@@ -167,8 +174,7 @@ void SplitViewController::startExport(std::shared_ptr<UIImage> picture)
     });
 }
 
-// Background: the tiles and their encoding into the journal's folder, which needs nothing more than
-// their pixels, then the source photo's data.
+// Background: the tiles and their encodings.
 void SplitViewController::exportRun(std::shared_ptr<UIImage> picture, std::filesystem::path folder)
 {
     auto tiles = sliceImage(activeGridType->rows.value_or(1), activeGridType->columns.value_or(1), picture);
@@ -177,26 +183,24 @@ void SplitViewController::exportRun(std::shared_ptr<UIImage> picture, std::files
     auto encodings = std::make_shared<ExportImageWriter::Encodings>(
         ExportImageWriter::startEncoding(images, std::move(folder)));
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    Foundation::DispatchQueue::main().async([weakSelf, tiles = std::move(tiles)]() mutable {
-        if (auto self = weakSelf.lock())
+    Foundation::DispatchQueue::main().async([weakSelf, tiles = std::move(tiles), encodings]() mutable {
+        if (auto self = weakSelf.lock()) {
             self->exportedSplitImages = std::move(tiles);
+            self->m_encodings = std::move(encodings);
+            self->writeFilesWhenReady();
+        }
     });
-    fetchSourceData(std::move(encodings));
 }
 
-// The source photo's data into the cache, while the files are being encoded.
-void SplitViewController::fetchSourceData(std::shared_ptr<ExportImageWriter::Encodings> encodings)
+// Main: the source photo's data into the cache.
+void SplitViewController::fetchSourceData()
 {
-    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    auto source = asset;
-    if (!source) {
-        Foundation::DispatchQueue::main().async([weakSelf] {
-            if (auto self = weakSelf.lock())
-                self->endUnsavedExport();
-        });
+    if (!asset) {
+        endUnsavedExport();
         return;
     }
-    ExportImageWriter::fetchAssetData(source, [weakSelf, encodings](bool fetched) {
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    ExportImageWriter::fetchAssetData(asset, [weakSelf](bool fetched) {
         auto self = weakSelf.lock();
         if (!self)
             return;
@@ -207,10 +211,21 @@ void SplitViewController::fetchSourceData(std::shared_ptr<ExportImageWriter::Enc
             return;
         }
         self->setExportProgress(0.3);
-        backgroundQueue().async([weakSelf, encodings] {
-            if (auto self = weakSelf.lock())
-                self->exportSourceData(encodings);
-        });
+        self->m_sourceFetched = true;
+        self->writeFilesWhenReady();
+    });
+}
+
+// Main: once the data is in the cache and the encodings are running, the rest goes to the background.
+void SplitViewController::writeFilesWhenReady()
+{
+    if (!m_sourceFetched || !m_encodings)
+        return;
+    m_sourceFetched = false;
+    std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
+    backgroundQueue().async([weakSelf, encodings = m_encodings] {
+        if (auto self = weakSelf.lock())
+            self->exportSourceData(encodings);
     });
 }
 
@@ -243,14 +258,16 @@ void SplitViewController::exportSourceData(std::shared_ptr<ExportImageWriter::En
     // With the album made, the run starts again from the data; the tiles, already being encoded,
     // would come out the same.
     SplitAlbumSaver::createAppAlbum(
-        [weakSelf, endUnsaved, encodings](bool success, std::optional<Foundation::Error> error) {
+        [weakSelf, endUnsaved](bool success, std::optional<Foundation::Error> error) {
             if (!success) {
                 Foundation::print("createAppAlbum: " + (error ? error->localizedDescription : std::string("failed")));
                 endUnsaved();
                 return;
             }
-            if (auto self = weakSelf.lock())
-                self->fetchSourceData(encodings);
+            Foundation::DispatchQueue::main().async([weakSelf] {
+                if (auto self = weakSelf.lock())
+                    self->fetchSourceData();
+            });
         });
 }
 
@@ -463,6 +480,8 @@ void SplitViewController::selectFirstExportedImage()
 
 void SplitViewController::endUnsavedExport(const SplitAlbumSaver::SavedIdentifiers& saved)
 {
+    // Files still being encoded are of no use now.
+    m_encodings.reset();
     if (asset)
         ImageFileCache::removeCachedImage(*asset);
     takeBackSavedImages(saved);

@@ -249,7 +249,8 @@ private:
 
     // The export run (SplitViewController+Export.cpp).
     void exportRun(std::shared_ptr<UIKit::UIImage> picture, std::filesystem::path folder);
-    void fetchSourceData(std::shared_ptr<ExportImageWriter::Encodings> encodings);
+    void fetchSourceData();
+    void writeFilesWhenReady();
     void exportSourceData(std::shared_ptr<ExportImageWriter::Encodings> encodings);
     void writeExportMetadata(ExportImageWriter::Encodings encodings, Foundation::Data sourceData);
     void saveExportedImages(std::vector<ExportImageEntry> entries);
@@ -269,6 +270,10 @@ private:
     // The split's intent on the disk, from before its first photo is saved until it is recorded or
     // taken back.
     std::shared_ptr<SplitJournal> m_journal;
+    // The split's files being encoded, and whether the source's data has come into the cache since
+    // the last time the files were handed on: both are needed to write the files' heads.
+    std::shared_ptr<ExportImageWriter::Encodings> m_encodings;
+    bool m_sourceFetched { false };
     // The album is made at most once per split: a second miss ends the run.
     bool m_albumCreationTried { false };
 };
