@@ -350,7 +350,7 @@ bool JPEGStripEncoder::joinStripsLocked()
     // Strips are joined in order by whichever thread finishes the next one due.
     while (m_committed < m_stripCount && m_strips[m_committed].done) {
         auto& next = m_strips[m_committed];
-        if (!m_failure && !appendStrip(m_committed, next))
+        if (!m_failure && !appendStrip(m_committed, next) && !m_failure)
             m_failure = "the encoded strips could not be joined";
         for (auto* block : next.blocks)
             workers.giveBack(block);
@@ -391,9 +391,8 @@ bool JPEGStripEncoder::appendStrip(std::size_t index, Strip& strip)
             auto blockStart = block * StripWorkers::blockSize;
             auto from = std::max(start, blockStart);
             auto to = std::min(end, blockStart + StripWorkers::blockSize);
-            if (from < to)
-                m_file.insert(m_file.end(), strip.blocks[block] + (from - blockStart),
-                    strip.blocks[block] + (to - blockStart));
+            if (from < to && !append(strip.blocks[block] + (from - blockStart), to - from))
+                return false;
         }
         bool last = index + 1 == m_stripCount;
         m_file.insert(m_file.end(), { 0xFF, last ? EOI : std::uint8_t(RST0 + index % 8) });
@@ -401,6 +400,23 @@ bool JPEGStripEncoder::appendStrip(std::size_t index, Strip& strip)
         return false;
     }
     return true;
+}
+
+bool JPEGStripEncoder::append(const std::uint8_t* bytes, std::size_t size)
+{
+    if (!m_output) {
+        m_file.insert(m_file.end(), bytes, bytes + size);
+        return true;
+    }
+    // Straight from the strip's blocks, after the few bytes joined before them.
+    auto failure = handOver();
+    if (!failure) {
+        if (auto error = m_output(std::string_view(reinterpret_cast<const char*>(bytes), size)))
+            failure = error->localizedDescription;
+    }
+    if (failure)
+        m_failure = failure;
+    return !failure;
 }
 
 std::optional<std::string> JPEGStripEncoder::handOver()

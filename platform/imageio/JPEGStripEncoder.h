@@ -71,6 +71,9 @@ private:
     bool joinStripsLocked();
     bool appendStrip(std::size_t index, Strip& strip);
     bool appendHeader(const std::uint8_t* head, std::size_t length, std::size_t& entropyStart);
+    // Bytes of a strip into the file, or to the output; false (the reason in m_failure when the
+    // output failed) when they cannot be.
+    bool append(const std::uint8_t* bytes, std::size_t size);
     // What is joined so far goes to the output, if there is one; the reason when it cannot.
     std::optional<std::string> handOver();
     std::optional<Foundation::Data> encodeWhole(Foundation::Error*);
