@@ -5,7 +5,9 @@
 // fetch) without leaving anything behind.
 #include "core/Metadata/ImageFileCache.h"
 #include "core/Records/DefaultDatabase.h"
+#include "core/Records/SplitJournal.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PHAsset.h"
 #include "platform/photos/PHPhotoLibrary.h"
@@ -180,6 +182,10 @@ protected:
         // The cached copy is removed on a background queue, which a busy machine may run late.
         EXPECT_TRUE(driver->waitUntil(
             [&] { return !fs::exists(ImageFileCache::cachedImagePath(photoIdentifier)); }, 30));
+        // No journal, and no file of the split waiting to go into the album.
+        EXPECT_TRUE(!fs::exists(SplitJournal::folder()) || fs::is_empty(SplitJournal::folder()));
+        for (auto& entry : fs::directory_iterator(Foundation::Sandbox::temporary()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("split-")) << entry.path();
     }
 
     std::shared_ptr<UIKit::ScriptedSystemPolicy> urls;

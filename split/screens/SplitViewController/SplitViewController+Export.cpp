@@ -9,6 +9,7 @@
 #include "platform/cloud/Analytics.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/UUID.h"
@@ -181,14 +182,21 @@ void SplitViewController::exportRun(std::shared_ptr<UIImage> picture, std::files
     std::vector<std::shared_ptr<UIImage>> images { picture };
     images.insert(images.end(), tiles.begin(), tiles.end());
     auto encodings = std::make_shared<ExportImageWriter::Encodings>(
-        ExportImageWriter::startEncoding(images, std::move(folder)));
+        ExportImageWriter::startEncoding(images, folder));
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    Foundation::DispatchQueue::main().async([weakSelf, tiles = std::move(tiles), encodings]() mutable {
-        if (auto self = weakSelf.lock()) {
-            self->exportedSplitImages = std::move(tiles);
-            self->m_encodings = std::move(encodings);
-            self->writeFilesWhenReady();
+    Foundation::DispatchQueue::main().async([weakSelf, tiles = std::move(tiles), encodings, folder]() mutable {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->exportedSplitImages = std::move(tiles);
+        // A run that ended while they started (its journal and folder are gone) keeps no file.
+        if (!self->m_journal) {
+            encodings.reset();
+            Foundation::FileManager::defaultManager().removeItem(folder);
+            return;
         }
+        self->m_encodings = std::move(encodings);
+        self->writeFilesWhenReady();
     });
 }
 
