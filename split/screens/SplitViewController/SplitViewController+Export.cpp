@@ -1,6 +1,6 @@
-// The split: render the aligned picture, show it, log the edits, then run the export: slice, fetch
-// the source's data, write the files with their metadata, save them into the album, record the split
-// and show the saved tiles.
+// The split: render the aligned picture, show it, log the edits, then run the export: slice and
+// encode while the source's data is fetched, write the files with their metadata, save them into the
+// album, record the split and show the saved tiles.
 #include "core/Metadata/ImageFileCache.h"
 #include "core/Records/SplitRecordWriter.h"
 #include "core/Records/SplitTakeBack.h"
