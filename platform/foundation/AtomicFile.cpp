@@ -50,17 +50,10 @@ std::optional<Error> AtomicFile::append(std::string_view bytes)
         return m_failure;
     if (m_descriptor < 0)
         return m_failure = FileManager::fileError(m_path, EBADF, "Could not write");
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t result = ::write(m_descriptor, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0) {
-            m_failure = FileManager::fileError(m_path, errno ? errno : EIO, "Could not write");
-            discard();
-            return m_failure;
-        }
-        written += static_cast<std::size_t>(result);
+    if (int code = FileManager::writeFully(m_descriptor, bytes)) {
+        m_failure = FileManager::fileError(m_path, code, "Could not write");
+        discard();
+        return m_failure;
     }
     return std::nullopt;
 }

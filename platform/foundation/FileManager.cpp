@@ -4,7 +4,6 @@
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,20 @@
 namespace Foundation {
 
 namespace fs = std::filesystem;
+
+int FileManager::writeFully(int descriptor, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        auto written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
 
 Error FileManager::fileError(const fs::path& path, int code, const std::string& what)
 {

@@ -41,6 +41,9 @@ public:
     std::optional<Error> writeAtomically(
         const std::filesystem::path&, std::string_view, Durability = Durability::flushed) const;
 
+    // Writes every byte to an open file, going on after interruptions: 0, or the failed write's
+    // errno (ENOSPC when the system took nothing more).
+    static int writeFully(int descriptor, std::string_view bytes);
     // "<what> "<file name>": <the system's reason>".
     static Error fileError(const std::filesystem::path&, int code, const std::string& what);
 };

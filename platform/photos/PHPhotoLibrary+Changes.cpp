@@ -158,17 +158,10 @@ std::optional<Error> writeBytes(const LibraryFolderHandle& folder, const std::st
                                                             : PHPhotosError::internalError,
             "cannot write " + name + ": " + std::strerror(code));
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        auto written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            int code = written < 0 ? errno : ENOSPC;
-            ::close(descriptor);
-            return failed(code);
-        }
-        done += static_cast<std::size_t>(written);
+    if (int code = Foundation::FileManager::writeFully(
+            descriptor, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        ::close(descriptor);
+        return failed(code);
     }
     // Only bytes on the disk count as written: a photo the system could still lose is no photo saved.
     int flushed = ::fsync(descriptor) == 0 ? 0 : errno;
