@@ -50,6 +50,7 @@ public:
     static void saveImagesWithMetadata(Foundation::Data sourceData,
         std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
         ProgressCallback progress, CompletionCallback completion);
+
     // The encodings of a batch's images, started before the source's data is at hand.
     struct Encodings {
         // One per image, in the list's order; null for an image without a bitmap.
