@@ -2,13 +2,18 @@
 // container holding a label sized by its text, a fixed square and a view stretched between them.
 // Measures the first layout pass (engine set up, solve, frames set), a pass after one constant
 // change at the top of the stack (every row below moves), and a pass with nothing changed.
+// The bound is the plain way to the same frames: the same views, unconstrained, placed by hand
+// from the same label measurements and rounded to pixels as the engine rounds; its frames must be
+// the engine's, and the first pass is given as a multiple of it.
 //   uikit_autolayout_bench [rounds]
+#include "platform/uikit/AutoLayout/LayoutEngine.h"
 #include "platform/uikit/AutoLayout/LayoutRules.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,6 +76,60 @@ Screen makeScreen()
     return screen;
 }
 
+// The same rows without constraints.
+Screen makePlainScreen()
+{
+    Screen screen;
+    screen.root = UIView::create({ 0, 0, 375, 4000 });
+    for (int row = 0; row < 50; ++row) {
+        auto container = UIView::create();
+        screen.root->addSubview(container);
+        auto label = UILabel::create();
+        label->setText("Row " + std::to_string(row) + " of the list");
+        container->addSubview(label);
+        container->addSubview(UIView::create());
+        container->addSubview(UIView::create());
+        screen.rows.push_back(container);
+        screen.viewCount += 4;
+    }
+    return screen;
+}
+
+// Places every row as the constraints of makeScreen do, edges rounded to pixels as the engine
+// rounds them.
+void layOutByHand(Screen& screen)
+{
+    double scale = LayoutEngine::displayScale();
+    auto round = [scale](double value) { return std::round(value * scale) / scale; };
+    auto place = [&](UIView& view, double left, double top, double right, double bottom) {
+        double x0 = round(left), y0 = round(top), x1 = round(right), y1 = round(bottom);
+        view.setFrame({ x0, y0, x1 - x0, y1 - y0 });
+    };
+    double top = 20;
+    for (auto& container : screen.rows) {
+        place(*container, 16, top, 375 - 16, top + 60);
+        const auto& parts = container->subviews();
+        CGSize text = parts[0]->intrinsicContentSize();
+        place(*parts[0], 8, 30 - text.height / 2, 8 + text.width, 30 + text.height / 2);
+        place(*parts[1], 343 - 8 - 44, 30 - 22, 343 - 8, 30 + 22);
+        place(*parts[2], 8 + text.width + 8, 10, 343 - 8 - 44 - 8, 60 - 10);
+        top += 68;
+    }
+}
+
+bool sameFrames(const Screen& constrained, const Screen& plain)
+{
+    for (std::size_t row = 0; row < constrained.rows.size(); ++row) {
+        if (constrained.rows[row]->frame() != plain.rows[row]->frame())
+            return false;
+        for (std::size_t part = 0; part < 3; ++part) {
+            if (constrained.rows[row]->subviews()[part]->frame() != plain.rows[row]->subviews()[part]->frame())
+                return false;
+        }
+    }
+    return true;
+}
+
 double microseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::micro>(duration).count();
@@ -79,11 +138,16 @@ double microseconds(Clock::duration duration)
 struct Figures {
     std::vector<double> samples;
     void add(double value) { samples.push_back(value); }
-    void print(const char* what)
+    double median()
     {
         std::sort(samples.begin(), samples.end());
-        std::printf("%-46s median %9.1f us   min %9.1f us   max %9.1f us   (%zu runs)\n", what,
-            samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
+        return samples[samples.size() / 2];
+    }
+    void print(const char* what)
+    {
+        double middle = median();
+        std::printf("%-46s median %9.1f us   min %9.1f us   max %9.1f us   (%zu runs)\n", what, middle,
+            samples.front(), samples.back(), samples.size());
     }
 };
 
@@ -95,13 +159,23 @@ int main(int argc, char** argv)
     Figures first;
     Figures change;
     Figures unchanged;
+    Figures byHand;
     int views = 0;
     for (int round = 0; round < rounds; ++round) {
+        // Both start from fresh views, so neither finds a measurement the other made.
+        Screen plain = makePlainScreen();
+        auto start = Clock::now();
+        layOutByHand(plain);
+        byHand.add(microseconds(Clock::now() - start));
         Screen screen = makeScreen();
         views = screen.viewCount;
-        auto start = Clock::now();
+        start = Clock::now();
         screen.root->layoutIfNeeded();
         first.add(microseconds(Clock::now() - start));
+        if (!sameFrames(screen, plain)) {
+            std::printf("the frames placed by hand are not the engine's\n");
+            return 1;
+        }
         for (int step = 0; step < 20; ++step) {
             screen.firstRowTop->updateOffset(step % 2 ? 20 : 40);
             start = Clock::now();
@@ -120,7 +194,9 @@ int main(int argc, char** argv)
     }
     std::printf("auto layout of %d constrained views (50 rows of 4)\n", views);
     first.print("first pass (engine, solve, frames)");
+    byHand.print("bound: the same frames placed by hand");
     change.print("after one constant change (all rows move)");
     unchanged.print("pass with nothing changed");
+    std::printf("first pass / bound: %.1f\n", first.median() / byHand.median());
     return 0;
 }

@@ -64,10 +64,11 @@ std::string addressText(const void* address)
     return text;
 }
 
-LayoutItemVariables makeVariables(const std::string& name)
+LayoutItemVariables makeVariables(std::string name)
 {
-    return { LayoutVariable(name + ".minX"), LayoutVariable(name + ".minY"), LayoutVariable(name + ".width"),
-        LayoutVariable(name + ".height") };
+    auto owner = std::make_shared<const std::string>(std::move(name));
+    return { LayoutVariable(owner, "minX"), LayoutVariable(owner, "minY"), LayoutVariable(owner, "width"),
+        LayoutVariable(owner, "height") };
 }
 
 // The alignment rectangle of a view whose frame is given: its bounds size about its centre, so a
@@ -189,7 +190,7 @@ const LayoutItemVariables& LayoutEngine::variables(UIView& view)
         std::string name = className(typeid(view)) + ":"
             + (view.accessibilityIdentifier.empty() ? addressText(&view)
                                                     : "'" + view.accessibilityIdentifier + "'");
-        state.variables = makeVariables(name);
+        state.variables = makeVariables(std::move(name));
     }
     return *state.variables;
 }
@@ -200,7 +201,7 @@ const LayoutItemVariables& LayoutEngine::variables(UILayoutGuide& guide)
         auto owner = guide.owningView();
         std::string name = "UILayoutGuide:" + guide.identifier() + ":"
             + (owner ? className(typeid(*owner)) + ":" + addressText(owner.get()) : addressText(&guide));
-        guide.m_variables = makeVariables(name);
+        guide.m_variables = makeVariables(std::move(name));
     }
     return *guide.m_variables;
 }

@@ -14,8 +14,11 @@ public:
     // Unnamed variables are numbered ("v1", "v2"...) so that conflict reports stay readable.
     LayoutVariable();
     explicit LayoutVariable(std::string name);
+    // Named "owner.part" when the name is first read: a screen has hundreds of unknowns, and only
+    // conflict reports read their names.
+    LayoutVariable(std::shared_ptr<const std::string> owner, const char* part);
 
-    const std::string& name() const { return m_state->name; }
+    const std::string& name() const;
     // The value the solver last wrote with updateVariables(); 0 before that.
     double value() const { return m_state->value; }
 
@@ -28,6 +31,8 @@ private:
 
     struct State {
         std::string name;
+        std::shared_ptr<const std::string> owner;
+        const char* part { nullptr };
         double value { 0 };
     };
     std::shared_ptr<State> m_state;
