@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t parallelPixelCount = 4'000'000;
 // Sides of the parts a huge image is cut into for drawing, well inside cairo's limit.
 constexpr std::size_t sourceChunkSide = 16384;
+// A filtered image drawn over this many pixels of a one-band bitmap is drawn in bands of rows.
+constexpr double splitImagePixelCount = 65536;
+constexpr std::size_t minimumRowsPerBand = 32;
 
 bool isOpaqueLayout(CGImageAlphaInfo info)
 {
@@ -153,25 +156,50 @@ void CGContext::makeBands()
             }
         }
     }
+    m_bands = std::move(bands);
+    if (!makeSurfaces(m_bands))
+        destroyBands();
+}
+
+bool CGContext::makeSurfaces(std::vector<Band>& bands) const
+{
     auto format = isOpaqueLayout(m_alphaInfo) ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     for (auto& band : bands) {
         auto* data = m_pixels->row(band.y) + band.x * PixelBuffer::bytesPerPixel;
         band.surface = cairo_image_surface_create_for_data(data, format, static_cast<int>(band.width),
             static_cast<int>(band.height), static_cast<int>(m_pixels->bytesPerRow()));
-        if (cairo_surface_status(band.surface) != CAIRO_STATUS_SUCCESS) {
-            m_bands = std::move(bands);
-            destroyBands();
-            return;
-        }
+        if (cairo_surface_status(band.surface) != CAIRO_STATUS_SUCCESS)
+            return false;
     }
-    m_bands = std::move(bands);
+    return true;
+}
+
+std::vector<CGContext::Band> CGContext::rowBands(std::size_t count) const
+{
+    std::vector<Band> bands;
+    for (std::size_t index = 0; index < count; ++index) {
+        auto y0 = index * m_height / count, y1 = (index + 1) * m_height / count;
+        bands.push_back({ 0, y0, m_width, y1 - y0 });
+    }
+    if (!makeSurfaces(bands)) {
+        destroySurfaces(bands);
+        bands.clear();
+    }
+    return bands;
+}
+
+void CGContext::destroySurfaces(std::vector<Band>& bands)
+{
+    for (auto& band : bands) {
+        if (band.surface)
+            cairo_surface_destroy(band.surface);
+    }
+    bands.clear();
 }
 
 void CGContext::destroyBands()
 {
-    for (auto& band : m_bands)
-        cairo_surface_destroy(band.surface);
-    m_bands.clear();
+    destroySurfaces(m_bands);
 }
 
 bool CGContext::prepareToDraw()
@@ -195,18 +223,24 @@ bool CGContext::prepareToDraw()
 
 void CGContext::forEachBand(bool parallel, const std::function<void(const Band&)>& draw)
 {
-    if (!parallel || m_bands.size() == 1) {
-        for (auto& band : m_bands)
+    forEachBand(m_bands, parallel, draw);
+}
+
+void CGContext::forEachBand(
+    const std::vector<Band>& bands, bool parallel, const std::function<void(const Band&)>& draw)
+{
+    if (!parallel || bands.size() == 1) {
+        for (auto& band : bands)
             draw(band);
         return;
     }
     std::atomic<std::size_t> next { 0 };
     auto work = [&] {
-        for (auto index = next++; index < m_bands.size(); index = next++)
-            draw(m_bands[index]);
+        for (auto index = next++; index < bands.size(); index = next++)
+            draw(bands[index]);
     };
     std::size_t threadCount
-        = std::min<std::size_t>(m_bands.size(), std::max(1u, std::thread::hardware_concurrency()));
+        = std::min<std::size_t>(bands.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < threadCount; ++i)
         threads.emplace_back(work);
@@ -378,8 +412,20 @@ void CGContext::draw(const CGImage& image, const CGRect& r)
     auto chunks = sourceChunks(image, margin);
     auto pixelBounds = rect.applying(m_state.ctm);
     auto filter = cairoFilter(m_state.interpolationQuality);
+    // A filtered image costs tens of nanoseconds a pixel drawn: a bitmap small enough to be one band
+    // is drawn in bands of rows on every core when the image covers enough of it.
+    std::vector<Band> rows;
+    std::size_t rowBandCount = std::min<std::size_t>(std::thread::hardware_concurrency(), m_height / minimumRowsPerBand);
+    if (m_bands.size() == 1 && filter != CAIRO_FILTER_NEAREST && rowBandCount > 1) {
+        auto covered = pixelBounds.intersection({ 0, 0, CGFloat(m_width), CGFloat(m_height) });
+        if (!covered.isNull() && covered.width() * covered.height() >= splitImagePixelCount)
+            rows = rowBands(rowBandCount);
+        if (!rows.empty())
+            cairo_surface_flush(m_bands.front().surface);
+    }
+    const auto& bands = rows.empty() ? m_bands : rows;
 
-    forEachBand(true, [&](const Band& band) {
+    forEachBand(bands, true, [&](const Band& band) {
         auto bandRect
             = CGRect(static_cast<CGFloat>(band.x), static_cast<CGFloat>(m_height - band.y - band.height),
                 static_cast<CGFloat>(band.width), static_cast<CGFloat>(band.height));
@@ -419,6 +465,12 @@ void CGContext::draw(const CGImage& image, const CGRect& r)
         }
         cairo_destroy(cr);
     });
+    if (!rows.empty()) {
+        for (auto& band : rows)
+            cairo_surface_flush(band.surface);
+        cairo_surface_mark_dirty(m_bands.front().surface);
+        destroySurfaces(rows);
+    }
 }
 
 std::shared_ptr<CGImage> CGContext::makeImage()

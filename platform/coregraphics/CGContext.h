@@ -116,10 +116,16 @@ private:
 
     CGContext(std::shared_ptr<PixelBuffer>, CGImageAlphaInfo);
     void makeBands();
+    // The bitmap as `count` bands of whole rows, on surfaces of their own that the caller destroys.
+    std::vector<Band> rowBands(std::size_t count) const;
+    // False when a surface could not be made; those made are left for destroySurfaces.
+    bool makeSurfaces(std::vector<Band>&) const;
+    static void destroySurfaces(std::vector<Band>&);
     void destroyBands();
     // Copies the bitmap away from images made of it before it changes.
     bool prepareToDraw();
     void forEachBand(bool parallel, const std::function<void(const Band&)>&);
+    static void forEachBand(const std::vector<Band>&, bool parallel, const std::function<void(const Band&)>&);
     cairo_t* createCairo(const Band&, const CGAffineTransform& userToPixels) const;
     void fillDevicePath(const CGPath&, CGPathFillRule, cairo_operator_t, const CGColor&);
 

@@ -267,3 +267,52 @@ TEST(CGContext, ContextsThatCannotBeMadeAreRefused)
     EXPECT_TRUE(CGContext::create(10, 100));
     EXPECT_FALSE(CGContext::create(1ull << 40, 1ull << 40)) << "no overflow";
 }
+
+TEST(CGContext, AFilteredImageDrawnInRowsLooksAsOneDrawingOfIt)
+{
+    // A smooth two-way pattern scaled down with filtering into a bitmap of one band, whole and half a
+    // pixel off: drawn in bands of rows on several threads, it must match one cairo drawing of it.
+    constexpr std::size_t sourceWidth = 1600, sourceHeight = 320, width = 1131, height = 226;
+    auto pixels = PixelBuffer::allocate(sourceWidth, sourceHeight, false);
+    for (std::size_t y = 0; y < sourceHeight; ++y) {
+        for (std::size_t x = 0; x < sourceWidth; ++x) {
+            auto* p = pixels->row(y) + x * 4;
+            p[PixelBuffer::redByte] = static_cast<std::uint8_t>(x * 255 / sourceWidth);
+            p[PixelBuffer::greenByte] = static_cast<std::uint8_t>(y * 255 / sourceHeight);
+            p[PixelBuffer::blueByte] = static_cast<std::uint8_t>((x / 7 + y / 5) % 2 ? 200 : 40);
+            p[PixelBuffer::alphaByte] = 255;
+        }
+    }
+    auto source = CGImage::create(std::move(pixels), CGImageAlphaInfo::premultipliedLast);
+    for (CGRect rect : { CGRect { 0, 0, width, height }, CGRect { 3, 10.5, 1000, 200 } }) {
+        auto context = CGContext::create(width, height);
+        context->setInterpolationQuality(CGInterpolationQuality::high);
+        context->draw(*source, rect);
+        auto image = context->makeImage();
+
+        auto* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        auto* cr = cairo_create(expected);
+        // y up in the context, down in cairo.
+        cairo_translate(cr, rect.minX(), double(height) - rect.maxY());
+        cairo_scale(cr, rect.width() / double(sourceWidth), rect.height() / double(sourceHeight));
+        auto* sourceSurface = source->createCairoSurface();
+        cairo_set_source_surface(cr, sourceSurface, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_rectangle(cr, 0, 0, double(sourceWidth), double(sourceHeight));
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(sourceSurface);
+        cairo_surface_flush(expected);
+
+        int largest = 0;
+        const auto* wanted = cairo_image_surface_get_data(expected);
+        auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(expected));
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width * 4; ++x)
+                largest = std::max(largest,
+                    std::abs(int(image->bytes()[y * image->bytesPerRow() + x]) - int(wanted[y * stride + x])));
+        cairo_surface_destroy(expected);
+        EXPECT_LE(largest, 1) << "drawn into " << rect.minX() << ", " << rect.minY();
+    }
+}
