@@ -3,10 +3,12 @@
 #include "platform/coregraphics/PixelBuffer.h"
 #include "platform/uikit/CairoSupport.h"
 #include "platform/uikit/BoxBlur.h"
+#include "platform/uikit/CAShapeLayer.h"
 #include "platform/uikit/UIView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace UIKit {
 
@@ -172,6 +174,51 @@ void drawShadow(cairo_t* cr, CALayer& layer, const CALayerProperties& p)
     cairo_surface_destroy(alpha);
 }
 
+// A mask that is nothing but a shape layer's path, either filled or stroked in an opaque colour, lets
+// through what painting along that path covers: the content is filled or stroked through it, with
+// no second group for the mask. False, having drawn nothing, for any other mask.
+bool paintThroughShapeMask(cairo_t* cr, const CALayer& mask, cairo_pattern_t* content)
+{
+    if (typeid(mask) != typeid(CAShapeLayer))
+        return false;
+    const auto& shape = static_cast<const CAShapeLayer&>(mask);
+    const CALayerProperties& p = mask.presentation();
+    if (!shape.path || shape.path->isEmpty() || p.isHidden || p.opacity < 1 || mask.mask() || hasShadow(p)
+        || hasBorder(p) || (p.backgroundColor && p.backgroundColor->alpha > 0) || !mask.sublayers().empty()
+        || mask.delegate())
+        return false;
+    bool fills = shape.fillColor && shape.fillColor->alpha > 0;
+    bool strokes = shape.strokeColor && shape.strokeColor->alpha > 0 && shape.lineWidth > 0;
+    if (fills == strokes || (fills ? shape.fillColor->alpha : shape.strokeColor->alpha) < 1)
+        return false;
+    cairo_matrix_t matrix = cairoMatrix(CALayer::transformToSuperlayer(p));
+    cairo_matrix_t inverse = matrix;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_save(cr);
+    // The content stays where it was drawn: its pattern keeps the user space it is set in.
+    cairo_set_source(cr, content);
+    cairo_transform(cr, &matrix);
+    if (mask.masksToBounds()) {
+        cairo_new_path(cr);
+        appendRoundedRect(cr, p.bounds, p.cornerRadius, p.maskedCorners);
+        cairo_clip(cr);
+    }
+    cairo_new_path(cr);
+    appendPath(cr, *shape.path);
+    if (fills) {
+        cairo_set_fill_rule(cr,
+            shape.fillRule == CoreGraphics::CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                    : CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    } else {
+        cairo_set_line_width(cr, shape.lineWidth);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    return true;
+}
+
 cairo_pattern_t* renderMask(cairo_t* cr, CALayer& mask)
 {
     cairo_push_group(cr);
@@ -219,7 +266,8 @@ void renderWithTransform(cairo_t* cr, CALayer& layer, const CGAffineTransform& t
     if (translucent || mask) {
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_set_source(cr, content);
-        if (mask) {
+        bool paintedThroughPath = mask && !translucent && paintThroughShapeMask(cr, *mask, content);
+        if (mask && !paintedThroughPath) {
             cairo_pattern_t* alpha = renderMask(cr, *mask);
             if (translucent)
                 cairo_push_group(cr);
@@ -230,7 +278,7 @@ void renderWithTransform(cairo_t* cr, CALayer& layer, const CGAffineTransform& t
                 cairo_paint_with_alpha(cr, p.opacity);
             }
             cairo_pattern_destroy(alpha);
-        } else {
+        } else if (!mask) {
             cairo_paint_with_alpha(cr, p.opacity);
         }
         cairo_pattern_destroy(content);

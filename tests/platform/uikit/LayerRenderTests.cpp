@@ -407,3 +407,50 @@ TEST(LayerRender, ATranslucentBackgroundAloneLooksAsThroughAGroup)
         }
     EXPECT_LE(largest, 1) << "the same pixels to rounding";
 }
+
+TEST(LayerRender, AShapeMaskCutsAsItsPathWhetherItsColourIsWholeOrNot)
+{
+    // An opaque fill or outline is painted through directly, an almost opaque one through a group
+    // of the mask: the two must look the same, and the outline must be cut where it is.
+    auto scene = [](bool outline, CGFloat alpha) {
+        auto root = UIView::create({ 0, 0, 100, 60 });
+        auto gradient = GradientBackedView::create({ 10, 10, 80, 40 });
+        gradient->gradient().colors = { { 0, 0, 1, 1 }, { 1, 0, 0, 1 } };
+        gradient->gradient().startPoint = { 0, 0 };
+        gradient->gradient().endPoint = { 1, 0 };
+        auto mask = CAShapeLayer::create();
+        mask->setFrame({ 0, 0, 80, 40 });
+        if (outline) {
+            mask->path = CoreGraphics::CGPath::rect({ 0, 0, 80, 40 });
+            mask->lineWidth = 4;
+            mask->strokeColor = CoreGraphics::CGColor { 0, 0, 0, alpha };
+            mask->fillColor = CoreGraphics::CGColor { 0, 0, 0, 0 };
+        } else {
+            mask->path = UIBezierPath::roundedRect({ 0, 0, 80, 40 }, 12).cgPath();
+            mask->fillColor = CoreGraphics::CGColor { 0, 0, 0, alpha };
+        }
+        gradient->layer()->setMask(mask);
+        root->addSubview(gradient);
+        return root;
+    };
+    for (bool outline : { true, false }) {
+        auto direct = render(*scene(outline, 1), 2, outline ? "outline-mask" : "fill-mask");
+        auto grouped = render(*scene(outline, 0.999), 2, outline ? "outline-mask-grouped" : "fill-mask-grouped");
+        ASSERT_TRUE(direct && grouped);
+        int largest = 0;
+        for (std::size_t y = 0; y < direct->height(); ++y)
+            for (std::size_t x = 0; x < direct->width(); ++x) {
+                auto a = direct->pixel(x, y), b = grouped->pixel(x, y);
+                largest = std::max({ largest, std::abs(a.red - b.red), std::abs(a.green - b.green),
+                    std::abs(a.blue - b.blue), std::abs(a.alpha - b.alpha) });
+            }
+        EXPECT_LE(largest, 1) << (outline ? "outline" : "fill");
+        if (outline) {
+            EXPECT_TRUE(near(pixel(*direct, 22, 60), blue, 20)) << "the left edge shows the gradient";
+            EXPECT_TRUE(near(pixel(*direct, 100, 60), clear)) << "the middle is cut away";
+        } else {
+            EXPECT_TRUE(near(pixel(*direct, 100, 60), { 128, 0, 127, 255 }, 10)) << "the middle shows";
+            EXPECT_TRUE(near(pixel(*direct, 21, 21), clear)) << "outside the rounded corner";
+        }
+    }
+}
