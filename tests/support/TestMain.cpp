@@ -6,6 +6,12 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+std::filesystem::path ownSandbox;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
@@ -14,6 +20,16 @@ int main(int argc, char** argv)
     auto sandbox = given ? fs::path(given)
                          : fs::temp_directory_path()
             / ("kasels-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device {}()));
+    if (!given) {
+        ownSandbox = sandbox;
+        // Removed at the very end of the exit, after the thread pool has let running work finish:
+        // work still running when the tests end (a place index being built) would otherwise write
+        // into the sandbox again once it is gone.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ownSandbox, ignored);
+        });
+    }
     fs::create_directories(sandbox / "home");
     fs::create_directories(sandbox / "photos");
     ::setenv("KASELS_HOME", (sandbox / "home").c_str(), 1);
@@ -23,9 +39,5 @@ int main(int argc, char** argv)
     ::setenv("LANGUAGE", "en", 1);
 
     testing::InitGoogleMock(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    std::error_code ignored;
-    if (!given)
-        fs::remove_all(sandbox, ignored);
-    return result;
+    return RUN_ALL_TESTS();
 }

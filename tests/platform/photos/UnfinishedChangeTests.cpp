@@ -155,4 +155,7 @@ TEST_F(UnfinishedChanges, TheSameFolderByAnotherPathIsTheSameLibrary)
     EXPECT_EQ(usualFacts.st_ino, otherFacts.st_ino);
     ::setenv("KASELS_PHOTO_LIBRARY", usual.c_str(), 1);
     expectStillOwnPhoto();
+    // The sandbox can be removed only without the second path onto the library.
+    if (bound)
+        ::umount2(other.c_str(), MNT_DETACH);
 }
