@@ -257,10 +257,11 @@ bool UserJourney::tapSplitButton()
     if (!screen || !m_driver.tap(screen->splitButtonContainerView->splitButton()))
         return false;
     if (!waitFor([&] { return splitScreen() != nullptr; }, 60)) {
-        // What the drawer was doing, for a run that cannot be repeated at will.
+        // What the drawer was doing, for a run that cannot be repeated at will (on the standard
+        // output: the test's own error output is read for warnings).
         auto drawer = screen->photoDrawerViewController;
         auto presented = navigation()->presentedViewController();
-        std::fprintf(stderr, "no split screen: %zu photo(s) chosen, the split attempt %s, %s presented\n",
+        std::printf( "no split screen: %zu photo(s) chosen, the split attempt %s, %s presented\n",
             drawer->photosCollectionView->indexPathsForSelectedItems().size(),
             drawer->isAttemptingSplit ? "still running" : "over", presented ? typeid(*presented).name() : "nothing");
         return false;
@@ -494,7 +495,15 @@ bool UserJourney::finishSplit()
     auto screen = splitScreen();
     if (!screen || !m_driver.tap(screen->exportedDoneButton))
         return false;
-    return waitForHome();
+    if (!waitForHome())
+        return false;
+    // Back home the drawer goes down and lets go of the photo half a second later; opened again
+    // before that, it would still hold it, and a tap on the photo would let go of it instead.
+    auto drawer = home()->photoDrawerViewController;
+    return waitFor([&] {
+        return drawer->currentDrawerPosition == KSLDrawerPosition::collapsed
+            && drawer->photosCollectionView->indexPathsForSelectedItems().empty();
+    });
 }
 
 bool UserJourney::openSplitFromHomeList(int row)
