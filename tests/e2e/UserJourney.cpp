@@ -19,6 +19,7 @@
 #include "split/edit/Cells/EditTextFieldTableViewCell.h"
 #include "split/edit/EditLocationTableViewController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <typeinfo>
@@ -244,9 +245,21 @@ bool UserJourney::pickPhoto(const std::string& fileName)
         if (fileNameOf(*assets[index]) != fileName)
             continue;
         IndexPath path(int(index), 0);
-        drawer->photosCollectionView->scrollToItem(path, UICollectionViewScrollPosition::centeredHorizontally, false);
+        auto& list = *drawer->photosCollectionView;
+        list.scrollToItem(path, UICollectionViewScrollPosition::centeredHorizontally, false);
         m_driver.runUntilIdle();
-        return tapAndSettle(drawer->photosCollectionView->cellForItem(path), 0.5);
+        // The drawer may still hold the photo chosen last, or choose it again when its list is
+        // read again (after a split, as the photos saved change the library); a tap then lets go
+        // of it, and, as the user would, the photo is tapped once more.
+        auto chosen = [&] {
+            auto selected = list.indexPathsForSelectedItems();
+            return std::find(selected.begin(), selected.end(), path) != selected.end();
+        };
+        for (int tap = 0; tap < 2 && !chosen(); ++tap) {
+            if (!tapAndSettle(list.cellForItem(path), 0.5))
+                return false;
+        }
+        return chosen();
     }
     return false;
 }
@@ -495,15 +508,7 @@ bool UserJourney::finishSplit()
     auto screen = splitScreen();
     if (!screen || !m_driver.tap(screen->exportedDoneButton))
         return false;
-    if (!waitForHome())
-        return false;
-    // Back home the drawer goes down and lets go of the photo half a second later; opened again
-    // before that, it would still hold it, and a tap on the photo would let go of it instead.
-    auto drawer = home()->photoDrawerViewController;
-    return waitFor([&] {
-        return drawer->currentDrawerPosition == KSLDrawerPosition::collapsed
-            && drawer->photosCollectionView->indexPathsForSelectedItems().empty();
-    });
+    return waitForHome();
 }
 
 bool UserJourney::openSplitFromHomeList(int row)
