@@ -115,12 +115,12 @@ ExportImageWriter::Encodings ExportImageWriter::startEncoding(
 {
     if (folder)
         Foundation::FileManager::defaultManager().createDirectory(*folder);
-    Encodings encodings { {}, folder };
+    Encodings encodings;
     for (std::size_t position = 0; position < images.size(); ++position) {
         std::optional<std::filesystem::path> file;
         if (folder)
             file = *folder / (std::to_string(position) + ".jpg");
-        encodings.destinations.push_back(images[position] ? startWriting(images[position], file) : nullptr);
+        encodings.push_back({ images[position] ? startWriting(images[position], file) : nullptr, file });
     }
     return encodings;
 }
@@ -137,7 +137,7 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
     auto queue = Foundation::OperationQueue::create();
     queue->setMaxConcurrentOperationCount(4);
 
-    int count = static_cast<int>(encodings.destinations.size());
+    int count = static_cast<int>(encodings.size());
     auto dates = creationDates(count);
     auto texts = kasel ? recordTexts(*kasel) : RecordTexts {};
     // The source is read once; every file copies its properties from the same reading.
@@ -154,15 +154,12 @@ void ExportImageWriter::saveImagesWithMetadata(std::shared_ptr<const Foundation:
     });
 
     for (int position = 0; position < count; ++position) {
-        auto destination = encodings.destinations[static_cast<std::size_t>(position)];
+        auto [destination, file] = std::move(encodings[static_cast<std::size_t>(position)]);
         // A source without properties gives no file: its encodings are dropped unfinished.
         if (destination && sourceProperties)
             destination->setImageProperties(changedProperties(*sourceProperties, texts, markerComment(position, uuid)));
         else
             destination.reset();
-        std::optional<std::filesystem::path> file;
-        if (encodings.folder)
-            file = *encodings.folder / (std::to_string(position) + ".jpg");
         // The operations, four at a time, each wait for one file.
         auto operation = Foundation::BlockOperation::create(
             [destination, date = dates[static_cast<std::size_t>(position)], position, file, results]() mutable {

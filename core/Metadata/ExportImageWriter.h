@@ -51,12 +51,14 @@ public:
         std::vector<std::shared_ptr<UIKit::UIImage>> images, const std::shared_ptr<Kasel>& kasel,
         ProgressCallback progress, CompletionCallback completion);
 
-    // The encodings of a batch's images, started before the source's data is at hand.
-    struct Encodings {
-        // One per image, in the list's order; null for an image without a bitmap.
-        std::vector<std::shared_ptr<ImageIO::CGImageDestination>> destinations;
-        std::optional<std::filesystem::path> folder;
+    // One image's encoding, started before the source's data is at hand: its destination (null for
+    // an image without a bitmap) and the file it writes, when it writes one.
+    struct Encoding {
+        std::shared_ptr<ImageIO::CGImageDestination> destination;
+        std::optional<std::filesystem::path> file;
     };
+    // One per image, in the list's order.
+    using Encodings = std::vector<Encoding>;
     // Starts encoding every image at once, in strips on every core, following pictures still being
     // decoded: each into the file "<position>.jpg" of `folder` while it is encoded (so no file
     // waits in memory), else into memory. The files' heads wait for `saveImagesWithMetadata`.

@@ -72,19 +72,19 @@ void SplitAlbumSaver::saveSlideImages(std::vector<ExportImageEntry> images, std:
     });
     for (auto& entry : images) {
         int position = entry.position;
-        auto image = std::make_shared<ExportImageEntry>(std::move(entry));
-        auto operation = Foundation::BlockOperation::create([album, image, saved, wholePictureMissing, journal] {
-            if (image->position == 0 || !wholePictureMissing->load()) {
-                auto identifier = saveSlideImage(album, *image, journal.get());
-                if (identifier)
-                    saved->emplace(image->position, std::move(*identifier));
-                else if (image->position == 0)
-                    wholePictureMissing->store(true);
-            }
-            // A file the library did not take is not kept.
-            if (image->file)
-                Foundation::FileManager::defaultManager().removeItem(*image->file);
-        });
+        auto operation = Foundation::BlockOperation::create(
+            [album, image = std::move(entry), saved, wholePictureMissing, journal]() mutable {
+                if (image.position == 0 || !wholePictureMissing->load()) {
+                    auto identifier = saveSlideImage(album, image, journal.get());
+                    if (identifier)
+                        saved->emplace(image.position, std::move(*identifier));
+                    else if (image.position == 0)
+                        wholePictureMissing->store(true);
+                }
+                // A file the library did not take is not kept.
+                if (image.file)
+                    Foundation::FileManager::defaultManager().removeItem(*image.file);
+            });
         operation->completionBlock = [progress, position] {
             if (progress)
                 progress(position);

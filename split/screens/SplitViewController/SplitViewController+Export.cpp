@@ -164,8 +164,6 @@ void SplitViewController::startExport(std::shared_ptr<UIImage> picture)
         endUnsavedExport();
         return;
     }
-    m_encodings.reset();
-    m_sourceFetched = false;
     // Asked for first, so the library's reading is under way while the encodings start.
     fetchSourceData();
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
@@ -231,7 +229,7 @@ void SplitViewController::writeFilesWhenReady()
         return;
     m_sourceFetched = false;
     std::weak_ptr<SplitViewController> weakSelf = sharedSplitViewController();
-    backgroundQueue().async([weakSelf, encodings = m_encodings] {
+    backgroundQueue().async([weakSelf, encodings = std::move(m_encodings)] {
         if (auto self = weakSelf.lock())
             self->exportSourceData(encodings);
     });
@@ -266,15 +264,17 @@ void SplitViewController::exportSourceData(std::shared_ptr<ExportImageWriter::En
     // With the album made, the run starts again from the data; the tiles, already being encoded,
     // would come out the same.
     SplitAlbumSaver::createAppAlbum(
-        [weakSelf, endUnsaved](bool success, std::optional<Foundation::Error> error) {
+        [weakSelf, endUnsaved, encodings](bool success, std::optional<Foundation::Error> error) {
             if (!success) {
                 Foundation::print("createAppAlbum: " + (error ? error->localizedDescription : std::string("failed")));
                 endUnsaved();
                 return;
             }
-            Foundation::DispatchQueue::main().async([weakSelf] {
-                if (auto self = weakSelf.lock())
+            Foundation::DispatchQueue::main().async([weakSelf, encodings] {
+                if (auto self = weakSelf.lock()) {
+                    self->m_encodings = encodings;
                     self->fetchSourceData();
+                }
             });
         });
 }

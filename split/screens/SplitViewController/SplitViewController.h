@@ -270,8 +270,8 @@ private:
     // The split's intent on the disk, from before its first photo is saved until it is recorded or
     // taken back.
     std::shared_ptr<SplitJournal> m_journal;
-    // The split's files being encoded, and whether the source's data has come into the cache since
-    // the last time the files were handed on: both are needed to write the files' heads.
+    // The split's files being encoded, until the source's data has come into the cache too (both
+    // are needed to write the files' heads) and they are handed on.
     std::shared_ptr<ExportImageWriter::Encodings> m_encodings;
     bool m_sourceFetched { false };
     // The album is made at most once per split: a second miss ends the run.
