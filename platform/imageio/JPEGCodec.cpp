@@ -72,49 +72,23 @@ constexpr auto nativeColorSpace = JCS_EXT_BGRA;
 constexpr auto nativeColorSpace = JCS_EXT_ARGB;
 #endif
 
-// Only plain C objects live in this frame, so libjpeg's error exit may jump out of it. The same
-// settings as TurboJPEG's, so the pixels are the same as a whole decode's.
-bool decodeRows(const std::uint8_t* bytes, std::size_t size, PixelBuffer* pixels)
-{
-    jpeg_decompress_struct info {};
-    JPEGReadFailure failure;
-    failure.watch(info);
-    if (setjmp(failure.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = nativeColorSpace;
-    jpeg_start_decompress(&info);
-    if (info.output_width != pixels->width() || info.output_height != pixels->height()) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    JSAMPROW rows[16];
-    std::size_t published = 0;
-    while (info.output_scanline < info.output_height && !failure.cutShort) {
-        auto count = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
-        for (JDIMENSION k = 0; k < count; ++k)
-            rows[k] = pixels->row(info.output_scanline + k);
-        jpeg_read_scanlines(&info, rows, count);
-        if (info.output_scanline >= published + 64) {
-            published = info.output_scanline;
-            pixels->markRowsFilled(published);
-        }
-    }
-    bool whole = !failure.cutShort;
-    jpeg_destroy_decompress(&info);
-    return whole;
-}
+enum class RowsRead { whole, cutShort, damaged };
 
-enum class BandsRead { whole, cutShort, damaged };
+// Where a decode's rows go, a step of at most 16 at a time: `rowAt` gives room for row `row` of the
+// picture, the `inStep`th of its step; `rowsRead` takes the `count` rows from `first` on once they
+// are decoded. Plain C, as libjpeg's error exit may jump past it.
+struct RowTarget {
+    std::uint8_t* (*rowAt)(void* context, std::size_t row, std::size_t inStep);
+    void (*rowsRead)(void* context, JSAMPROW* rows, std::size_t first, std::size_t count);
+    void* context;
+};
 
-// As decodeRows, at `scale`, each row averaged into `scaling` as soon as it is decoded into `band`
-// (room for `bandRows` rows); the library's message in `message` when the data is damaged.
-BandsRead readBands(const std::uint8_t* bytes, std::size_t size, JPEGCodec::Scale scale, std::uint8_t* band,
-    std::size_t bandRows, std::size_t width, std::size_t height, AreaDownscale* scaling, char* message)
+// The picture at `scale`, `width` x `height` as its header says, row by row into `target`; the
+// library's message in `message` when the data is damaged. Only plain C objects live in this frame,
+// so libjpeg's error exit may jump out of it. The same settings as TurboJPEG's, so the pixels are
+// the same as a whole decode's.
+RowsRead readRows(const std::uint8_t* bytes, std::size_t size, JPEGCodec::Scale scale, std::size_t width,
+    std::size_t height, const RowTarget& target, char* message)
 {
     jpeg_decompress_struct info {};
     JPEGReadFailure failure;
@@ -122,7 +96,7 @@ BandsRead readBands(const std::uint8_t* bytes, std::size_t size, JPEGCodec::Scal
     if (setjmp(failure.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", failure.message);
         jpeg_destroy_decompress(&info);
-        return BandsRead::damaged;
+        return RowsRead::damaged;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
@@ -135,22 +109,42 @@ BandsRead readBands(const std::uint8_t* bytes, std::size_t size, JPEGCodec::Scal
         std::snprintf(message, JMSG_LENGTH_MAX, "its picture is %u x %u, not the %zu x %zu its header says",
             info.output_width, info.output_height, width, height);
         jpeg_destroy_decompress(&info);
-        return BandsRead::damaged;
+        return RowsRead::damaged;
     }
     JSAMPROW rows[16];
-    auto rowBytes = width * PixelBuffer::bytesPerPixel;
     while (info.output_scanline < info.output_height && !failure.cutShort) {
-        auto count = std::min<JDIMENSION>(static_cast<JDIMENSION>(std::min<std::size_t>(bandRows, 16)),
-            info.output_height - info.output_scanline);
+        auto first = info.output_scanline;
+        auto count = std::min<JDIMENSION>(16, info.output_height - first);
         for (JDIMENSION k = 0; k < count; ++k)
-            rows[k] = band + k * rowBytes;
+            rows[k] = target.rowAt(target.context, first + k, k);
         auto read = jpeg_read_scanlines(&info, rows, count);
-        for (JDIMENSION k = 0; k < read; ++k)
-            scaling->addRow(rows[k]);
+        target.rowsRead(target.context, rows, first, read);
     }
     bool whole = !failure.cutShort;
     jpeg_destroy_decompress(&info);
-    return whole ? BandsRead::whole : BandsRead::cutShort;
+    return whole ? RowsRead::whole : RowsRead::cutShort;
+}
+
+// The whole picture into `pixels`, its rows published to banded readers 64 at a time or more.
+bool decodeRows(const std::uint8_t* bytes, std::size_t size, PixelBuffer* pixels)
+{
+    struct Filling {
+        PixelBuffer* pixels;
+        std::size_t published;
+    } filling { pixels, 0 };
+    RowTarget target {
+        [](void* context, std::size_t row, std::size_t) { return static_cast<Filling*>(context)->pixels->row(row); },
+        [](void* context, JSAMPROW*, std::size_t first, std::size_t count) {
+            auto* filling = static_cast<Filling*>(context);
+            if (first + count >= filling->published + 64) {
+                filling->published = first + count;
+                filling->pixels->markRowsFilled(filling->published);
+            }
+        },
+        &filling,
+    };
+    char message[JMSG_LENGTH_MAX] {};
+    return readRows(bytes, size, {}, pixels->width(), pixels->height(), target, message) == RowsRead::whole;
 }
 
 bool isSequential(const JPEGLayout& layout)
@@ -283,10 +277,9 @@ std::shared_ptr<CGImage> JPEGCodec::decodeScaledDown(const std::uint8_t* bytes, 
     auto [width, height] = AreaDownscale::sizeWithLongSide(scaledWidth, scaledHeight, longSide);
     AreaDownscale scaling(scaledWidth, scaledHeight, width, height, true);
     // A band as tall as the decoder's largest step, so it stays in the processor's cache.
-    constexpr std::size_t bandRows = 16;
     std::vector<std::uint8_t> band;
     try {
-        band.resize(bandRows * scaledWidth * PixelBuffer::bytesPerPixel);
+        band.resize(16 * scaledWidth * PixelBuffer::bytesPerPixel);
     } catch (const std::bad_alloc&) {
     }
     if (scaling.failed() || band.empty()) {
@@ -294,14 +287,30 @@ std::shared_ptr<CGImage> JPEGCodec::decodeScaledDown(const std::uint8_t* bytes, 
             fmt::format("there is not enough memory for a {} x {} bitmap", width, height));
         return nullptr;
     }
+    struct Averaging {
+        std::uint8_t* band;
+        std::size_t rowBytes;
+        AreaDownscale* scaling;
+    } averaging { band.data(), scaledWidth * PixelBuffer::bytesPerPixel, &scaling };
+    RowTarget target {
+        [](void* context, std::size_t, std::size_t inStep) {
+            auto* averaging = static_cast<Averaging*>(context);
+            return averaging->band + inStep * averaging->rowBytes;
+        },
+        [](void* context, JSAMPROW* rows, std::size_t, std::size_t count) {
+            for (std::size_t k = 0; k < count; ++k)
+                static_cast<Averaging*>(context)->scaling->addRow(rows[k]);
+        },
+        &averaging,
+    };
     char message[JMSG_LENGTH_MAX] {};
-    switch (readBands(bytes, size, scale, band.data(), bandRows, scaledWidth, scaledHeight, &scaling, message)) {
-    case BandsRead::whole:
+    switch (readRows(bytes, size, scale, scaledWidth, scaledHeight, target, message)) {
+    case RowsRead::whole:
         return scaling.finish();
-    case BandsRead::cutShort:
+    case RowsRead::cutShort:
         report(error, ImageIOErrorCode::damaged, "the JPEG file is cut short");
         return nullptr;
-    case BandsRead::damaged:
+    case RowsRead::damaged:
         report(error, ImageIOErrorCode::damaged, std::string("the JPEG file is damaged: ") + message);
         return nullptr;
     }
