@@ -1,3 +1,5 @@
+#include "TestView.h"
+
 #include "platform/uikit/UIView.h"
 
 #include <gtest/gtest.h>
@@ -8,28 +10,20 @@ using namespace UIKit;
 namespace {
 
 // Takes touches a margin outside its bounds, as a small control with a larger touch area does.
-class GenerousView : public UIView {
+class GenerousView : public TestView<GenerousView> {
 public:
-    static std::shared_ptr<GenerousView> create(const CGRect& frame)
-    {
-        return std::shared_ptr<GenerousView>(new GenerousView(frame));
-    }
     bool pointInside(CGPoint point, const UIEvent*) const override
     {
         return bounds().insetBy(-20, -20).contains(point);
     }
 
 private:
-    using UIView::UIView;
+    using TestView::TestView;
 };
 
 // Sends every touch inside it to a view it chooses.
-class RedirectingView : public UIView {
+class RedirectingView : public TestView<RedirectingView> {
 public:
-    static std::shared_ptr<RedirectingView> create(const CGRect& frame)
-    {
-        return std::shared_ptr<RedirectingView>(new RedirectingView(frame));
-    }
     std::shared_ptr<UIView> target;
     std::shared_ptr<UIView> hitTest(CGPoint point, const UIEvent* event) override
     {
@@ -38,7 +32,7 @@ public:
     }
 
 private:
-    using UIView::UIView;
+    using TestView::TestView;
 };
 
 struct Tree {

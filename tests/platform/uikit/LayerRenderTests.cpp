@@ -1,4 +1,5 @@
 #include "RenderSupport.h"
+#include "TestView.h"
 
 #include "platform/uikit/CAGradientLayer.h"
 #include "platform/uikit/CAShapeLayer.h"
@@ -17,12 +18,8 @@ std::shared_ptr<UIColor> color(const RGBA& c)
 }
 
 // Fills a rounded rectangle and, with the even-odd rule, punches a hole through a square, from draw(rect).
-class DrawingView : public UIView {
+class DrawingView : public TestView<DrawingView> {
 public:
-    static std::shared_ptr<DrawingView> create(const CGRect& frame)
-    {
-        return std::shared_ptr<DrawingView>(new DrawingView(frame));
-    }
     CGRect drawnRect;
     void draw(CGRect rect) override
     {
@@ -37,7 +34,7 @@ public:
     }
 
 private:
-    using UIView::UIView;
+    using TestView::TestView;
 };
 
 } // namespace
@@ -316,40 +313,22 @@ TEST(Layer, ModelChangesAreAnnouncedAndPresentationValuesAreDrawn)
 namespace {
 
 // Replaces draw with a drawing of nothing, which a renderer cannot know without drawing.
-class EmptyDrawingView : public UIView {
+class EmptyDrawingView : public TestView<EmptyDrawingView> {
 public:
-    static std::shared_ptr<EmptyDrawingView> create(const CGRect& frame)
-    {
-        return std::shared_ptr<EmptyDrawingView>(new EmptyDrawingView(frame));
-    }
     void draw(CGRect) override { }
 
 private:
-    using UIView::UIView;
+    using TestView::TestView;
 };
 
 // Inherits a replaced draw.
-class InheritedDrawingView : public DrawingView {
-public:
-    static std::shared_ptr<InheritedDrawingView> create(const CGRect& frame)
-    {
-        return std::shared_ptr<InheritedDrawingView>(new InheritedDrawingView(frame));
-    }
-
-private:
-    using DrawingView::DrawingView;
+class InheritedDrawingView : public TestView<InheritedDrawingView, DrawingView> {
+    using TestView<InheritedDrawingView, DrawingView>::TestView;
 };
 
 // Adds nothing to a plain view.
-class PlainSubclassView : public UIView {
-public:
-    static std::shared_ptr<PlainSubclassView> create(const CGRect& frame)
-    {
-        return std::shared_ptr<PlainSubclassView>(new PlainSubclassView(frame));
-    }
-
-private:
-    using UIView::UIView;
+class PlainSubclassView : public TestView<PlainSubclassView> {
+    using TestView::TestView;
 };
 
 } // namespace
