@@ -377,14 +377,7 @@ TEST(LayerRender, ATranslucentBackgroundAloneLooksAsThroughAGroup)
     ASSERT_TRUE(straight && grouped);
     EXPECT_TRUE(near(pixel(*straight, 60, 40), { 102, 102, 255, 255 }, 2)) << "white at 0.8 × 0.5 over blue";
     EXPECT_TRUE(near(pixel(*straight, 11, 11), blue)) << "outside the rounded corner";
-    int largest = 0;
-    for (std::size_t y = 0; y < straight->height(); ++y)
-        for (std::size_t x = 0; x < straight->width(); ++x) {
-            auto a = straight->pixel(x, y), b = grouped->pixel(x, y);
-            largest = std::max({ largest, std::abs(a.red - b.red), std::abs(a.green - b.green),
-                std::abs(a.blue - b.blue), std::abs(a.alpha - b.alpha) });
-        }
-    EXPECT_LE(largest, 1) << "the same pixels to rounding";
+    EXPECT_LE(largestDifference(*straight, *grouped), 1) << "the same pixels to rounding";
 }
 
 TEST(LayerRender, AShapeMaskCutsAsItsPathWhetherItsColourIsWholeOrNot)
@@ -416,14 +409,7 @@ TEST(LayerRender, AShapeMaskCutsAsItsPathWhetherItsColourIsWholeOrNot)
         auto direct = render(*scene(outline, 1), 2, outline ? "outline-mask" : "fill-mask");
         auto grouped = render(*scene(outline, 0.999), 2, outline ? "outline-mask-grouped" : "fill-mask-grouped");
         ASSERT_TRUE(direct && grouped);
-        int largest = 0;
-        for (std::size_t y = 0; y < direct->height(); ++y)
-            for (std::size_t x = 0; x < direct->width(); ++x) {
-                auto a = direct->pixel(x, y), b = grouped->pixel(x, y);
-                largest = std::max({ largest, std::abs(a.red - b.red), std::abs(a.green - b.green),
-                    std::abs(a.blue - b.blue), std::abs(a.alpha - b.alpha) });
-            }
-        EXPECT_LE(largest, 1) << (outline ? "outline" : "fill");
+        EXPECT_LE(largestDifference(*direct, *grouped), 1) << (outline ? "outline" : "fill");
         if (outline) {
             EXPECT_TRUE(near(pixel(*direct, 22, 60), blue, 20)) << "the left edge shows the gradient";
             EXPECT_TRUE(near(pixel(*direct, 100, 60), clear)) << "the middle is cut away";

@@ -5,6 +5,7 @@
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/ViewRenderer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -43,6 +44,19 @@ inline testing::AssertionResult near(const RGBA& actual, const RGBA& expected, i
                 && close(actual.blue, expected.blue))))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << actual << " is not near " << expected;
+}
+
+// The largest difference of any stored component between two images of the same size.
+inline int largestDifference(const CoreGraphics::CGImage& a, const CoreGraphics::CGImage& b)
+{
+    int largest = 0;
+    for (std::size_t y = 0; y < a.height(); ++y)
+        for (std::size_t x = 0; x < a.width(); ++x) {
+            auto p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({ largest, std::abs(p.red - q.red), std::abs(p.green - q.green),
+                std::abs(p.blue - q.blue), std::abs(p.alpha - q.alpha) });
+        }
+    return largest;
 }
 
 // Renders the view; with KASELS_SNAPSHOT_DIR set, also writes <name>.png there for a look.
