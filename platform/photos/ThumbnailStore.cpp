@@ -1,5 +1,6 @@
 #include "platform/photos/ThumbnailStore.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/ThreadPool.h"
 #include "platform/imageio/CGImageDestination.h"
@@ -177,12 +178,15 @@ void ThumbnailStore::write(const std::string& identifier, const Unwritten& copy)
     if (!destination->finalize())
         return;
     Foundation::FileManager::defaultManager().createDirectory(m_folder);
-    // One lost to a crash reads as no copy.
-    auto entry = header(identifier, copy.stamp);
-    auto jpeg = destination->takeData();
-    entry.insert(entry.end(), jpeg.begin(), jpeg.end());
-    Foundation::FileManager::defaultManager().writeAtomically(
-        entryFile(identifier), entry, Foundation::FileManager::Durability::unflushed);
+    auto file = Foundation::AtomicFile::create(entryFile(identifier));
+    if (!file)
+        return;
+    auto bytes = [](const Foundation::Data& data) {
+        return std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+    };
+    // The header, then the JPEG file as it was made. One lost to a crash reads as no copy.
+    if (!file->append(bytes(header(identifier, copy.stamp))) && !file->append(bytes(destination->data())))
+        file->commit(Foundation::FileManager::Durability::unflushed);
 }
 
 } // namespace Photos
