@@ -123,6 +123,12 @@ void ThreadPool::workerLoop()
             // The process is exiting: park for good rather than touch anything being torn down.
             m_wakeUp.wait(lock, [] { return false; });
         }
+        // A stand-in started for a blocked worker is no longer needed once that worker is back: it
+        // leaves before taking more work, so the pool never runs more threads than its width.
+        if (m_threads - m_blocked > m_width) {
+            --m_threads;
+            return;
+        }
         promoteDueWorkLocked();
         std::function<void()> work;
         if (takeWorkLocked(work)) {
@@ -135,11 +141,6 @@ void ThreadPool::workerLoop()
             if (m_shuttingDown)
                 m_workFinished.notify_all();
             continue;
-        }
-        // A stand-in started for a blocked worker is no longer needed once that worker is back.
-        if (m_threads - m_blocked > m_width) {
-            --m_threads;
-            return;
         }
         ++m_waiting;
         if (m_delayed.empty())

@@ -89,6 +89,44 @@ TEST(DispatchQueue, WorkersBlockedInWaitsDoNotStarveTheWorkTheyWaitFor)
     EXPECT_EQ(released.load(), width);
 }
 
+TEST(DispatchQueue, AStandInForABlockedWorkerLeavesOnceThatWorkerIsBack)
+{
+    // One worker waits while a long queue builds up behind it. Soon after it runs again (once the
+    // work started before has ended), work that starts finds no more than the pool's width running,
+    // itself included, though the queue is still long.
+    int width = ThreadPool::shared().width();
+    auto gate = DispatchGroup::create();
+    gate->enter();
+    auto all = DispatchGroup::create();
+    std::atomic<int> running { 0 };
+    std::atomic<int> mostAfterTheWait { 0 };
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::time_point> settled { Clock::time_point::max() };
+    all->async(DispatchQueue::global(), [&, gate] {
+        gate->wait(60);
+        ++running;
+        settled = Clock::now() + 10ms;
+        std::this_thread::sleep_for(50ms);
+        --running;
+    });
+    for (int task = 0; task < width * 40; ++task) {
+        all->async(DispatchQueue::global(), [&] {
+            auto now = ++running;
+            if (Clock::now() > settled.load()) {
+                auto most = mostAfterTheWait.load();
+                while (now > most && !mostAfterTheWait.compare_exchange_weak(most, now)) { }
+            }
+            std::this_thread::sleep_for(2ms);
+            --running;
+        });
+    }
+    std::this_thread::sleep_for(20ms);
+    gate->leave();
+    ASSERT_TRUE(all->wait(120));
+    EXPECT_GT(mostAfterTheWait.load(), 0);
+    EXPECT_LE(mostAfterTheWait.load(), width);
+}
+
 TEST(DispatchQueueDeathTest, TheProcessExitsCleanlyWithWorkStillPending)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
