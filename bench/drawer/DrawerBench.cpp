@@ -4,10 +4,10 @@
 // once) and the peak memory. Twice: the first time ever, when the library has no small copies of
 // the photos yet and each picture is decoded from its whole file (making the copy), and again as a
 // returning user opens it, from the copies (a third time with the copies out of the page cache, as
-// after a restart). Each time stands beside its bounds measured in the same
-// run on the same files: the newest 150 fetched from the library plus the same pictures decoded by
-// TurboJPEG on every core, from the whole files at the same reduced scale, and from the copies. Last,
-// the old way for comparison: the first screenful requested at the photos' full size.
+// after a restart). Each time stands beside its bounds measured in the same run on the same files:
+// the newest 150 fetched from the library plus the same pictures decoded by TurboJPEG on every core
+// (the median of three runs), from the whole files at the same reduced scale, and from the copies.
+// Last, the old way for comparison: the first screenful requested at the photos' full size.
 //
 // The photos are generated once into a cache folder outside the repository ($XDG_CACHE_HOME, else
 // ~/.cache, /kasels-drawer-bench, or --cache), about 9 GB, kept between runs along with the
@@ -244,7 +244,7 @@ Contents copyPictures(const std::vector<std::string>& identifiers)
 
 // TurboJPEG's decode of each picture at the largest reduced scale that still covers `pixels` in
 // both directions, on every core: what showing these thumbnails cannot do without.
-double reducedDecodeSeconds(const Contents& contents, const std::vector<UIKit::CGSize>& pixels)
+double reducedDecodeOnceSeconds(const Contents& contents, const std::vector<UIKit::CGSize>& pixels)
 {
     auto start = Clock::now();
     std::atomic<std::size_t> next { 0 };
@@ -279,6 +279,17 @@ double reducedDecodeSeconds(const Contents& contents, const std::vector<UIKit::C
     for (auto& thread : threads)
         thread.join();
     return secondsSince(start);
+}
+
+// The median of three runs: the drawer is opened once for the first time, but the bound can be
+// measured again, which keeps a passing slowdown of the machine out of the comparison's divisor.
+double reducedDecodeSeconds(const Contents& contents, const std::vector<UIKit::CGSize>& pixels)
+{
+    double runs[3];
+    for (auto& run : runs)
+        run = reducedDecodeOnceSeconds(contents, pixels);
+    std::sort(std::begin(runs), std::end(runs));
+    return runs[1];
 }
 
 template <class Range>
