@@ -440,15 +440,12 @@ bool LayoutEngine::prepareConstraint(ConstraintRecord& record, UIView& root)
             add(size, 1.0);
             return 0.0;
         }
-        double constant = shift;
         if (!ownSpace) {
             add(horizontal ? vars->minX : vars->minY, 1.0);
-            constant += 0.0;
             for (UIView* between = containerOf(item); between && between != space;
                  between = between->m_superview) {
                 auto& betweenVars = variables(*between);
                 add(horizontal ? betweenVars.minX : betweenVars.minY, 1.0);
-                constant += 0.0;
                 items.push_back(NSLayoutItem::of(*between));
             }
         }
@@ -457,14 +454,16 @@ bool LayoutEngine::prepareConstraint(ConstraintRecord& record, UIView& root)
         case NSLayoutAttribute::trailing:
         case NSLayoutAttribute::bottom:
             add(size, 1.0);
-            return constant + 0.0;
+            break;
         case NSLayoutAttribute::centerX:
         case NSLayoutAttribute::centerY:
             add(size, 0.5);
-            return constant + 0.0;
+            break;
         default:
-            return constant;
+            break;
         }
+        // A guide's end margin of none (−0) counts as 0, as adding the terms' constants always made it.
+        return shift + 0.0;
     };
 
     expression.constant = append(first, constraint.firstAttribute(), std::nullopt);
