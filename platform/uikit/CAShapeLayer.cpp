@@ -17,9 +17,7 @@ void CAShapeLayer::drawContents(cairo_t* cr)
         appendPath(cr, *path);
         // A clear fill paints nothing; a mask drawn as an outline has one over its whole path.
         if (fillColor && fillColor->alpha > 0) {
-            cairo_set_fill_rule(cr,
-                fillRule == CoreGraphics::CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                  : CAIRO_FILL_RULE_WINDING);
+            setFillRule(cr, fillRule);
             setSourceColor(cr, *fillColor);
             cairo_fill_preserve(cr);
         }

@@ -17,6 +17,12 @@ void setSourceColor(cairo_t* cr, const CoreGraphics::CGColor& color)
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
 }
 
+void setFillRule(cairo_t* cr, CoreGraphics::CGPathFillRule rule)
+{
+    cairo_set_fill_rule(
+        cr, rule == CoreGraphics::CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+}
+
 void appendPath(cairo_t* cr, const CoreGraphics::CGPath& path)
 {
     using Type = CoreGraphics::CGPath::ElementType;

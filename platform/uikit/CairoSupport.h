@@ -14,6 +14,8 @@ cairo_matrix_t cairoMatrix(const CGAffineTransform&);
 void setSourceColor(cairo_t*, const CoreGraphics::CGColor&);
 // Appends the path to cairo's current path.
 void appendPath(cairo_t*, const CoreGraphics::CGPath&);
+// The fill rule for the paths filled next.
+void setFillRule(cairo_t*, CoreGraphics::CGPathFillRule);
 // A rectangle whose chosen corners (CACornerMask bits) are quarter circles of `radius`, clamped to
 // half the shorter side.
 void appendRoundedRect(cairo_t*, const CGRect&, CGFloat radius, unsigned corners = 15);

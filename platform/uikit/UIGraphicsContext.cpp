@@ -106,8 +106,7 @@ void UIGraphicsContext::fill(const CoreGraphics::CGPath& path, CoreGraphics::CGP
     cairo_save(m_cairo);
     cairo_new_path(m_cairo);
     appendPath(m_cairo, path);
-    cairo_set_fill_rule(m_cairo,
-        rule == CoreGraphics::CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    setFillRule(m_cairo, rule);
     setSourceColor(m_cairo, m_state.fill);
     cairo_fill(m_cairo);
     cairo_restore(m_cairo);

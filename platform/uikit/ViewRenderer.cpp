@@ -207,9 +207,7 @@ bool paintThroughShapeMask(cairo_t* cr, const CALayer& mask, cairo_pattern_t* co
     cairo_new_path(cr);
     appendPath(cr, *shape.path);
     if (fills) {
-        cairo_set_fill_rule(cr,
-            shape.fillRule == CoreGraphics::CGPathFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                    : CAIRO_FILL_RULE_WINDING);
+        setFillRule(cr, shape.fillRule);
         cairo_fill(cr);
     } else {
         cairo_set_line_width(cr, shape.lineWidth);
