@@ -35,6 +35,13 @@ AtomicFile::~AtomicFile()
     discard();
 }
 
+std::optional<Error> AtomicFile::fail(int code)
+{
+    m_failure = FileManager::fileError(m_path, code, "Could not write");
+    discard();
+    return m_failure;
+}
+
 void AtomicFile::discard()
 {
     if (m_descriptor < 0)
@@ -49,12 +56,9 @@ std::optional<Error> AtomicFile::append(std::string_view bytes)
     if (m_failure)
         return m_failure;
     if (m_descriptor < 0)
-        return m_failure = FileManager::fileError(m_path, EBADF, "Could not write");
-    if (int code = FileManager::writeFully(m_descriptor, bytes)) {
-        m_failure = FileManager::fileError(m_path, code, "Could not write");
-        discard();
-        return m_failure;
-    }
+        return fail(EBADF);
+    if (int code = FileManager::writeFully(m_descriptor, bytes))
+        return fail(code);
     return std::nullopt;
 }
 
@@ -63,19 +67,16 @@ std::optional<Error> AtomicFile::commit(FileManager::Durability durability)
     if (m_failure)
         return m_failure;
     if (m_descriptor < 0)
-        return m_failure = FileManager::fileError(m_path, EBADF, "Could not write");
+        return fail(EBADF);
     bool flushed = durability == FileManager::Durability::flushed;
-    if (flushed && ::fsync(m_descriptor) != 0) {
-        m_failure = FileManager::fileError(m_path, errno, "Could not write");
-        discard();
-        return m_failure;
-    }
+    if (flushed && ::fsync(m_descriptor) != 0)
+        return fail(errno);
     int closed = ::close(m_descriptor);
     m_descriptor = -1;
     if (closed != 0 || ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-        m_failure = FileManager::fileError(m_path, errno, "Could not write");
+        auto failure = fail(errno);
         ::unlink(m_temporary.c_str());
-        return m_failure;
+        return failure;
     }
     if (flushed) {
         // The new name is on the disk only once its folder is.
@@ -85,7 +86,7 @@ std::optional<Error> AtomicFile::commit(FileManager::Durability durability)
         if (folder >= 0)
             ::close(folder);
         if (code && code != EINVAL)
-            return m_failure = FileManager::fileError(m_path, code, "Could not write");
+            return fail(code);
     }
     return std::nullopt;
 }

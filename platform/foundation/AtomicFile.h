@@ -29,6 +29,8 @@ public:
 
 private:
     AtomicFile(std::filesystem::path, std::filesystem::path temporary, int descriptor);
+    // Notes the failure with its reason and drops the temporary file, if still open.
+    std::optional<Error> fail(int code);
     void discard();
 
     std::filesystem::path m_path;
