@@ -274,7 +274,7 @@ bool UserJourney::tapSplitButton()
         // output: the test's own error output is read for warnings).
         auto drawer = screen->photoDrawerViewController;
         auto presented = navigation()->presentedViewController();
-        std::printf( "no split screen: %zu photo(s) chosen, the split attempt %s, %s presented\n",
+        std::printf("no split screen: %zu photo(s) chosen, the split attempt %s, %s presented\n",
             drawer->photosCollectionView->indexPathsForSelectedItems().size(),
             drawer->isAttemptingSplit ? "still running" : "over", presented ? typeid(*presented).name() : "nothing");
         return false;
