@@ -22,7 +22,7 @@ constexpr std::uint32_t weightOne = 1u << weightBits;
 constexpr int columnShift = 6;
 // The four components of a pixel, worked on at once.
 using Components = std::uint32_t __attribute__((vector_size(16)));
-using PixelBytes = std::uint8_t __attribute__((vector_size(4)));
+using ComponentBytes = std::uint8_t __attribute__((vector_size(16)));
 
 // Processors with AVX2 multiply eight 32-bit sums at once, where the baseline instruction set has
 // no 32-bit multiply across a register at all; the choice is made once, when the program loads.
@@ -129,19 +129,30 @@ KASELS_WIDE_VECTORS void AreaDownscale::finishRow(std::size_t newRow)
     constexpr int shift = 2 * weightBits - columnShift;
     const auto* columnSums = m_sums[newRow % 2].data();
     auto* out = m_pixels->row(newRow);
-    for (std::size_t x = 0; x < m_newWidth; ++x, out += PixelBuffer::bytesPerPixel) {
-        const auto* columnWeights = &m_columns.weights[x * m_columns.stride];
-        const auto* sums = &columnSums[m_columns.first[x] * PixelBuffer::bytesPerPixel];
+    // Read once into locals: the stores of bytes below could change any member as far as the
+    // compiler knows, which would have it read them again for every pixel.
+    const auto* firsts = m_columns.first.data();
+    const auto* counts = m_columns.count.data();
+    const auto* weights = m_columns.weights.data();
+    const auto stride = m_columns.stride;
+    const auto newWidth = m_newWidth;
+    const std::uint32_t alpha = m_opaque ? 0xFFu << (8 * PixelBuffer::alphaByte) : 0;
+    for (std::size_t x = 0; x < newWidth; ++x) {
+        const auto* columnWeights = &weights[x * stride];
+        const auto* sums = &columnSums[firsts[x] * PixelBuffer::bytesPerPixel];
         Components total = { 1u << (shift - 1), 1u << (shift - 1), 1u << (shift - 1), 1u << (shift - 1) };
-        for (std::size_t k = 0; k < m_columns.count[x]; ++k, sums += PixelBuffer::bytesPerPixel) {
+        for (std::size_t k = 0; k < counts[x]; ++k, sums += PixelBuffer::bytesPerPixel) {
             Components pixel;
             std::memcpy(&pixel, sums, sizeof pixel);
             total += (pixel >> columnShift) * columnWeights[k];
         }
-        auto bytes = __builtin_convertvector(total >> shift, PixelBytes);
-        std::memcpy(out, &bytes, sizeof bytes);
-        if (m_opaque)
-            out[PixelBuffer::alphaByte] = 255;
+        // Each component is below 256 now: its low byte is all of it.
+        auto bytes = reinterpret_cast<ComponentBytes>(total >> shift);
+        auto packed = __builtin_shufflevector(bytes, bytes, 0, 4, 8, 12);
+        std::uint32_t value;
+        std::memcpy(&value, &packed, sizeof value);
+        value |= alpha;
+        std::memcpy(out + x * PixelBuffer::bytesPerPixel, &value, sizeof value);
     }
 }
 
