@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/JPEGCodec.h"
 #include "platform/imageio/PNGCodec.h"
+#include "platform/imageio/ReadBufferPool.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -60,7 +61,11 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithData(std::shared_ptr<con
 
 std::shared_ptr<CGImageSource> CGImageSource::createWithData(Foundation::Data data)
 {
-    auto owned = std::make_shared<Foundation::Data>(std::move(data));
+    return createOwning(std::make_shared<Foundation::Data>(std::move(data)));
+}
+
+std::shared_ptr<CGImageSource> CGImageSource::createOwning(std::shared_ptr<Foundation::Data> owned)
+{
     auto* bytes = owned.get();
     auto source = std::shared_ptr<CGImageSource>(new CGImageSource(std::move(owned)));
     source->m_ownedData = bytes;
@@ -94,14 +99,14 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithURL(
             fmt::format("the file {} is too large to open ({} bytes)", path.string(), size));
         return nullptr;
     }
-    Foundation::Data data(static_cast<std::size_t>(size));
+    auto data = ReadBufferPool::shared().take(static_cast<std::size_t>(size));
     std::ifstream file(path, std::ios::binary);
     if (!file
-        || !file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+        || !file.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(data->size()))) {
         report(error, ImageIOErrorCode::unreadable, fmt::format("the file {} cannot be read", path.string()));
         return nullptr;
     }
-    return createWithData(std::move(data));
+    return createOwning(std::move(data));
 }
 
 CGImageSource::CGImageSource(std::shared_ptr<const Foundation::Data> data)

@@ -38,7 +38,8 @@ public:
     // Over bytes the source then owns. An image destination that holds the only reference to such
     // a source may reuse its buffer for the file it writes instead of copying the picture.
     static std::shared_ptr<CGImageSource> createWithData(Foundation::Data);
-    // Reads the file; null with an error when it cannot be read or is larger than 1 GiB.
+    // Reads the file (into a buffer of ReadBufferPool); null with an error when it cannot be read or
+    // is larger than 1 GiB.
     static std::shared_ptr<CGImageSource> createWithURL(
         const std::filesystem::path&, Foundation::Error* error = nullptr);
 
@@ -80,6 +81,8 @@ private:
     friend class CGImageDestination;
 
     explicit CGImageSource(std::shared_ptr<const Foundation::Data>);
+    // Over bytes the source then owns (see relinquishData).
+    static std::shared_ptr<CGImageSource> createOwning(std::shared_ptr<Foundation::Data>);
     // The owned bytes, moved out, when nothing but this source refers to them; the source is
     // unusable afterwards.
     std::optional<Foundation::Data> relinquishData();

@@ -1,0 +1,72 @@
+#include "platform/imageio/ReadBufferPool.h"
+
+#include "platform/foundation/LargeMemory.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace ImageIO {
+
+namespace {
+
+// Only buffers worth a mapping of their own are kept, and none larger than a big photo's file, so
+// a burst holds at most a few tens of megabytes.
+constexpr std::size_t largestKept = 64u << 20;
+
+std::size_t mostSpares()
+{
+    return std::max(2u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
+ReadBufferPool& ReadBufferPool::shared()
+{
+    static ReadBufferPool pool;
+    return pool;
+}
+
+std::shared_ptr<Foundation::Data> ReadBufferPool::take(std::size_t size)
+{
+    Foundation::Data buffer;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_out;
+        // The smallest spare that holds the file, so a small file does not keep a big buffer busy.
+        auto roomy = m_spares.end();
+        for (auto spare = m_spares.begin(); spare != m_spares.end(); ++spare) {
+            if (spare->capacity() >= size && (roomy == m_spares.end() || spare->capacity() < roomy->capacity()))
+                roomy = spare;
+        }
+        if (roomy != m_spares.end()) {
+            buffer = std::move(*roomy);
+            m_spares.erase(roomy);
+        }
+    }
+    // Within the capacity: no new memory, and only bytes past the last file's length are cleared.
+    buffer.resize(size);
+    return std::shared_ptr<Foundation::Data>(new Foundation::Data(std::move(buffer)),
+        [this](Foundation::Data* used) { giveBack(used); });
+}
+
+void ReadBufferPool::giveBack(Foundation::Data* buffer)
+{
+    std::unique_ptr<Foundation::Data> owned(buffer);
+    std::vector<Foundation::Data> released;
+    std::lock_guard lock(m_mutex);
+    --m_out;
+    auto capacity = buffer->capacity();
+    if (capacity >= Foundation::LargeMemory::threshold && capacity <= largestKept && m_spares.size() < mostSpares())
+        m_spares.push_back(std::move(*buffer));
+    // The burst is over: its spares go back to the kernel (after the lock is let go).
+    if (m_out == 0)
+        released.swap(m_spares);
+}
+
+std::size_t ReadBufferPool::spareCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_spares.size();
+}
+
+} // namespace ImageIO
