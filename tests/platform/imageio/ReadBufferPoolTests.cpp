@@ -41,6 +41,19 @@ TEST(ReadBufferPool, ABufferGivenBackDuringABurstServesTheNextFileThatFitsAndThe
     EXPECT_EQ(pool.spareCount(), 0u);
 }
 
+TEST(ReadBufferPool, SparesUnusedForAWhileAreGivenBackThoughABufferIsStillOut)
+{
+    auto& pool = ReadBufferPool::shared();
+    // An editor's photo, kept open.
+    auto held = pool.take(3 * megabyte);
+    pool.take(2 * megabyte).reset();
+    auto returned = ReadBufferPool::Clock::now();
+    pool.releaseSparesUsedBefore(returned - ReadBufferPool::keepTime);
+    EXPECT_EQ(pool.spareCount(), 1u);
+    pool.releaseSparesUsedBefore(returned + ReadBufferPool::keepTime);
+    EXPECT_EQ(pool.spareCount(), 0u);
+}
+
 TEST(ReadBufferPool, AFileReadIntoAReusedBufferHoldsExactlyItsOwnBytes)
 {
     auto folder = std::filesystem::temp_directory_path() / ("read-buffers-" + std::to_string(::getpid()));
