@@ -97,6 +97,21 @@ void prepareLibrary(const fs::path& library)
     std::printf("generated in %.0f s\n", secondsSince(start));
 }
 
+// The first page's photos (the newest 150 panoramas: every fifth photo is one) and the albums'
+// covers (among the five newest) read once: the first opening then finds them in the page cache, as
+// the bounds find them in memory, however much of the library a build or another program pushed
+// out of it meanwhile.
+void warmFirstPageFiles(const fs::path& library)
+{
+    std::vector<char> chunk(256 << 10);
+    for (int index = 0; index < 5 * firstPageCount; ++index) {
+        if (index >= 5 && index % 5 != 4)
+            continue;
+        std::ifstream file(photoFile(library, index), std::ios::binary);
+        while (file.read(chunk.data(), std::streamsize(chunk.size())) || file.gcount() > 0) { }
+    }
+}
+
 fs::path defaultCache()
 {
     const char* cacheHome = std::getenv("XDG_CACHE_HOME");
@@ -333,6 +348,7 @@ int main(int argc, char** argv)
         UIKit::UIScreen::main()->scale());
     // The bounds run later in this process, on memory the openings touched and gave back; the
     // first opening gets memory alike (see warmFreeMemory), and the peak counts from here.
+    warmFirstPageFiles(library);
     BenchSupport::warmFreeMemory(std::size_t(1) << 30);
     std::ofstream("/proc/self/clear_refs") << "5";
     auto memoryBefore = statusMegabytes("VmRSS");
