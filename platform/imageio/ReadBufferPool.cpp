@@ -57,15 +57,17 @@ void ReadBufferPool::giveBack(Foundation::Data* buffer)
     std::unique_ptr<Foundation::Data> owned(buffer);
     std::vector<Spare> released;
     std::lock_guard lock(m_mutex);
-    --m_out;
+    // The burst is over: its spares go back to the kernel (after the lock is let go), and so does
+    // this buffer.
+    if (--m_out == 0) {
+        released.swap(m_spares);
+        return;
+    }
     auto capacity = buffer->capacity();
     if (capacity >= Foundation::LargeMemory::threshold && capacity <= largestKept && m_spares.size() < mostSpares()) {
         m_spares.push_back({ std::move(*buffer), Clock::now() });
         scheduleRelease();
     }
-    // The burst is over: its spares go back to the kernel (after the lock is let go).
-    if (m_out == 0)
-        released.swap(m_spares);
 }
 
 void ReadBufferPool::scheduleRelease()
