@@ -4,6 +4,7 @@
 #include "platform/foundation/LargeMemory.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 namespace ImageIO {
