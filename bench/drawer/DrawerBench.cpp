@@ -346,9 +346,9 @@ int main(int argc, char** argv)
     auto count = PHAsset::fetchAssetsWithOptions(std::nullopt)->count();
     std::printf("library: %zu photos, %u cores, screen scale %.0f\n", count, std::thread::hardware_concurrency(),
         UIKit::UIScreen::main()->scale());
+    warmFirstPageFiles(library);
     // The bounds run later in this process, on memory the openings touched and gave back; the
     // first opening gets memory alike (see warmFreeMemory), and the peak counts from here.
-    warmFirstPageFiles(library);
     BenchSupport::warmFreeMemory(std::size_t(1) << 30);
     std::ofstream("/proc/self/clear_refs") << "5";
     auto memoryBefore = statusMegabytes("VmRSS");

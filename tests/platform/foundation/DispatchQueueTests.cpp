@@ -14,6 +14,18 @@
 using namespace Foundation;
 using namespace std::chrono_literals;
 
+namespace {
+
+// A group entered once: whoever waits on it waits until the test leaves it.
+std::shared_ptr<DispatchGroup> closedGate()
+{
+    auto gate = DispatchGroup::create();
+    gate->enter();
+    return gate;
+}
+
+} // namespace
+
 TEST(DispatchQueue, MainQueueRunsWorkInOrderOnTheMainThreadEvenWhenPostedFromWorkers)
 {
     constexpr int posters = 4;
@@ -78,8 +90,7 @@ TEST(DispatchQueue, WorkersBlockedInWaitsDoNotStarveTheWorkTheyWaitFor)
 {
     // Every worker waits for a group that only work queued behind them can leave.
     int width = ThreadPool::shared().width();
-    auto gate = DispatchGroup::create();
-    gate->enter();
+    auto gate = closedGate();
     auto waiters = DispatchGroup::create();
     std::atomic<int> released { 0 };
     for (int waiter = 0; waiter < width; ++waiter)
@@ -95,8 +106,7 @@ TEST(DispatchQueue, AStandInForABlockedWorkerLeavesOnceThatWorkerIsBack)
     // work started before has ended), work that starts finds no more than the pool's width running,
     // itself included, though the queue is still long.
     int width = ThreadPool::shared().width();
-    auto gate = DispatchGroup::create();
-    gate->enter();
+    auto gate = closedGate();
     auto all = DispatchGroup::create();
     std::atomic<int> running { 0 };
     std::atomic<int> mostAfterTheWait { 0 };
@@ -132,8 +142,7 @@ TEST(DispatchQueueDeathTest, TheProcessExitsCleanlyWithWorkStillPending)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            auto never = DispatchGroup::create();
-            never->enter();
+            auto never = closedGate();
             DispatchQueue::global().async([never] { never->wait(3600); });
             for (int item = 0; item < 64; ++item)
                 DispatchQueue::global(QualityOfService::background).async([] {
