@@ -55,7 +55,7 @@ void StripWorkers::beginEncode()
 
 void StripWorkers::endEncode()
 {
-    std::vector<std::uint8_t*> slabs;
+    std::map<std::uint8_t*, int> slabs;
     {
         std::lock_guard lock(m_blockMutex);
         if (--m_encodes > 0)
@@ -64,8 +64,15 @@ void StripWorkers::endEncode()
         m_spareBlocks.clear();
         slabs.swap(m_slabs);
     }
-    for (auto* slab : slabs)
-        LargeMemory::release(slab, LargeMemory::hugePageSize);
+    for (auto& slab : slabs)
+        LargeMemory::release(slab.first, LargeMemory::hugePageSize);
+}
+
+std::uint8_t* StripWorkers::slabOf(std::uint8_t* block)
+{
+    // Slabs are huge pages, aligned to their size.
+    return reinterpret_cast<std::uint8_t*>(
+        reinterpret_cast<std::uintptr_t>(block) / LargeMemory::hugePageSize * LargeMemory::hugePageSize);
 }
 
 std::uint8_t* StripWorkers::takeBlock()
@@ -76,27 +83,44 @@ std::uint8_t* StripWorkers::takeBlock()
         if (!slab)
             return nullptr;
         try {
-            m_slabs.push_back(slab);
+            m_spareBlocks.reserve(blocksPerSlab * (m_slabs.size() + 1));
+            m_slabs.emplace(slab, blocksPerSlab);
         } catch (...) {
             LargeMemory::release(slab, LargeMemory::hugePageSize);
             return nullptr;
         }
-        try {
-            for (auto offset = LargeMemory::hugePageSize; offset >= blockSize; offset -= blockSize)
-                m_spareBlocks.push_back(slab + offset - blockSize);
-        } catch (...) { }
-        if (m_spareBlocks.empty())
-            return nullptr;
+        for (auto offset = LargeMemory::hugePageSize; offset >= blockSize; offset -= blockSize)
+            m_spareBlocks.push_back(slab + offset - blockSize);
     }
     auto* block = m_spareBlocks.back();
     m_spareBlocks.pop_back();
+    --m_slabs.at(slabOf(block));
     return block;
 }
 
 void StripWorkers::giveBack(std::uint8_t* block)
 {
+    std::uint8_t* emptied = nullptr;
+    {
+        std::lock_guard lock(m_blockMutex);
+        auto slab = m_slabs.find(slabOf(block));
+        if (slab == m_slabs.end())
+            return;
+        // Room was reserved for every block of every slab when the slab was made.
+        m_spareBlocks.push_back(block);
+        if (++slab->second < blocksPerSlab || m_spareBlocks.size() < 2 * blocksPerSlab)
+            return;
+        emptied = slab->first;
+        m_slabs.erase(slab);
+        std::erase_if(m_spareBlocks, [emptied](std::uint8_t* spare) { return slabOf(spare) == emptied; });
+    }
+    LargeMemory::release(emptied, LargeMemory::hugePageSize);
+}
+
+std::size_t StripWorkers::slabCount() const
+{
     std::lock_guard lock(m_blockMutex);
-    m_spareBlocks.push_back(block);
+    return m_slabs.size();
 }
 
 } // namespace ImageIO

@@ -3,12 +3,17 @@
 // The threads that encode JPEG strips, one per core but one, shared by every picture being encoded in the
 // process, and the output blocks they write into. Work is taken in the order of the source rows it
 // needs, so the workers follow a picture that is still being decoded band by band. Blocks are
-// reused from strip to strip (their pages are touched once) and given back to the system when no
+// reused from strip to strip (their pages are touched once). A slab whose blocks are all spare goes
+// back to the system once another slab's worth is spare too: strips that waited for their file's
+// head, joined all at once, leave the memory they took while waiting. Every block goes back when no
 // encode is running.
+#include "platform/foundation/LargeMemory.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <queue>
 #include <vector>
@@ -22,6 +27,7 @@ public:
 
     // Small against a strip's output, so the part of its last block a strip leaves unused is small too.
     static constexpr std::size_t blockSize = 128u << 10;
+    static constexpr int blocksPerSlab = static_cast<int>(Foundation::LargeMemory::hugePageSize / blockSize);
 
     // Runs `work` on a worker; lower `order` first, ties first come first served.
     void submit(std::uint64_t order, std::function<void()> work);
@@ -33,6 +39,8 @@ public:
     // A block of `blockSize` bytes, or null when memory runs out.
     std::uint8_t* takeBlock();
     void giveBack(std::uint8_t* block);
+    // Slabs held now (for tests).
+    std::size_t slabCount() const;
 
 private:
     StripWorkers();
@@ -55,9 +63,12 @@ private:
     std::uint64_t m_sequence { 0 };
     int m_threads { 0 };
 
-    std::mutex m_blockMutex;
-    // Huge pages, each cut into blocks, so a strip's unused tail wastes little.
-    std::vector<std::uint8_t*> m_slabs;
+    static std::uint8_t* slabOf(std::uint8_t* block);
+
+    mutable std::mutex m_blockMutex;
+    // Huge pages, each cut into blocks, so a strip's unused tail wastes little; with the count of
+    // their blocks that are spare.
+    std::map<std::uint8_t*, int> m_slabs;
     std::vector<std::uint8_t*> m_spareBlocks;
     int m_encodes { 0 };
 };
