@@ -70,8 +70,11 @@ void ImageFileCache::removeCachedImage(const Photos::PHAsset& asset)
 void ImageFileCache::writeCachedFile(std::shared_ptr<const Foundation::Data> bytes,
     std::filesystem::path path, std::function<void()> completion)
 {
+    // The copy only lives while a split is exported, and that export reads it back at once: the write
+    // does not wait for the disk. After a crash it is only missing or cut short, and the next export
+    // of the photo writes it again before reading it.
     if (bytes)
-        FileManager::defaultManager().writeAtomically(path, *bytes);
+        FileManager::defaultManager().writeAtomically(path, *bytes, FileManager::Durability::unflushed);
     DispatchQueue::main().async([completion = std::move(completion)] {
         if (completion)
             completion();
