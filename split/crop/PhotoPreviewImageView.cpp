@@ -98,6 +98,7 @@ std::shared_ptr<UIImage> PhotoPreviewImageView::previewAt(std::size_t index)
     auto made = index;
     while (made > 0 && !m_previews[made].image)
         --made;
+    auto start = made;
     for (; made < index; ++made) {
         auto& next = m_previews[made + 1];
         auto bitmap = reduced(*m_previews[made].image->cgImage(), next.width, next.height);
@@ -105,6 +106,10 @@ std::shared_ptr<UIImage> PhotoPreviewImageView::previewAt(std::size_t index)
             return m_previews[made].image;
         next.image = UIImage::create(bitmap);
     }
+    // The copies made only on the way to this one are not kept: a draw that needs one makes it again,
+    // the same way.
+    for (auto between = start + 1; between < index; ++between)
+        m_previews[between].image.reset();
     return m_previews[index].image;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // An image view for very large photos. It draws from reduced copies of its image (steps of √2
-// down from a cap), each made once per image when a draw first needs it, choosing the smallest
-// copy that still has a pixel for every pixel on screen; the full bitmap is never drawn, which also
-// lets it show pictures wider than the drawing library can address. A photo with a screen copy (its full pixels
-// still being decoded) shows from that copy until zooming in asks for more and the full pixels are
-// there. Only the part of the photo shown undimmed gets the finer filter.
+// down from a cap), each made from the one above it when a draw first needs it, choosing the
+// smallest copy that still has a pixel for every pixel on screen; the copies made only on the way to
+// the one drawn are not kept. The full bitmap is never drawn, which also lets it show pictures wider
+// than the drawing library can address. A photo with a screen copy (its full pixels still being
+// decoded) shows from that copy until zooming in asks for more and the full pixels are there. Only
+// the part of the photo shown undimmed gets the finer filter.
 #include "platform/uikit/UIImageView.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ public:
 
     void draw(UIKit::CGRect) override;
 
-    // A reduced copy of the current image: its size, and its picture once a draw has needed it.
+    // A reduced copy of the current image: its size, and its picture while it is kept.
     struct Level {
         std::size_t width { 0 };
         std::size_t height { 0 };

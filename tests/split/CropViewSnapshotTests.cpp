@@ -105,3 +105,37 @@ TEST_F(CropViewSnapshotTest, APhotoStillBeingDecodedShowsFromItsScreenCopy)
     }
     EXPECT_EQ(preview->previews().front().width, 4800u);
 }
+
+// The reduced copies made on the way down to the one a draw needs are let go; zooming in to one of
+// their sizes makes it again, and the copy drawn before stays.
+TEST_F(CropViewSnapshotTest, OnlyTheReducedCopiesDrawnAreKept)
+{
+    show(panoramaPhoto(4800, 1200));
+    applyGrid(1, 3);
+    advance(1);
+    ASSERT_TRUE(driver->screenshot());
+    auto preview = std::dynamic_pointer_cast<Kasels::PhotoPreviewImageView>(tweak->photoContentView()->imageView());
+    ASSERT_TRUE(preview);
+    auto kept = [&] {
+        std::vector<std::size_t> indices;
+        for (std::size_t k = 0; k < preview->previews().size(); ++k) {
+            if (preview->previews()[k].image)
+                indices.push_back(k);
+        }
+        return indices;
+    };
+    auto first = kept();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], 0u);
+    auto drawn = first[1];
+    ASSERT_GE(drawn, 2u) << "no copy was made on the way to the one drawn";
+
+    tweak->scrollView()->setZoomScale(tweak->scrollView()->zoomScale() * 1.5);
+    advance(1);
+    ASSERT_TRUE(driver->screenshot());
+    auto second = kept();
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(second[0], 0u);
+    EXPECT_LT(second[1], drawn);
+    EXPECT_EQ(second[2], drawn);
+}
