@@ -45,6 +45,8 @@ public:
 private:
     StripWorkers();
     void workerLoop();
+    // The slab a block was cut from.
+    static std::uint8_t* slabOf(std::uint8_t* block);
 
     struct Task {
         std::uint64_t order;
@@ -62,8 +64,6 @@ private:
     std::priority_queue<Task, std::vector<Task>, std::greater<Task>> m_tasks;
     std::uint64_t m_sequence { 0 };
     int m_threads { 0 };
-
-    static std::uint8_t* slabOf(std::uint8_t* block);
 
     mutable std::mutex m_blockMutex;
     // Huge pages, each cut into blocks, so a strip's unused tail wastes little; with the count of
