@@ -53,11 +53,16 @@ void AtomicFile::discard()
 
 std::optional<Error> AtomicFile::append(std::string_view bytes)
 {
+    return append(std::span(&bytes, 1));
+}
+
+std::optional<Error> AtomicFile::append(std::span<const std::string_view> pieces)
+{
     if (m_failure)
         return m_failure;
     if (m_descriptor < 0)
         return fail(EBADF);
-    if (int code = FileManager::writeFully(m_descriptor, bytes))
+    if (int code = FileManager::writeFully(m_descriptor, pieces))
         return fail(code);
     return std::nullopt;
 }

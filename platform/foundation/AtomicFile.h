@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace Foundation {
@@ -23,6 +24,8 @@ public:
 
     // After a failure nothing more is written and `commit` fails.
     std::optional<Error> append(std::string_view bytes);
+    // The pieces one after the other.
+    std::optional<Error> append(std::span<const std::string_view> pieces);
     // Flushed when asked (the file, then its folder once it has its name), closed and renamed into
     // its place. Called once.
     std::optional<Error> commit(FileManager::Durability = FileManager::Durability::flushed);

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace Foundation {
@@ -17,14 +19,33 @@ namespace fs = std::filesystem;
 
 int FileManager::writeFully(int descriptor, std::string_view bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        auto written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    return writeFully(descriptor, std::span(&bytes, 1));
+}
+
+int FileManager::writeFully(int descriptor, std::span<const std::string_view> pieces)
+{
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (auto piece : pieces) {
+        if (!piece.empty())
+            left.push_back({ const_cast<char*>(piece.data()), piece.size() });
+    }
+    std::size_t first = 0;
+    while (first < left.size()) {
+        auto count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+        auto written = ::writev(descriptor, left.data() + first, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return written < 0 ? errno : ENOSPC;
-        done += static_cast<std::size_t>(written);
+        // Past the pieces written whole; one cut short goes on from where the system stopped.
+        auto done = static_cast<std::size_t>(written);
+        while (first < left.size() && done >= left[first].iov_len)
+            done -= left[first++].iov_len;
+        if (done > 0) {
+            left[first].iov_base = static_cast<char*>(left[first].iov_base) + done;
+            left[first].iov_len -= done;
+        }
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -44,6 +46,8 @@ public:
     // Writes every byte to an open file, going on after interruptions: 0, or the failed write's
     // errno (ENOSPC when the system took nothing more).
     static int writeFully(int descriptor, std::string_view bytes);
+    // The pieces one after the other, in as few calls to the system as it allows.
+    static int writeFully(int descriptor, std::span<const std::string_view> pieces);
     // "<what> "<file name>": <the system's reason>".
     static Error fileError(const std::filesystem::path&, int code, const std::string& what);
 };

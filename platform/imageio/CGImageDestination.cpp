@@ -74,7 +74,7 @@ void CGImageDestination::startEncoding(std::shared_ptr<const CoreGraphics::CGIma
     if (m_path) {
         m_file = Foundation::AtomicFile::create(*m_path);
         if (auto file = m_file)
-            output = [file](std::string_view bytes) { return file->append(bytes); };
+            output = [file](std::span<const std::string_view> pieces) { return file->append(pieces); };
     }
     m_encoder = JPEGStripEncoder::start(
         std::move(image), compressionQuality(m_properties), std::move(segments), std::move(output));

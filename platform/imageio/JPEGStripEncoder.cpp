@@ -387,13 +387,17 @@ bool JPEGStripEncoder::appendStrip(std::size_t index, Strip& strip)
     }
     auto end = strip.size - 2; // the strip's own end-of-image marker
     try {
+        std::vector<std::string_view> pieces;
+        pieces.reserve(strip.blocks.size() + 1);
         for (std::size_t block = 0; block < strip.blocks.size(); ++block) {
             auto blockStart = block * StripWorkers::blockSize;
             auto from = std::max(start, blockStart);
             auto to = std::min(end, blockStart + StripWorkers::blockSize);
-            if (from < to && !append(strip.blocks[block] + (from - blockStart), to - from))
-                return false;
+            if (from < to)
+                pieces.emplace_back(reinterpret_cast<const char*>(strip.blocks[block]) + (from - blockStart), to - from);
         }
+        if (!append(std::move(pieces)))
+            return false;
         bool last = index + 1 == m_stripCount;
         m_file.insert(m_file.end(), { 0xFF, last ? EOI : std::uint8_t(RST0 + index % 8) });
     } catch (...) {
@@ -402,28 +406,29 @@ bool JPEGStripEncoder::appendStrip(std::size_t index, Strip& strip)
     return true;
 }
 
-bool JPEGStripEncoder::append(const std::uint8_t* bytes, std::size_t size)
+bool JPEGStripEncoder::append(std::vector<std::string_view> pieces)
 {
     if (!m_output) {
-        m_file.insert(m_file.end(), bytes, bytes + size);
+        for (auto piece : pieces)
+            m_file.insert(m_file.end(), piece.begin(), piece.end());
         return true;
     }
-    // Straight from the strip's blocks, after the few bytes joined before them.
-    auto failure = handOver();
-    if (!failure) {
-        if (auto error = m_output(std::string_view(reinterpret_cast<const char*>(bytes), size)))
-            failure = error->localizedDescription;
-    }
-    if (failure)
-        m_failure = failure;
-    return !failure;
+    // Straight from the strip's blocks, after the few bytes joined before them, in one write.
+    if (!m_file.empty())
+        pieces.insert(pieces.begin(), std::string_view(reinterpret_cast<const char*>(m_file.data()), m_file.size()));
+    auto error = m_output(pieces);
+    m_file.clear();
+    if (error)
+        m_failure = error->localizedDescription;
+    return !error;
 }
 
 std::optional<std::string> JPEGStripEncoder::handOver()
 {
     if (!m_output || m_file.empty())
         return std::nullopt;
-    auto failure = m_output(std::string_view(reinterpret_cast<const char*>(m_file.data()), m_file.size()));
+    std::string_view joined(reinterpret_cast<const char*>(m_file.data()), m_file.size());
+    auto failure = m_output(std::span(&joined, 1));
     m_file.clear();
     if (failure)
         return failure->localizedDescription;

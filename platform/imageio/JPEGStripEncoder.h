@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,10 @@ namespace ImageIO {
 
 class JPEGStripEncoder : public std::enable_shared_from_this<JPEGStripEncoder> {
 public:
-    // Takes the file's next bytes, on whichever thread joined them, one call at a time; the reason
-    // when they could not be written, and then nothing more is handed over.
-    using Output = std::function<std::optional<Foundation::Error>(std::string_view bytes)>;
+    // Takes the file's next bytes, in pieces to be written one after the other, on whichever thread
+    // joined them, one call at a time; the reason when they could not be written, and then nothing
+    // more is handed over.
+    using Output = std::function<std::optional<Foundation::Error>(std::span<const std::string_view> pieces)>;
 
     // Starts the strips on the shared strip workers and returns at once; a picture of one strip is
     // encoded by `wait` on the caller's thread. `quality` from 0 to 1: from 0.9 on colour is not
@@ -71,9 +73,9 @@ private:
     bool joinStripsLocked();
     bool appendStrip(std::size_t index, Strip& strip);
     bool appendHeader(const std::uint8_t* head, std::size_t length, std::size_t& entropyStart);
-    // Bytes of a strip into the file, or to the output; false (the reason in m_failure when the
-    // output failed) when they cannot be.
-    bool append(const std::uint8_t* bytes, std::size_t size);
+    // A strip's bytes into the file, or to the output after what was joined before them; false (the
+    // reason in m_failure when the output failed) when they cannot be.
+    bool append(std::vector<std::string_view> pieces);
     // What is joined so far goes to the output, if there is one; the reason when it cannot.
     std::optional<std::string> handOver();
     std::optional<Foundation::Data> encodeWhole(Foundation::Error*);

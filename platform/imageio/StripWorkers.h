@@ -25,8 +25,10 @@ public:
     // Never destroyed: the threads are detached and outlive every caller.
     static StripWorkers& shared();
 
-    // Small against a strip's output, so the part of its last block a strip leaves unused is small too.
-    static constexpr std::size_t blockSize = 128u << 10;
+    // Small against a strip's output (a narrow tile's strips can be 100 KB), so the part of its last
+    // block a strip leaves unused is small too: strips waiting for their file's head hold little more
+    // than their bytes.
+    static constexpr std::size_t blockSize = 16u << 10;
     static constexpr int blocksPerSlab = static_cast<int>(Foundation::LargeMemory::hugePageSize / blockSize);
 
     // Runs `work` on a worker; lower `order` first, ties first come first served.

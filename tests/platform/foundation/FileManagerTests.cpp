@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace Foundation;
 
@@ -33,6 +42,46 @@ TEST(FileManager, MissingFilesAreReportedNotThrown)
     EXPECT_NE(error->localizedDescription.find("missing.png"), std::string::npos);
     EXPECT_TRUE(
         files.writeAtomically(files.documentsDirectory() / "no-such-folder" / "x", std::string_view("x")));
+}
+
+// Into a pipe, with more pieces than one call to the system takes, and a signal that cuts a write
+// short once the pipe is full: every byte arrives, in order, wherever the write stopped.
+TEST(FileManager, PiecesAreWrittenWholeAndInOrder)
+{
+    std::string expected;
+    std::vector<std::string> pieces;
+    for (int index = 0; index < 3000; ++index) {
+        pieces.emplace_back(static_cast<std::size_t>(index % 7 == 0 ? 0 : 1 + index * 37 % 700), char('a' + index % 26));
+        expected += pieces.back();
+    }
+    std::vector<std::string_view> views(pieces.begin(), pieces.end());
+    struct sigaction interrupting {}, previous {};
+    interrupting.sa_handler = [](int) { };
+    ASSERT_EQ(::sigaction(SIGUSR1, &interrupting, &previous), 0);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    int result = -1;
+    std::thread writer([&] {
+        result = FileManager::writeFully(channel[1], views);
+        ::close(channel[1]);
+    });
+    for (int waiting = 0, queued = 0; waiting < 5000 && queued < 65536; ++waiting) {
+        ::ioctl(channel[0], FIONREAD, &queued);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::pthread_kill(writer.native_handle(), SIGUSR1);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(count));
+    writer.join();
+    ::close(channel[0]);
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
+
+    EXPECT_EQ(FileManager::writeFully(-1, views), EBADF);
 }
 
 TEST(Console, CaptureCollectsPrintedLines)

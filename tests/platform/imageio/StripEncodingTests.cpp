@@ -237,8 +237,9 @@ TEST_F(StripEncoding, AFileHandedToAnOutputIsTheFileKeptInMemory)
         auto kept = JPEGStripEncoder::start(image, 1.0, {})->wait(nullptr);
         ASSERT_TRUE(kept);
         std::string handed;
-        auto file = JPEGStripEncoder::start(image, 1.0, {}, [&](std::string_view bytes) {
-            handed.append(bytes);
+        auto file = JPEGStripEncoder::start(image, 1.0, {}, [&](std::span<const std::string_view> pieces) {
+            for (auto piece : pieces)
+                handed.append(piece);
             return std::optional<Foundation::Error>();
         })->wait(nullptr);
         ASSERT_TRUE(file);
@@ -247,7 +248,7 @@ TEST_F(StripEncoding, AFileHandedToAnOutputIsTheFileKeptInMemory)
 
         int calls = 0;
         Foundation::Error error;
-        auto failed = JPEGStripEncoder::start(image, 1.0, {}, [&](std::string_view) {
+        auto failed = JPEGStripEncoder::start(image, 1.0, {}, [&](std::span<const std::string_view>) {
             ++calls;
             return std::optional<Foundation::Error>(Foundation::Error { "test", 28, "No space left on device" });
         })->wait(&error);
