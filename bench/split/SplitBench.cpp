@@ -4,7 +4,7 @@
 // - The split: the photo's details and display image fetched as the drawer fetches them for the
 //   pick (the library has the photo's small copy, made when the drawer showed the photo), the split
 //   screen made from the "Main" storyboard on them with a 1 by 5 grid and drawn once (the photo
-//   shows), then what Split runs at once, from the render to the recorded split: render
+//   shows; into a surface the process keeps, as the window's), then what Split runs at once, from the render to the recorded split: render
 //   the aligned picture, slice it, fetch the source's data into the image file cache, write every
 //   file with its metadata, save them into the album "Kasels" of a photo library and store the
 //   record with its tile records. The clock stops when the split is recorded, as the bound's stops
@@ -60,6 +60,7 @@
 #include "split/screens/SplitViewController/SplitViewController.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -186,7 +187,14 @@ std::shared_ptr<SplitViewController> openSplitScreen(const std::shared_ptr<UIKit
     screen->view()->layoutIfNeeded();
     screen->gridTypeSelected(KaselGridType::create(1, tiles, false));
     screen->view()->layoutIfNeeded();
-    if (!UIKit::ViewRenderer::render(*screen->view(), 2))
+    // Into one surface kept for the process, as the window draws each frame into its own.
+    static auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 390 * 2, 844 * 2);
+    auto* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    UIKit::ViewRenderer::renderRoot(cr, *screen->view()->layer());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         fail("the split screen cannot be drawn");
     return screen;
 }
