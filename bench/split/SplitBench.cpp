@@ -4,12 +4,12 @@
 // - The split: the photo's details and display image fetched as the drawer fetches them for the
 //   pick (the library has the photo's small copy, made when the drawer showed the photo), the split
 //   screen made from the "Main" storyboard on them with a 1 by 5 grid and drawn once (the photo
-//   shows; into a surface the process keeps, as the window's), then what Split runs at once, from the render to the recorded split: render
-//   the aligned picture, slice it, fetch the source's data into the image file cache, write every
-//   file with its metadata, save them into the album "Kasels" of a photo library and store the
-//   record with its tile records. The clock stops when the split is recorded, as the bound's stops
-//   with its last file written; the saved split's coming onto the screen is timed apart. The
-//   screen's animations, which only wait, are left out.
+//   shows; into a surface the process keeps, as the window's), then what Split runs at once, from
+//   the render to the recorded split: render the aligned picture, slice it, fetch the source's data
+//   into the image file cache, write every file with its metadata, save them into the album
+//   "Kasels" of a photo library and store the record with its tile records. The clock stops when
+//   the split is recorded, as the bound's stops with its last file written; the saved split's
+//   coming onto the screen is timed apart. The screen's animations, which only wait, are left out.
 // - The writer: the export writer's path alone, as bench/export runs it: the same decode, sliced,
 //   written by the export writer, each file written out. The split may add at most a tenth of the
 //   bound's time to it: the library, the cache copy and the record.
@@ -60,8 +60,8 @@
 #include "split/screens/SplitViewController/SplitViewController.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <atomic>
+#include <cairo.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -413,22 +413,24 @@ bool JPEGStripEncoder::append(std::vector<std::string_view> pieces)
             m_file.insert(m_file.end(), piece.begin(), piece.end());
         return true;
     }
-    // Straight from the strip's blocks, after the few bytes joined before them, in one write.
-    if (!m_file.empty())
-        pieces.insert(pieces.begin(), std::string_view(reinterpret_cast<const char*>(m_file.data()), m_file.size()));
-    auto error = m_output(pieces);
-    m_file.clear();
-    if (error)
-        m_failure = error->localizedDescription;
-    return !error;
+    // Straight from the strip's blocks.
+    if (auto failure = handOver(std::move(pieces))) {
+        m_failure = failure;
+        return false;
+    }
+    return true;
 }
 
-std::optional<std::string> JPEGStripEncoder::handOver()
+std::optional<std::string> JPEGStripEncoder::handOver(std::vector<std::string_view> pieces)
 {
-    if (!m_output || m_file.empty())
+    if (!m_output)
         return std::nullopt;
-    std::string_view joined(reinterpret_cast<const char*>(m_file.data()), m_file.size());
-    auto failure = m_output(std::span(&joined, 1));
+    // The few bytes joined before them go first, in the same write.
+    if (!m_file.empty())
+        pieces.insert(pieces.begin(), std::string_view(reinterpret_cast<const char*>(m_file.data()), m_file.size()));
+    if (pieces.empty())
+        return std::nullopt;
+    auto failure = m_output(pieces);
     m_file.clear();
     if (failure)
         return failure->localizedDescription;

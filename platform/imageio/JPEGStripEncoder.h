@@ -76,8 +76,9 @@ private:
     // A strip's bytes into the file, or to the output after what was joined before them; false (the
     // reason in m_failure when the output failed) when they cannot be.
     bool append(std::vector<std::string_view> pieces);
-    // What is joined so far goes to the output, if there is one; the reason when it cannot.
-    std::optional<std::string> handOver();
+    // What is joined so far, then `pieces`, goes to the output, if there is one; the reason when it
+    // cannot.
+    std::optional<std::string> handOver(std::vector<std::string_view> pieces = {});
     std::optional<Foundation::Data> encodeWhole(Foundation::Error*);
 
     std::shared_ptr<const CoreGraphics::CGImage> m_image;
